@@ -1,0 +1,46 @@
+// Finding and creating automation objects by programmatic identifier, as OLE does: the class
+// registry maps identifiers (matched without regard to case) to factories, and the running
+// object table holds instances that registered themselves. On Windows a COM backend provides
+// the same functions over CLSIDFromProgID, GetActiveObject and CoCreateInstance.
+#pragma once
+
+#include "Dispatch.h"
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace automation {
+
+// Initialises the automation system for the calling thread (a single-threaded apartment on
+// Windows) for the lifetime of the object.
+class TOleInitializer {
+public:
+    TOleInitializer();
+    ~TOleInitializer();
+    TOleInitializer(const TOleInitializer &) = delete;
+    TOleInitializer &operator=(const TOleInitializer &) = delete;
+};
+
+// The running object registered for the identifier's class. Throws EOleSysError:
+// CO_E_CLASSSTRING when the identifier is not registered, MK_E_UNAVAILABLE when none runs.
+DispatchPtr GetActiveObject(std::u16string_view progId);
+
+// A new object of the identifier's class. Throws EOleSysError(CO_E_CLASSSTRING) when the
+// identifier is not registered.
+DispatchPtr CreateOleObject(std::u16string_view progId);
+
+// Built-in backend only: the class registry and the running object table.
+using ClassFactory = std::function<DispatchPtr()>;
+void RegisterClass(std::u16string_view progId, ClassFactory factory);
+void UnregisterClass(std::u16string_view progId);
+void RegisterActiveObject(std::u16string_view progId, const DispatchPtr &object);
+void RevokeActiveObject(std::u16string_view progId);
+
+// While set, every object handed out by GetActiveObject and CreateOleObject is wrapped in a
+// tracing proxy that writes one line per call to `sink` (and so does every object those
+// calls return). Pass nullptr to stop tracing.
+void SetCallTrace(std::ostream *sink);
+
+} // namespace automation

@@ -1,0 +1,63 @@
+// TAutocadAuto talks to the CAD program through late-bound automation: it attaches to a running
+// instance (or starts one), creates the text style and the layers a run needs, and writes the
+// elevation annotation of every selected point.
+#pragma once
+
+#include "SurveyTools.h"
+#include "automation/Dispatch.h"
+#include "points/AlturoDef.h"
+#include "settings/AlturoSettings.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+
+class TAutocadAuto;
+
+// What the caller wants after a point failed to write.
+enum class TErrorChoice { Retry, Skip, Stop };
+
+using TFireProgressEvent = std::function<void(TAutocadAuto &sender, std::int32_t &percent)>;
+using TFireErrorEvent =
+    std::function<TErrorChoice(TAutocadAuto &sender, const std::string &message)>;
+
+class TAutocadAuto {
+public:
+    TAutocadAuto();
+    virtual ~TAutocadAuto();
+
+    const TAlturoNodeList *Nodes = nullptr; // not owned
+    TAlturoSettings *Settings = nullptr;    // not owned; the writer stores preset values in it
+
+    TFireProgressEvent OnProgress;  // after each point written
+    TFireErrorEvent OnError;        // after a point failed; unassigned means Stop
+    std::function<void()> OnIdle;   // let the window process pending messages, once a point
+    std::function<void(bool busy)> OnBusy; // busy cursor on/off
+
+    bool Connect();
+    void FireToAutocad();
+    void CreateStyleAndLayers();
+    void FirePoints();
+    void FirePoint(TSurveyPoint &p);
+    bool AddPointEntity(const TSurveyPoint &p);
+    void DrawCommaAndMinusLine(const automation::DispatchPtr &wholeText, const TSurveyPoint &p,
+                               bool decimalPartWanted);
+    static std::int32_t ColorToAci(std::uint32_t color);
+
+    // Stops the run before the next point. Shaped as an event handler: the value is untouched.
+    void Abort(void *sender, std::int32_t &value);
+    bool Aborted() const { return FAbort; }
+
+    const automation::DispatchPtr &Application() const { return FAcadApp; }
+
+    static constexpr const char16_t *RunningProgId = u"Autocad.Application";
+    static constexpr const char16_t *CreateProgId = u"AutoCad.Application";
+
+private:
+    automation::DispatchPtr FAcadApp;
+    automation::DispatchPtr FAcadDoc;
+    automation::DispatchPtr FModelSpace;
+    TSurveyTools FSurveyTools;
+    bool FAbort = false;
+};

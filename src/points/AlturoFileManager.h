@@ -1,0 +1,90 @@
+// TAlturoFileManager lets the user choose a point file and reads it into a point list in one of
+// four column layouts, reporting a malformed line with the exact message of its kind.
+//
+// The reader holds no toolkit: the open dialog, the busy cursor and the message box reach it as
+// callbacks that the window (or a test) supplies. ReadFile is the whole read without a dialog.
+#pragma once
+
+#include "AlturoDef.h"
+#include "FormatSettings.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum TPointLayout : std::int32_t { plPNEZD = 0, plPENZD = 1, plNEZD = 2, plENZD = 3 };
+
+struct TPointFileInfo {
+    bool FileLoaded = false;
+    std::int32_t LastIndex = 0;
+    double MaxElevation = 0.0;
+    double MinElevation = 0.0;
+    std::int32_t PointCount = 0;
+};
+
+class TAlturoFileManager;
+using TStatusTextEvent = std::function<void(TAlturoFileManager &sender, const std::string &text)>;
+
+// The box a rejected line is reported in.
+enum class TMessageKind { Warning, Plain };
+
+struct TReadRejection {
+    TMessageKind Kind;     // Warning: a number that does not convert; Plain: too few fields
+    std::string Message;   // the exact text of the box
+    std::int32_t LineNo;   // among the non-empty lines, from 1
+};
+
+// A file that cannot be opened or read; the message is the system's text.
+class EInOutError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What Execute asks of the open dialog, and what the dialog answers.
+struct TOpenDialogRequest {
+    std::string Title;
+    std::string Filter;       // "description|mask|..." as the dialog filter string
+    std::int32_t FilterIndex; // 1-based entry preselected
+};
+struct TOpenDialogChoice {
+    std::string FileName;     // full path
+    std::int32_t FilterIndex; // 1-based entry selected when the dialog closed
+};
+
+class TAlturoFileManager {
+public:
+    TStatusTextEvent OnLineRead;
+    TStatusTextEvent OnFileOpen;
+    TPointFileInfo FileInfo;
+    TPointLayout Layout = plPNEZD;
+    TAlturoNodeList Nodes;
+    std::string FileName;
+    TFormatSettings FormatSettings;
+
+    // Hooks of Execute. OpenDialog returns nothing when the user cancels.
+    std::function<std::optional<TOpenDialogChoice>(const TOpenDialogRequest &)> OpenDialog;
+    std::function<void(bool busy)> OnBusy;
+    std::function<void(TMessageKind, const std::string &)> OnMessage;
+
+    // Shows the dialog, reads the chosen file, reports a rejected line through OnMessage.
+    // True when the file was read to its end. Throws EInOutError when the file cannot be read.
+    bool Execute();
+
+    // Everything Execute does after the dialog. Returns the rejection of a malformed line, if
+    // any; FileInfo, FileName and Nodes are set as after Execute. Throws EInOutError.
+    std::optional<TReadRejection> ReadFile(const std::string &path, TPointLayout layout);
+
+    // Fills node from the fields of one line; throws ECSVExceptionError or EConvertError.
+    static void ParseLine(TPointLayout layout, const std::vector<std::string> &fields,
+                          TAlturoNode &node, const TFormatSettings &format);
+
+    // Splits one line at commas by the point-file rules (quotes, blanks, empty fields).
+    static void SplitLine(std::string_view line, std::vector<std::string> &fields);
+
+    static const char *const DialogTitle;  // "Open csv text file."
+    static const char *const DialogFilter; // the four entries
+};
