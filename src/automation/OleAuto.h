@@ -31,7 +31,20 @@ DispatchPtr GetActiveObject(std::u16string_view progId);
 // identifier is not registered.
 DispatchPtr CreateOleObject(std::u16string_view progId);
 
-// Built-in backend only: the class registry and the running object table.
+// Where GetActiveObject and CreateOleObject look. The built-in provider (class registry and
+// running object table below) is the default on every platform but Windows, where the COM
+// provider is; alturo-batch -o selects the built-in one everywhere.
+class IObjectProvider {
+public:
+    virtual ~IObjectProvider() = default;
+    virtual DispatchPtr GetActiveObject(std::u16string_view progId) = 0;
+    virtual DispatchPtr CreateOleObject(std::u16string_view progId) = 0;
+};
+IObjectProvider &BuiltinProvider();
+IObjectProvider &DefaultProvider();
+void SetObjectProvider(IObjectProvider *provider); // nullptr restores the default
+
+// The built-in provider's class registry and running object table.
 using ClassFactory = std::function<DispatchPtr()>;
 void RegisterClass(std::u16string_view progId, ClassFactory factory);
 void UnregisterClass(std::u16string_view progId);
