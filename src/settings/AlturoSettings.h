@@ -5,27 +5,42 @@
 
 #include "points/AlturoDef.h"
 #include "points/FormatSettings.h"
+#include "settings/ColorPalette.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 enum TMinusStyle : std::int32_t { msUnderline = 0, msMinusSign = 1, msDrawnLine = 2 };
 enum TDecimalPointStyle : std::int32_t { dpNone = 0, dpDrawComma = 1 };
-enum TAnnotationStyle : std::int32_t { asUserDefine = 0, asPreset1 = 1, asPreset2 = 2, asPreset3 = 3 };
-
-struct TPaletteEntry {
-    const char *Name;
-    std::uint32_t Value; // 0x00BBGGRR or a special value
+enum TAnnotationStyle : std::int32_t {
+    asUserDefine = 0,
+    asPreset1 = 1,
+    asPreset2 = 2,
+    asPreset3 = 3
 };
-constexpr std::uint32_t clNone = 0x1FFFFFFF;
-constexpr std::uint32_t clDefault = 0x20000000;
-extern const std::array<TPaletteEntry, 22> ColorPalette;
-// Palette entry preselected for band row k: k below 7, k + 2 up to 19, none from 20 on.
-std::optional<int> DefaultPaletteEntry(int row);
-// The colour of that entry, black where there is none.
-std::uint32_t DefaultBandColor(int row);
+
+// Item texts of the panel's choice lists; a setting's code is the index of its item (the
+// decimals code is the index + 1).
+inline constexpr std::array<const char *, 4> AnnotationStyleItems = {
+    "User define", "Preset style #1", "Preset style #2", "Preset style #3"};
+inline constexpr std::array<const char *, 2> TextLayerItems = {"Single layer", "Multiple layers"};
+inline constexpr std::array<const char *, 2> FontNameItems = {"ISOCT", "ROMANS"};
+inline constexpr std::array<const char *, 2> MinusStyleItems = {"Underline", "Minus sign"};
+inline constexpr std::array<const char *, 3> DecimalsItems = {"1 - Tenths", "2 - Hundredths",
+                                                              "3 - Thousandths"};
+inline constexpr std::array<const char *, 2> DecimalPointItems = {"None", "Draw comma"};
+
+// What the panel falls back to when an edit is left blank.
+inline constexpr double DefaultHorizontalScale = 1000.0;
+inline constexpr double DefaultTextHeightMm = 1.8;
+inline constexpr double DefaultDecimalHeightMm = 1.2;
+inline constexpr double DefaultBandInterval = 5.0;
+inline constexpr char16_t DefaultPointsLayer[] = u"Points";
+inline constexpr char16_t DefaultTextLayer[] = u"AlturoText";
 
 struct TPresetValues {
     double RotationAngle;
@@ -35,6 +50,20 @@ struct TPresetValues {
 };
 // The four values a preset style fixes; nothing for "User define" or an unknown code.
 std::optional<TPresetValues> PresetFor(std::int32_t annotationStyle);
+
+// A height in plotted millimetres as drawing units at the scale 1 : horizontalScale.
+double PlottedToDrawing(double millimetres, double horizontalScale);
+
+// "Elevation <from> to <to> m.", the name a band row gives its layer.
+std::string BandLayerName(std::string_view fromText, std::string_view toText);
+
+// UTF-8 to the UTF-16 that layer and font names are held in; an invalid sequence becomes U+FFFD.
+std::u16string WideText(std::string_view utf8);
+
+class EBandIntervalError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class TAlturoSettings {
 public:
@@ -76,11 +105,11 @@ public:
     // band, when the interval is zero or less or not finite.
     std::int32_t GenerateBands(std::int32_t decimals);
 
+    // What the band rows of the automatic mode give the bands on read-back, for callers without
+    // a panel: each band the default colour of its row, and in single-layer mode FTextLayer as
+    // its layer.
+    void ApplyBandRowDefaults();
+
     // Stores the preset's four values into the fields when a preset style is chosen.
     void ApplyAnnotationStyle();
-};
-
-class EBandIntervalError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
 };

@@ -1,0 +1,175 @@
+#include "settings/AlturoSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr std::int32_t MaxBandCount = 50;
+
+// The fractional part as the band rules see it: the value minus its truncation toward zero.
+double FractionalPart(double value) {
+    return value - std::trunc(value);
+}
+
+// Truncates toward zero into the band count's range; a count that is not a number is no count.
+std::int32_t TruncatedCount(double count) {
+    if (std::isnan(count))
+        return 0;
+    const double capped = std::clamp(
+        std::trunc(count), double{std::numeric_limits<std::int32_t>::min()}, double{MaxBandCount});
+    return static_cast<std::int32_t>(capped);
+}
+
+void AppendUtf16(std::u16string &out, char32_t cp) {
+    if (cp < 0x10000) {
+        out.push_back(static_cast<char16_t>(cp));
+        return;
+    }
+    cp -= 0x10000;
+    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+}
+
+} // namespace
+
+std::optional<TPresetValues> PresetFor(std::int32_t annotationStyle) {
+    switch (annotationStyle) {
+    case asPreset1:
+        return TPresetValues{0.0, msDrawnLine, dpDrawComma, 15.0};
+    case asPreset2:
+        return TPresetValues{0.0, msUnderline, dpNone, 15.0};
+    case asPreset3:
+        return TPresetValues{15.0, msUnderline, dpNone, 0.0};
+    default:
+        return std::nullopt;
+    }
+}
+
+double PlottedToDrawing(double millimetres, double horizontalScale) {
+    return millimetres * (horizontalScale / 1000.0);
+}
+
+std::string BandLayerName(std::string_view fromText, std::string_view toText) {
+    std::string name = "Elevation ";
+    name.append(fromText).append(" to ").append(toText).append(" m.");
+    return name;
+}
+
+std::u16string WideText(std::string_view utf8) {
+    constexpr char32_t Replacement = 0xFFFD;
+    std::u16string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        int length = 0;
+        char32_t cp = 0;
+        if (lead < 0x80) {
+            length = 1, cp = lead;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2, cp = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3, cp = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4, cp = lead & 0x07;
+        } else {
+            out.push_back(Replacement);
+            ++i;
+            continue;
+        }
+        int taken = 1;
+        while (taken < length && i + taken < utf8.size() &&
+               (static_cast<unsigned char>(utf8[i + taken]) & 0xC0) == 0x80) {
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + taken]) & 0x3F);
+            ++taken;
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not characters.
+        static constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        const bool valid = taken == length && cp >= Smallest[length] && cp <= 0x10FFFF &&
+                           (cp < 0xD800 || cp > 0xDFFF);
+        AppendUtf16(out, valid ? cp : Replacement);
+        i += taken;
+    }
+    return out;
+}
+
+void TAlturoSettings::SetPanelDefaults() {
+    FHorizontalScale = DefaultHorizontalScale;
+    FPointsLayer = DefaultPointsLayer;
+    FTextLayer = DefaultTextLayer;
+    FMultipleLayers = 1;
+    FFontName = u"ROMANS";
+    FTextHeight = PlottedToDrawing(DefaultTextHeightMm, FHorizontalScale);
+    FDecimalTextHeight = PlottedToDrawing(DefaultDecimalHeightMm, FHorizontalScale);
+    FRotationAngle = 45.0;
+    FObliqueAngle = 0.0;
+    FMinusStyle = msUnderline;
+    FDecimalPointStyle = dpNone;
+    FDecimals = 1;
+    FAnnotationStyle = asUserDefine;
+    FSelectEvery = 1;
+    FBandInterval = DefaultBandInterval;
+}
+
+void TAlturoSettings::FindElevationRange() {
+    if (FPoints == nullptr || FPoints->empty()) {
+        FMinElevation = 0.0;
+        FMaxElevation = 0.0;
+        return;
+    }
+    const auto [lowest, highest] = std::ranges::minmax(*FPoints, {}, &TAlturoNode::Elevation);
+    FMinElevation = lowest.Elevation;
+    FMaxElevation = highest.Elevation;
+}
+
+std::int32_t TAlturoSettings::GenerateBands(std::int32_t decimals) {
+    const double interval = FBandInterval;
+    // Dividing by such an interval once trapped; the bands the user has stay as they are.
+    if (!(interval > 0.0) || !std::isfinite(interval))
+        throw EBandIntervalError("Color band interval can not be zero or less than zero.");
+
+    const double unit = 1.0 / std::pow(10.0, decimals);
+
+    double start = std::floor(FMinElevation / interval) * interval;
+    if (FractionalPart(FMinElevation) < 0.0)
+        start -= interval;
+    double end = std::ceil(FMaxElevation / interval) * interval;
+    if (FractionalPart(FMaxElevation) > 0.0)
+        end += interval;
+    const std::int32_t count = TruncatedCount((end - start) / interval);
+
+    FBands.clear();
+    for (std::int32_t k = 0; k < count; ++k) {
+        // Each bound from the start, so that no rounding error accumulates along the bands.
+        const double a = start + k * interval;
+        const double b = start + (k + 1) * interval;
+        TColorBand band;
+        band.FromElevation = a < 0.0 ? a + unit : a;
+        band.ToElevation = b > 0.0 ? b - unit : b;
+        band.LayerName =
+            WideText(BandLayerName(FormatFixed(band.FromElevation, decimals, FormatSettings),
+                                   FormatFixed(band.ToElevation, decimals, FormatSettings)));
+        FBands.push_back(std::move(band));
+    }
+    return count;
+}
+
+void TAlturoSettings::ApplyBandRowDefaults() {
+    for (std::size_t k = 0; k < FBands.size(); ++k) {
+        FBands[k].Color = DefaultBandColor(static_cast<int>(k));
+        if (FMultipleLayers == 0)
+            FBands[k].LayerName = FTextLayer;
+    }
+}
+
+void TAlturoSettings::ApplyAnnotationStyle() {
+    const auto preset = PresetFor(FAnnotationStyle);
+    if (!preset)
+        return;
+    FRotationAngle = preset->RotationAngle;
+    FMinusStyle = preset->MinusStyle;
+    FDecimalPointStyle = preset->DecimalPointStyle;
+    FObliqueAngle = preset->ObliqueAngle;
+}
