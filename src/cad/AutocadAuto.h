@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 class TAutocadAuto;
@@ -22,6 +23,13 @@ using TFireProgressEvent = std::function<void(TAutocadAuto &sender, std::int32_t
 using TFireErrorEvent =
     std::function<TErrorChoice(TAutocadAuto &sender, const std::string &message)>;
 
+// Settings a run cannot be made with (every N-th below 1, decimals outside 1..3, an unknown
+// minus style). Raised before the CAD program is touched; the message is meant for the user.
+class EFireSettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class TAutocadAuto {
 public:
     TAutocadAuto();
@@ -30,12 +38,19 @@ public:
     const TAlturoNodeList *Nodes = nullptr; // not owned
     TAlturoSettings *Settings = nullptr;    // not owned; the writer stores preset values in it
 
-    TFireProgressEvent OnProgress;  // after each point written
-    TFireErrorEvent OnError;        // after a point failed; unassigned means Stop
-    std::function<void()> OnIdle;   // let the window process pending messages, once a point
+    TFireProgressEvent OnProgress; // after each point written
+    // After a point failed: Retry writes it again from its first step, Skip goes on with the
+    // next selected point, Stop ends the run (and sets Aborted). Unassigned, the run stops and
+    // the error propagates to the caller of FireToAutocad / FirePoints.
+    TFireErrorEvent OnError;
+    std::function<void()> OnIdle;          // let the window process pending messages, once a point
     std::function<void(bool busy)> OnBusy; // busy cursor on/off
 
+    // Attaches to the running CAD program, or starts one and makes it visible.
     bool Connect();
+    // The whole run: settings check, Connect, document and model space, style and layers,
+    // then every selected point. Throws EFireSettingsError before any CAD call when the
+    // settings cannot be written.
     void FireToAutocad();
     void CreateStyleAndLayers();
     void FirePoints();
@@ -60,4 +75,14 @@ private:
     automation::DispatchPtr FModelSpace;
     TSurveyTools FSurveyTools;
     bool FAbort = false;
+    bool FBusy = false;
+
+    void CheckSettings() const;
+    void SetBusy(bool busy);
+    // The caller's choice after a point failed, with the busy cursor off while it decides.
+    TErrorChoice AskAfterError(const std::string &message);
+    void AddLayer(const std::u16string &name, bool keepResult);
+    const TColorBand *FindBand(double value) const;
+    void AddMarkLine(const automation::DispatchPtr &wholeText, const TSurveyPoint &from,
+                     const TSurveyPoint &to);
 };

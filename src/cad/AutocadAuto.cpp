@@ -1,0 +1,387 @@
+#include "cad/AutocadAuto.h"
+
+#include "automation/OleAuto.h"
+#include "automation/OleError.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+using automation::CallKind;
+using automation::DispatchPtr;
+using automation::Variant;
+
+namespace {
+
+// Offsets in plotted millimetres; multiplied by the drawing units per millimetre.
+constexpr double WholePartGap = 0.35;    // between the whole part's end and the point
+constexpr double CommaLength = 0.5;      // the comma stroke, and half the drawn minus line
+constexpr double MinusLineDrop = 0.2;    // from the comma's foot down to the minus line
+constexpr double ShortMinusFactor = 1.5; // the minus line without a decimal part is 0.75 mm
+// 180 plus the angle whose tangent is 8/15: the comma stroke's slant below the baseline.
+constexpr double CommaAzimuth = 208.0725;
+
+double ToRadians(double degrees) {
+    return degrees * TSurveyTools::Pi / 180;
+}
+
+// Azimuths along the text baseline for a text rotated r degrees counter-clockwise from X.
+double Backward(double r) {
+    return TSurveyTools::NextAzimuth(270, 180 - r);
+}
+double Forward(double r) {
+    return TSurveyTools::NextAzimuth(90, 180 - r);
+}
+double Down(double r) {
+    return 180 - r;
+}
+
+Variant PointArray(const TSurveyPoint &p, double height) {
+    return Variant::ArrayR8({p.Easting, p.Northing, height});
+}
+
+std::u16string Widen(std::string_view ascii) {
+    return {ascii.begin(), ascii.end()};
+}
+
+// The elevation as written: its absolute value with a full stop whatever the locale, split at
+// the point, and the rounded value with the elevation's sign that picks the colour band.
+struct TElevationText {
+    std::u16string Whole;
+    std::u16string Decimal;
+    bool DecimalWanted = false;
+    double BandValue = 0.0;
+};
+
+TElevationText FormatElevation(double elevation, int decimals) {
+    // A double in fixed notation has at most 309 digits before the point.
+    std::array<char, 400> buffer;
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                         std::fabs(elevation), std::chars_format::fixed, decimals);
+    if (ec != std::errc{})
+        throw EFireSettingsError("The elevation " + std::to_string(elevation) +
+                                 " cannot be written with " + std::to_string(decimals) +
+                                 " decimals.");
+    const std::string_view text(buffer.data(), end - buffer.data());
+    const std::size_t dot = text.find('.');
+
+    TElevationText result;
+    result.Whole = Widen(text.substr(0, dot));
+    if (dot != std::string_view::npos)
+        result.Decimal = Widen(text.substr(dot + 1));
+    result.DecimalWanted = result.Decimal.find_first_not_of(u'0') != std::u16string::npos;
+
+    double rounded = std::numeric_limits<double>::quiet_NaN(); // "inf" and "nan" match no band
+    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    const double sign = elevation > 0 ? 1.0 : (elevation < 0 ? -1.0 : 0.0);
+    result.BandValue = rounded * sign;
+    return result;
+}
+
+std::int32_t ProgressPercent(std::size_t next, std::size_t count) {
+    if (count <= 1)
+        return 100;
+    const double percent =
+        std::trunc(static_cast<double>(next) / static_cast<double>(count - 1) * 100);
+    return percent > 100 ? 100 : static_cast<std::int32_t>(percent);
+}
+
+DispatchPtr AddText(const DispatchPtr &modelSpace, Variant text, Variant &insertionPoint,
+                    double height) {
+    std::array<Variant, 3> args{std::move(text), Variant::RefVariant(&insertionPoint),
+                                Variant::R8(height)};
+    return automation::Call(modelSpace, "AddText", args, CallKind::Get).AsObject();
+}
+
+void Update(const DispatchPtr &entity) {
+    automation::Call(entity, "Update", std::span<Variant>{}, CallKind::Method);
+}
+
+// Reads `member` from one entity and passes the value on, by reference and unchanged.
+void PassOn(const DispatchPtr &from, const DispatchPtr &to, std::string_view member) {
+    Variant value = automation::Get(from, member);
+    automation::Put(to, member, Variant::RefVariant(&value));
+}
+
+} // namespace
+
+TAutocadAuto::TAutocadAuto() = default;
+
+TAutocadAuto::~TAutocadAuto() = default;
+
+bool TAutocadAuto::Connect() {
+    try {
+        FAcadApp = automation::GetActiveObject(RunningProgId);
+    } catch (const automation::EOleSysError &) {
+        FAcadApp = automation::CreateOleObject(CreateProgId);
+        automation::Put(FAcadApp, "visible", Variant::Bool(true));
+    }
+    return FAcadApp != nullptr;
+}
+
+void TAutocadAuto::FireToAutocad() {
+    CheckSettings();
+    if (!Connect() || !FAcadApp)
+        return;
+    FAcadDoc = automation::Get(FAcadApp, "ActiveDocument").AsObject();
+    FModelSpace = automation::Get(FAcadDoc, "ModelSpace").AsObject();
+    CreateStyleAndLayers();
+    FirePoints();
+}
+
+void TAutocadAuto::CheckSettings() const {
+    if (!Settings)
+        throw EFireSettingsError("No annotation settings were given for the run.");
+    const TAlturoSettings &s = *Settings;
+    if (s.FSelectEvery < 1)
+        throw EFireSettingsError("\"Select point every\" must be 1 or more, not " +
+                                 std::to_string(s.FSelectEvery) + ".");
+    if (s.FDecimals < 1 || s.FDecimals > 3)
+        throw EFireSettingsError("\"Number of decimal\" must be 1, 2 or 3, not " +
+                                 std::to_string(s.FDecimals) + ".");
+    // A preset style brings its own minus style, so only the user's own one is checked.
+    const auto preset = PresetFor(s.FAnnotationStyle);
+    const std::int32_t minusStyle = preset ? preset->MinusStyle : s.FMinusStyle;
+    if (minusStyle < msUnderline || minusStyle > msDrawnLine)
+        throw EFireSettingsError("\"Minus style\" must be \"Underline\" or \"Minus sign\" (code " +
+                                 std::to_string(minusStyle) + " is neither).");
+}
+
+void TAutocadAuto::AddLayer(const std::u16string &name, bool keepResult) {
+    const DispatchPtr layers = automation::Get(FAcadDoc, "Layers").AsObject();
+    std::array<Variant, 1> args{Variant::BStr(name)};
+    automation::Call(layers, "Add", args, keepResult ? CallKind::Get : CallKind::Method);
+}
+
+void TAutocadAuto::CreateStyleAndLayers() {
+    const TAlturoSettings &s = *Settings;
+    const DispatchPtr styles = automation::Get(FAcadDoc, "TextStyles").AsObject();
+    std::array<Variant, 1> name{Variant::BStr(s.FFontName)};
+    const DispatchPtr style = automation::Call(styles, "Add", name, CallKind::Get).AsObject();
+    automation::Put(style, "FontFile", Variant::BStr(s.FFontName + u".SHX"));
+    // No fixed height: every text carries its own.
+    automation::Put(style, "Height", Variant::I1(0));
+
+    if (s.FMultipleLayers == 0) {
+        AddLayer(s.FTextLayer, true);
+    } else {
+        for (const TColorBand &band : s.FBands)
+            AddLayer(band.LayerName, true);
+    }
+    AddLayer(s.FPointsLayer, false);
+}
+
+void TAutocadAuto::SetBusy(bool busy) {
+    if (FBusy == busy)
+        return;
+    FBusy = busy;
+    if (OnBusy)
+        OnBusy(busy);
+}
+
+TErrorChoice TAutocadAuto::AskAfterError(const std::string &message) {
+    SetBusy(false);
+    const TErrorChoice choice = OnError ? OnError(*this, message) : TErrorChoice::Stop;
+    if (choice != TErrorChoice::Stop)
+        SetBusy(true);
+    return choice;
+}
+
+void TAutocadAuto::FirePoints() {
+    CheckSettings();
+    const std::size_t count = Nodes ? Nodes->size() : 0;
+    if (count == 0)
+        return;
+
+    struct TBusyGuard {
+        TAutocadAuto &Owner;
+        ~TBusyGuard() { Owner.SetBusy(false); }
+    } busyGuard{*this};
+    SetBusy(true);
+
+    std::size_t i = 0;
+    while (i < count && !FAbort) {
+        const TAlturoNode &node = (*Nodes)[i];
+        TSurveyPoint p{node.Northing, node.Easting, node.Elevation};
+        try {
+            FirePoint(p);
+        } catch (const std::exception &e) {
+            const TErrorChoice choice = AskAfterError(e.what());
+            if (choice == TErrorChoice::Stop) {
+                FAbort = true;
+                if (!OnError)
+                    throw; // nobody was told: the caller must learn why the run ended
+                break;
+            }
+            if (choice == TErrorChoice::Skip)
+                i += static_cast<std::size_t>(Settings->FSelectEvery);
+            continue;
+        }
+        // Read afresh: the window's handlers may run between points.
+        i += static_cast<std::size_t>(Settings->FSelectEvery);
+        std::int32_t percent = ProgressPercent(i, count);
+        if (OnProgress)
+            OnProgress(*this, percent);
+        if (OnIdle)
+            OnIdle();
+    }
+}
+
+void TAutocadAuto::FirePoint(TSurveyPoint &p) {
+    TAlturoSettings &s = *Settings;
+    s.ApplyAnnotationStyle();
+    CheckSettings();
+
+    const double scale = s.FHorizontalScale / 1000;
+    const double r = s.FRotationAngle;
+    const TElevationText text = FormatElevation(p.Elevation, s.FDecimals);
+    const bool negative = p.Elevation < 0; // before rounding: -0.004 is still negative
+
+    const TSurveyPoint q = FSurveyTools.PolarPoint(p, WholePartGap * scale, Backward(r));
+    Variant pt1 = PointArray(p, p.Elevation);
+    Variant pt2 = PointArray(q, 0);
+
+    std::u16string whole = text.Whole;
+    Variant wholeText = Variant::RefBStr(&whole);
+    if (negative && s.FMinusStyle == msUnderline)
+        wholeText = Variant::BStr(u"%%u" + whole);
+    else if (negative && s.FMinusStyle == msMinusSign)
+        wholeText = Variant::BStr(u"-" + whole);
+
+    const DispatchPtr t1 = AddText(FModelSpace, std::move(wholeText), pt1, s.FTextHeight);
+    automation::Put(t1, "HorizontalAlignment", Variant::I1(2));
+    automation::Put(t1, "StyleName", Variant::BStr(s.FFontName));
+    automation::Put(t1, "Rotation", Variant::R8(ToRadians(r)));
+    automation::Put(t1, "ObliqueAngle", Variant::R8(ToRadians(s.FObliqueAngle)));
+    automation::Put(t1, "TextAlignmentPoint", Variant::RefVariant(&pt2));
+    automation::Put(t1, "InsertionPoint", Variant::RefVariant(&pt2));
+    if (const TColorBand *band = FindBand(text.BandValue)) {
+        automation::Put(t1, "Color", Variant::I4(ColorToAci(band->Color)));
+        automation::Put(t1, "Layer", Variant::BStr(band->LayerName));
+    }
+    Update(t1);
+
+    if (text.DecimalWanted) {
+        std::u16string decimal = text.Decimal;
+        const DispatchPtr t2 =
+            AddText(FModelSpace, Variant::RefBStr(&decimal), pt1, s.FDecimalTextHeight);
+        automation::Put(t2, "HorizontalAlignment", Variant::I1(0));
+        // Preset style #1 puts the decimal part's base on the point, the others its middle.
+        const bool basedOnPoint = s.FAnnotationStyle == asPreset1;
+        if (!basedOnPoint)
+            automation::Put(t2, "VerticalAlignment", Variant::I1(2));
+        automation::Put(t2, "Rotation", Variant::R8(ToRadians(r)));
+        automation::Put(t2, "ObliqueAngle", Variant::R8(ToRadians(s.FObliqueAngle)));
+        PassOn(t1, t2, "Layer");
+        automation::Put(t2, "StyleName", Variant::BStr(s.FFontName));
+        if (!basedOnPoint)
+            automation::Put(t2, "TextAlignmentPoint", Variant::RefVariant(&pt1));
+        automation::Put(t2, "InsertionPoint", Variant::RefVariant(&pt1));
+        PassOn(t1, t2, "Color");
+        Update(t2);
+    }
+
+    AddPointEntity(p);
+    if (s.FMinusStyle == msDrawnLine || s.FDecimalPointStyle == dpDrawComma)
+        DrawCommaAndMinusLine(t1, p, text.DecimalWanted);
+}
+
+const TColorBand *TAutocadAuto::FindBand(double value) const {
+    const TAlturoSettings &s = *Settings;
+    const std::size_t count =
+        std::min(static_cast<std::size_t>(std::max(s.FBandCount, 0)), s.FBands.size());
+    for (std::size_t k = 0; k < count; ++k) {
+        const TColorBand &band = s.FBands[k];
+        if (band.FromElevation <= value && value <= band.ToElevation)
+            return &band;
+    }
+    return nullptr;
+}
+
+bool TAutocadAuto::AddPointEntity(const TSurveyPoint &p) {
+    Variant at = PointArray(p, p.Elevation);
+    std::array<Variant, 1> args{Variant::RefVariant(&at)};
+    const DispatchPtr point =
+        automation::Call(FModelSpace, "AddPoint", args, CallKind::Get).AsObject();
+    automation::Put(point, "Layer", Variant::BStr(Settings->FPointsLayer));
+    return true;
+}
+
+void TAutocadAuto::AddMarkLine(const DispatchPtr &wholeText, const TSurveyPoint &from,
+                               const TSurveyPoint &to) {
+    Variant start = PointArray(from, 0);
+    Variant end = PointArray(to, 0);
+    std::array<Variant, 2> args{Variant::RefVariant(&start), Variant::RefVariant(&end)};
+    const DispatchPtr line =
+        automation::Call(FModelSpace, "AddLine", args, CallKind::Get).AsObject();
+    PassOn(wholeText, line, "Layer");
+    PassOn(wholeText, line, "Color");
+}
+
+void TAutocadAuto::DrawCommaAndMinusLine(const DispatchPtr &wholeText, const TSurveyPoint &p,
+                                         bool decimalPartWanted) {
+    const TAlturoSettings &s = *Settings;
+    const double scale = s.FHorizontalScale / 1000;
+    const double r = s.FRotationAngle;
+    const double half = CommaLength * scale;
+
+    const TSurveyPoint p1 = FSurveyTools.PolarPoint(p, half, CommaAzimuth - r);
+    const TSurveyPoint p2 = FSurveyTools.PolarPoint(p1, MinusLineDrop * scale, Down(r));
+    TSurveyPoint c;
+    TSurveyPoint d;
+    if (decimalPartWanted) {
+        c = FSurveyTools.PolarPoint(p2, half, Backward(r));
+        d = FSurveyTools.PolarPoint(p2, half, Forward(r));
+    } else {
+        c.Northing = (p.Northing + p1.Northing) / 2;
+        c.Easting = (p.Easting + p1.Easting) / 2;
+        d = FSurveyTools.PolarPoint(c, ShortMinusFactor * half, Backward(r));
+    }
+
+    if (decimalPartWanted && s.FDecimalPointStyle == dpDrawComma)
+        AddMarkLine(wholeText, p, p1);
+    if (p.Elevation < 0 && s.FMinusStyle == msDrawnLine)
+        AddMarkLine(wholeText, c, d);
+}
+
+std::int32_t TAutocadAuto::ColorToAci(std::uint32_t color) {
+    switch (color) {
+    case 0x000080:
+        return 26; // maroon
+    case 0x0000FF:
+        return 1; // red
+    case 0x008000:
+        return 96; // green
+    case 0x008080:
+        return 56; // olive
+    case 0x00FF00:
+        return 3; // lime
+    case 0x00FFFF:
+        return 2; // yellow
+    case 0x800000:
+        return 186; // navy
+    case 0x800080:
+        return 216; // purple
+    case 0x808000:
+        return 136; // teal
+    case 0x808080:
+        return 8; // grey
+    case 0xC0C0C0:
+        return 9; // silver
+    case 0xFF0000:
+        return 5; // blue
+    case 0xFF00FF:
+        return 6; // fuchsia
+    case 0xFFFF00:
+        return 4; // aqua
+    default:
+        return 7; // white, and every colour without an index of its own
+    }
+}
+
+void TAutocadAuto::Abort(void * /*sender*/, std::int32_t & /*value*/) {
+    FAbort = true;
+}
