@@ -33,9 +33,9 @@ using TStatusTextEvent = std::function<void(TAlturoFileManager &sender, const st
 enum class TMessageKind { Warning, Plain };
 
 struct TReadRejection {
-    TMessageKind Kind;     // Warning: a number that does not convert; Plain: too few fields
-    std::string Message;   // the exact text of the box
-    std::int32_t LineNo;   // among the non-empty lines, from 1
+    TMessageKind Kind;   // Warning: a number that does not convert; Plain: too few fields
+    std::string Message; // the exact text of the box
+    std::int32_t LineNo; // among the non-empty lines, from 1
 };
 
 // A file that cannot be opened or read; the message is the system's text.
@@ -78,6 +78,13 @@ public:
     // any; FileInfo, FileName and Nodes are set as after Execute. Throws EInOutError.
     std::optional<TReadRejection> ReadFile(const std::string &path, TPointLayout layout);
 
+    // ReadFile over bytes already in memory; path only names the file in texts and FileName.
+    std::optional<TReadRejection> ReadBuffer(std::string_view bytes, const std::string &path,
+                                             TPointLayout layout);
+
+    // The layout of a 1-based dialog filter entry; an entry outside the four is the third.
+    static TPointLayout LayoutOfFilterIndex(std::int32_t filterIndex);
+
     // Fills node from the fields of one line; throws ECSVExceptionError or EConvertError.
     static void ParseLine(TPointLayout layout, const std::vector<std::string> &fields,
                           TAlturoNode &node, const TFormatSettings &format);
@@ -87,4 +94,16 @@ public:
 
     static const char *const DialogTitle;  // "Open csv text file."
     static const char *const DialogFilter; // the four entries
+
+private:
+    class TLinePass;
+    using TBlockSource = std::function<std::string_view()>; // an empty view ends the file
+
+    std::optional<TReadRejection> ReadBlocks(const std::string &path, TPointLayout layout,
+                                             std::uint64_t sizeHint, const TBlockSource &nextBlock);
+
+    void ReserveFromDensity(std::int32_t lines, std::size_t bytes, std::uint64_t fileSize);
+
+    std::vector<std::string> FFields; // reused from line to line, strings and all
+    std::string FStatusText;
 };

@@ -9,7 +9,7 @@
 
 struct TFormatSettings {
     std::string DecimalSeparator = ".";  // UTF-8; usually one character
-    std::string ThousandSeparator = ",";  // UTF-8; may be empty
+    std::string ThousandSeparator = ","; // UTF-8; may be empty
 };
 
 // The conversion error: its message is the text in double quotes followed by

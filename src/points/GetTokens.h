@@ -9,7 +9,7 @@
 class TGetTokens {
 public:
     std::string SourceText;
-    std::string Delimiter;      // one character; empty or longer matches nothing
+    std::string Delimiter; // one character; empty or longer matches nothing
     std::int32_t MaxTokens = 100;
     std::vector<std::string> Tokens;
 

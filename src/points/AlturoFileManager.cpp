@@ -1,0 +1,358 @@
+#include "points/AlturoFileManager.h"
+
+#include "points/LineReader.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+
+const char *const TAlturoFileManager::DialogTitle = "Open csv text file.";
+const char *const TAlturoFileManager::DialogFilter =
+    "Text files[P,N,E,Z,D] or [P,N,E,Z](*.csv)|*.csv|"
+    "Text files[P,E,N,Z,D] or [P,E,N,Z](*.csv)|*.csv|"
+    "Text files[N,E,Z,D] or [N,E,Z](*.csv)|*.CSV|"
+    "Text files[E,N,Z,D] or [E,N,Z](*.csv)|*.csv|";
+
+namespace {
+
+// Large enough that reading costs one system call per many thousand lines, small enough to
+// stay out of the peak memory of a big read.
+constexpr std::size_t BlockSize = std::size_t{1} << 20;
+
+// The shortest line a layout can accept, "1,1,1" and its line end: no file holds more points
+// than its size over this.
+constexpr std::uint64_t ShortestAcceptedLine = 6;
+
+struct TLayoutRule {
+    std::size_t FewestFields;
+    bool HasPointNo;
+    bool NorthingFirst;
+    const char *Message;
+};
+
+const TLayoutRule &RuleOf(TPointLayout layout) {
+    static const TLayoutRule rules[] = {
+        {4, true, true, " is not valid of [P,N,E,Z,D]/[P,N,E,Z] CSV format."},
+        {4, true, false, " is not valid of [P,E,N,Z,D]/[P,E,N,Z] CSV format."},
+        {3, false, true, " is not valid of [N,E,Z,D]/[N,E,Z] CSV format."},
+        {3, false, false, " is not valid of [E,N,Z,D]/[E,N,Z] CSV format."},
+    };
+    if (layout < plPNEZD || layout > plENZD)
+        throw std::invalid_argument("unknown point layout");
+    return rules[layout];
+}
+
+bool IsBlankOrControl(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+std::size_t SkipBlanks(std::string_view line, std::size_t p) {
+    while (p < line.size() && IsBlankOrControl(line[p]))
+        ++p;
+    return p;
+}
+
+// p is at the opening quote. A doubled quote stands for one; a missing closing quote lets the
+// field run to the end of the line. Returns the position after the closing quote.
+std::size_t TakeQuotedField(std::string_view line, std::size_t p, std::string &field) {
+    std::size_t from = p + 1;
+    for (;;) {
+        const std::size_t quote = line.find('"', from);
+        if (quote == line.npos) {
+            field.append(line.substr(from));
+            return line.size();
+        }
+        field.append(line.substr(from, quote - from));
+        if (quote + 1 < line.size() && line[quote + 1] == '"') {
+            field.push_back('"');
+            from = quote + 2;
+        } else {
+            return quote + 1;
+        }
+    }
+}
+
+std::size_t TakePlainField(std::string_view line, std::size_t p, std::string &field) {
+    std::size_t end = p;
+    while (end < line.size() && line[end] != ',' && !IsBlankOrControl(line[end]))
+        ++end;
+    field.assign(line.substr(p, end - p));
+    return end;
+}
+
+std::string SystemErrorText(int error) {
+    return std::strerror(error != 0 ? error : EIO);
+}
+
+std::filesystem::path PathOf(const std::string &utf8) {
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+#else
+    return std::filesystem::path(utf8);
+#endif
+}
+
+std::ifstream OpenForReading(const std::filesystem::path &path) {
+    errno = 0;
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open())
+        throw EInOutError(SystemErrorText(errno));
+    return file;
+}
+
+std::uint64_t SizeOf(const std::filesystem::path &path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+// The busy state is switched off on every way out of a read, an exception included.
+class TBusyGuard {
+public:
+    explicit TBusyGuard(std::function<void(bool)> onBusy) : FOnBusy(std::move(onBusy)) {
+        if (FOnBusy)
+            FOnBusy(true);
+    }
+    ~TBusyGuard() {
+        if (FOnBusy)
+            FOnBusy(false);
+    }
+    TBusyGuard(const TBusyGuard &) = delete;
+    TBusyGuard &operator=(const TBusyGuard &) = delete;
+
+private:
+    std::function<void(bool)> FOnBusy;
+};
+
+std::string ConversionMessage(const std::string &path, std::int32_t lineNo) {
+    const std::string n = std::to_string(lineNo);
+    return "Reading file \"" + path + "\" error at line No. = " + n + ".\r\nThis line No. = " + n +
+           " is not valid of CSV text file.\r\n";
+}
+
+std::string FieldCountMessage(const std::string &path, const char *what) {
+    return "Error reading file \"" + path + "\" " + what;
+}
+
+} // namespace
+
+// One read, line by line: counts the non-empty lines, turns each into a record and keeps the
+// elevation range. A rejected line stops it.
+class TAlturoFileManager::TLinePass {
+public:
+    TLinePass(TAlturoFileManager &reader, TPointLayout layout, const std::string &path)
+        : FReader(reader), FLayout(layout), FPath(path) {}
+
+    bool operator()(std::string_view line) {
+        if (line.empty())
+            return true;
+        if (Count == std::numeric_limits<std::int32_t>::max())
+            throw EInOutError(SystemErrorText(EFBIG));
+        ++Count;
+        TAlturoNode node;
+        SplitLine(line, FReader.FFields);
+        try {
+            ParseLine(FLayout, FReader.FFields, node, FReader.FormatSettings);
+        } catch (const EConvertError &) {
+            Rejection =
+                TReadRejection{TMessageKind::Warning, ConversionMessage(FPath, Count), Count};
+            return false;
+        } catch (const ECSVExceptionError &error) {
+            Rejection =
+                TReadRejection{TMessageKind::Plain, FieldCountMessage(FPath, error.what()), Count};
+            return false;
+        }
+        TakeIntoRange(node.Elevation);
+        ReportLine();
+        FReader.Nodes.push_back(std::move(node));
+        return true;
+    }
+
+    std::int32_t Count = 0;
+    double MinElevation = 0.0;
+    double MaxElevation = 0.0;
+    std::optional<TReadRejection> Rejection;
+
+private:
+    void TakeIntoRange(double elevation) {
+        if (Count == 1) {
+            MinElevation = MaxElevation = elevation;
+            return;
+        }
+        if (elevation <= MinElevation)
+            MinElevation = elevation;
+        if (elevation >= MaxElevation)
+            MaxElevation = elevation;
+    }
+
+    void ReportLine() {
+        if (!FReader.OnLineRead)
+            return;
+        static constexpr std::string_view prefix = " Total read = ";
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, Count).ptr;
+        std::string &text = FReader.FStatusText;
+        text.assign(prefix).append(digits, end).append(" lines successfully.");
+        FReader.OnLineRead(FReader, text);
+    }
+
+    TAlturoFileManager &FReader;
+    TPointLayout FLayout;
+    const std::string &FPath;
+};
+
+TPointLayout TAlturoFileManager::LayoutOfFilterIndex(std::int32_t filterIndex) {
+    return filterIndex >= 1 && filterIndex <= 4 ? static_cast<TPointLayout>(filterIndex - 1)
+                                                : plNEZD;
+}
+
+bool TAlturoFileManager::Execute() {
+    FileInfo.FileLoaded = true;
+    std::optional<TOpenDialogChoice> choice;
+    if (OpenDialog)
+        choice = OpenDialog(TOpenDialogRequest{DialogTitle, DialogFilter, 3});
+    if (!choice) {
+        FileInfo.FileLoaded = false;
+        return false;
+    }
+    const std::optional<TReadRejection> rejection =
+        ReadFile(choice->FileName, LayoutOfFilterIndex(choice->FilterIndex));
+    if (!rejection)
+        return true;
+    if (OnMessage)
+        OnMessage(rejection->Kind, rejection->Message);
+    return false;
+}
+
+std::optional<TReadRejection> TAlturoFileManager::ReadFile(const std::string &path,
+                                                           TPointLayout layout) {
+    const std::filesystem::path file = PathOf(path);
+    auto buffer = std::make_unique<char[]>(BlockSize);
+    std::ifstream stream;
+    return ReadBlocks(path, layout, SizeOf(file), [&]() -> std::string_view {
+        if (!stream.is_open())
+            stream = OpenForReading(file);
+        errno = 0;
+        stream.read(buffer.get(), static_cast<std::streamsize>(BlockSize));
+        if (stream.bad())
+            throw EInOutError(SystemErrorText(errno));
+        return {buffer.get(), static_cast<std::size_t>(stream.gcount())};
+    });
+}
+
+std::optional<TReadRejection> TAlturoFileManager::ReadBuffer(std::string_view bytes,
+                                                             const std::string &path,
+                                                             TPointLayout layout) {
+    bool handedOut = false;
+    return ReadBlocks(path, layout, bytes.size(), [&]() -> std::string_view {
+        if (handedOut)
+            return {};
+        handedOut = true;
+        return bytes;
+    });
+}
+
+std::optional<TReadRejection> TAlturoFileManager::ReadBlocks(const std::string &path,
+                                                             TPointLayout layout,
+                                                             std::uint64_t sizeHint,
+                                                             const TBlockSource &nextBlock) {
+    RuleOf(layout); // an unknown layout is refused before anything changes
+    TBusyGuard busy(OnBusy);
+    Layout = layout;
+    TAlturoNodeList().swap(Nodes);
+    FileInfo.FileLoaded = true;
+    try {
+        std::string_view block = nextBlock(); // the first block opens the file
+        if (OnFileOpen)
+            OnFileOpen(*this, " Reading file : " + path);
+        TLinePass pass(*this, layout, path);
+        TLineReader lines;
+        bool reserved = false;
+        for (; !block.empty(); block = nextBlock()) {
+            if (!lines.Feed(block, pass))
+                break;
+            if (!reserved) {
+                reserved = true;
+                ReserveFromDensity(pass.Count, block.size(), sizeHint);
+            }
+        }
+        lines.Finish(pass);
+        FileName = path;
+        if (pass.Rejection) {
+            FileInfo.FileLoaded = false;
+            return pass.Rejection;
+        }
+        FileInfo =
+            TPointFileInfo{true, pass.Count - 1, pass.MaxElevation, pass.MinElevation, pass.Count};
+        return std::nullopt;
+    } catch (...) {
+        FileInfo.FileLoaded = false;
+        throw;
+    }
+}
+
+// Growing the list by doubling would, at its last step, hold the old and the new storage at
+// once: half again the memory of the points. The line density of the first block tells how
+// many points the whole file holds, so the list is sized once instead.
+void TAlturoFileManager::ReserveFromDensity(std::int32_t lines, std::size_t bytes,
+                                            std::uint64_t fileSize) {
+    if (lines == 0 || bytes == 0 || fileSize <= bytes)
+        return;
+    std::uint64_t estimate = fileSize / bytes * static_cast<std::uint64_t>(lines);
+    estimate += estimate / 32;
+    const std::uint64_t most = fileSize / ShortestAcceptedLine + 1;
+    if (estimate > most)
+        estimate = most;
+    if (estimate > Nodes.max_size())
+        return;
+    Nodes.reserve(static_cast<std::size_t>(estimate));
+}
+
+void TAlturoFileManager::ParseLine(TPointLayout layout, const std::vector<std::string> &fields,
+                                   TAlturoNode &node, const TFormatSettings &format) {
+    const TLayoutRule &rule = RuleOf(layout);
+    if (fields.size() < rule.FewestFields)
+        throw ECSVExceptionError(rule.Message);
+    std::size_t next = 0;
+    if (rule.HasPointNo)
+        node.PointNo.assign(TrimControl(fields[next++]));
+    double &first = rule.NorthingFirst ? node.Northing : node.Easting;
+    double &second = rule.NorthingFirst ? node.Easting : node.Northing;
+    first = StrToFloat(fields[next++], format);
+    second = StrToFloat(fields[next++], format);
+    node.Elevation = StrToFloat(fields[next++], format);
+    if (next < fields.size())
+        node.Description.assign(TrimControl(fields[next]));
+    else
+        node.Description.clear();
+}
+
+void TAlturoFileManager::SplitLine(std::string_view line, std::vector<std::string> &fields) {
+    // The strings already in the list are overwritten in place, so a file of lines with the
+    // same number of fields is split without allocating.
+    std::size_t count = 0;
+    const auto nextField = [&]() -> std::string & {
+        if (count == fields.size())
+            fields.emplace_back();
+        std::string &field = fields[count++];
+        field.clear();
+        return field;
+    };
+    std::size_t p = 0;
+    for (bool first = true; p < line.size(); first = false) {
+        if (!first && line[p] == ',')
+            ++p;
+        p = SkipBlanks(line, p);
+        if (p < line.size())
+            p = line[p] == '"' ? TakeQuotedField(line, p, nextField())
+                               : TakePlainField(line, p, nextField());
+        else if (!first)
+            nextField();
+        p = SkipBlanks(line, p);
+    }
+    fields.resize(count);
+}

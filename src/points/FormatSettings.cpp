@@ -1,0 +1,143 @@
+#include "points/FormatSettings.h"
+
+#include <charconv>
+#include <limits>
+#include <string>
+#include <system_error>
+
+namespace {
+
+bool IsBlankOrControl(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::size_t CountDigits(std::string_view s, std::size_t from) {
+    std::size_t i = from;
+    while (i < s.size() && IsDigit(s[i]))
+        ++i;
+    return i - from;
+}
+
+// The grammar is checked here rather than left to the conversion, so that "nan", "inf",
+// hexadecimal and a bare "." or "1e" are refused the same way by every library.
+bool IsDecimalNumber(std::string_view s) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    const std::size_t wholeDigits = CountDigits(s, i);
+    i += wholeDigits;
+    std::size_t fractionDigits = 0;
+    if (i < s.size() && s[i] == '.') {
+        fractionDigits = CountDigits(s, ++i);
+        i += fractionDigits;
+    }
+    if (wholeDigits + fractionDigits == 0)
+        return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        const std::size_t exponentDigits = CountDigits(s, i);
+        if (exponentDigits == 0)
+            return false;
+        i += exponentDigits;
+    }
+    return i == s.size();
+}
+
+// A value beyond the range of a double (either way) is refused: an infinite or silently
+// zeroed coordinate would pass on as a wrong point.
+bool ParseDecimal(std::string_view s, double &value) {
+    if (!IsDecimalNumber(s))
+        return false;
+    if (s.front() == '+') // from_chars takes no plus sign
+        s.remove_prefix(1);
+    double parsed = 0.0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), parsed);
+    if (ec != std::errc{} || end != s.data() + s.size())
+        return false;
+    value = parsed;
+    return true;
+}
+
+[[noreturn]] void ThrowConvertError(std::string_view text, const char *what) {
+    std::string message;
+    message.reserve(text.size() + 24);
+    message.append("\"").append(text).append("\"").append(what);
+    throw EConvertError(message);
+}
+
+} // namespace
+
+std::string_view TrimControl(std::string_view text) {
+    while (!text.empty() && IsBlankOrControl(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlankOrControl(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool TryStrToFloat(std::string_view text, double &value, const TFormatSettings &format) {
+    // An unset decimal separator would leave no way to write a fraction; it means the point.
+    const std::string_view decimal =
+        format.DecimalSeparator.empty() ? std::string_view(".") : format.DecimalSeparator;
+    const std::string_view thousands = format.ThousandSeparator;
+    if (!thousands.empty() && thousands != decimal && text.find(thousands) != text.npos)
+        return false;
+    if (decimal == ".")
+        return ParseDecimal(TrimControl(text), value);
+    if (text.find('.') != text.npos)
+        return false;
+    const std::size_t at = text.find(decimal);
+    if (at == text.npos)
+        return ParseDecimal(TrimControl(text), value);
+    std::string replaced;
+    replaced.reserve(text.size());
+    replaced.append(text.substr(0, at)).append(".").append(text.substr(at + decimal.size()));
+    return ParseDecimal(TrimControl(replaced), value);
+}
+
+double StrToFloat(std::string_view text, const TFormatSettings &format) {
+    double value = 0.0;
+    if (!TryStrToFloat(text, value, format))
+        ThrowConvertError(text, " is an invalid float");
+    return value;
+}
+
+bool TryStrToInt(std::string_view text, std::int32_t &value) {
+    std::string_view s = TrimControl(text);
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    const std::size_t sign = (!s.empty() && s.front() == '-') ? 1 : 0;
+    if (s.size() == sign || CountDigits(s, sign) != s.size() - sign)
+        return false;
+    std::int32_t parsed = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), parsed);
+    if (ec != std::errc{} || end != s.data() + s.size())
+        return false;
+    value = parsed;
+    return true;
+}
+
+std::int32_t StrToInt(std::string_view text) {
+    std::int32_t value = 0;
+    if (!TryStrToInt(text, value))
+        ThrowConvertError(text, " is an invalid integer");
+    return value;
+}
+
+std::string FormatFixed(double value, int decimals, const TFormatSettings &format) {
+    decimals = decimals < 0 ? 0 : decimals;
+    // The widest fixed text of a double: sign, 309 whole digits, the point, the decimals.
+    std::string text(static_cast<std::size_t>(decimals) + 320, '\0');
+    const auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), value,
+                                         std::chars_format::fixed, decimals);
+    text.resize(ec == std::errc{} ? static_cast<std::size_t>(end - text.data()) : 0);
+    const std::size_t point = text.find('.');
+    if (point != text.npos && format.DecimalSeparator != "." && !format.DecimalSeparator.empty())
+        text.replace(point, 1, format.DecimalSeparator);
+    return text;
+}

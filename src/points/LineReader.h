@@ -1,0 +1,86 @@
+// TLineReader cuts the bytes of a point file into lines: CR LF, LF or a lone CR ends a line,
+// Ctrl-Z ends the file, and a UTF-8 byte-order mark at the very start is no part of the text.
+// Bytes arrive in blocks of any size. A line inside one block is handed out as a view into it;
+// only a line that spans blocks is gathered, in one buffer that keeps its capacity.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class TLineReader {
+public:
+    // Calls onLine(std::string_view) for every line of the block, empty lines included; onLine
+    // returns false to stop. Returns false once the reader has stopped (onLine or Ctrl-Z), after
+    // which further blocks are ignored.
+    template <class LineHandler> bool Feed(std::string_view block, LineHandler &&onLine);
+
+    // Hands out the last line when the file does not end with a line end.
+    template <class LineHandler> void Finish(LineHandler &&onLine);
+
+    bool Stopped() const { return FStopped; }
+
+private:
+    template <class LineHandler> bool Emit(std::string_view piece, LineHandler &onLine);
+
+    std::string FPartial;    // the start of a line that the last block left open
+    bool FPendingCR = false; // the last block ended in CR: an LF opening the next belongs to it
+    bool FFirstLine = true;  // the byte-order mark can only open the first line
+    bool FStopped = false;
+};
+
+template <class LineHandler> bool TLineReader::Emit(std::string_view piece, LineHandler &onLine) {
+    std::string_view line = piece;
+    if (!FPartial.empty()) {
+        FPartial.append(piece);
+        line = FPartial;
+    }
+    if (FFirstLine) {
+        FFirstLine = false;
+        if (line.substr(0, 3) == "\xEF\xBB\xBF")
+            line.remove_prefix(3);
+    }
+    const bool goOn = onLine(line);
+    FPartial.clear();
+    FStopped = !goOn;
+    return goOn;
+}
+
+template <class LineHandler> bool TLineReader::Feed(std::string_view block, LineHandler &&onLine) {
+    if (FStopped)
+        return false;
+    std::size_t i = 0;
+    if (FPendingCR && !block.empty()) {
+        FPendingCR = false;
+        if (block[0] == '\n')
+            i = 1;
+    }
+    std::size_t start = i;
+    for (; i < block.size(); ++i) {
+        const char c = block[i];
+        if (static_cast<unsigned char>(c) > 0x1A) // every byte that ends nothing, in one test
+            continue;
+        if (c == '\n' || c == '\r') {
+            if (!Emit(block.substr(start, i - start), onLine))
+                return false;
+            if (c == '\r') {
+                if (i + 1 == block.size())
+                    FPendingCR = true;
+                else if (block[i + 1] == '\n')
+                    ++i;
+            }
+            start = i + 1;
+        } else if (c == 0x1A) {
+            Emit(block.substr(start, i - start), onLine);
+            FStopped = true;
+            return false;
+        }
+    }
+    FPartial.append(block.substr(start));
+    return true;
+}
+
+template <class LineHandler> void TLineReader::Finish(LineHandler &&onLine) {
+    if (!FStopped && !FPartial.empty())
+        Emit(std::string_view(), onLine);
+    FStopped = true;
+}
