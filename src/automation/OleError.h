@@ -9,6 +9,9 @@ namespace automation {
 
 // HRESULTs this layer raises, with the system's texts.
 constexpr std::int32_t E_FAIL_ = static_cast<std::int32_t>(0x80004005);
+constexpr std::int32_t E_POINTER_ = static_cast<std::int32_t>(0x80004003);
+constexpr std::int32_t E_INVALIDARG_ = static_cast<std::int32_t>(0x80070057);
+constexpr std::int32_t DISP_E_OVERFLOW = static_cast<std::int32_t>(0x8002000A);
 constexpr std::int32_t MK_E_UNAVAILABLE = static_cast<std::int32_t>(0x800401E3);
 constexpr std::int32_t CO_E_CLASSSTRING = static_cast<std::int32_t>(0x800401F3);
 constexpr std::int32_t DISP_E_UNKNOWNNAME = static_cast<std::int32_t>(0x80020006);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 namespace automation {
@@ -38,10 +40,10 @@ public:
     static Variant ArrayR8(std::vector<double> value);
     static Variant Object(DispatchPtr value);
     // By-reference forms: the variant points at the caller's variable, which must outlive it.
-    static Variant RefBStr(std::u16string *target);  // VT_BYREF | VT_BSTR
-    static Variant RefVariant(Variant *target);       // VT_BYREF | VT_VARIANT
+    static Variant RefBStr(std::u16string *target); // VT_BYREF | VT_BSTR
+    static Variant RefVariant(Variant *target);     // VT_BYREF | VT_VARIANT
 
-    VarType Type() const;   // without the by-reference flag
+    VarType Type() const;     // without the by-reference flag
     std::uint16_t Vt() const; // the full tag, by-reference flag included
     bool IsByRef() const;
     bool IsEmpty() const;
@@ -68,9 +70,15 @@ public:
     std::string ValueText() const;
 
 private:
-    struct Impl;
-    std::shared_ptr<const Impl> FImpl;
-    Variant(std::uint16_t vt, std::shared_ptr<const Impl> impl);
+    // The value is held inline, so that numbers (most of what a run passes) cost no allocation.
+    using Storage =
+        std::variant<std::monostate, bool, std::int8_t, std::int32_t, double, std::u16string,
+                     std::vector<double>, DispatchPtr, Variant *, std::u16string *>;
+    Storage FValue;
+
+    explicit Variant(Storage value);
+    // The variant seen through any chain of VT_BYREF|VT_VARIANT (not through VT_BYREF|VT_BSTR).
+    const Variant &Target() const;
 };
 
 // UTF-8 <-> UTF-16, replacing invalid sequences with U+FFFD.
