@@ -1,0 +1,13 @@
+#include "app/BusyCursor.h"
+
+#include <QApplication>
+
+void TBusyCursor::Set(bool busy) {
+    if (busy == FBusy)
+        return;
+    FBusy = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,374 @@
+#include "app/MainForm.h"
+
+#include "app/RegionalSettings.h"
+#include "app/ScreenScaling.h"
+#include "settings/AlturoText.h"
+#include "settings/ScreenMetrics.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <exception>
+
+namespace {
+
+constexpr int DesignDpi = 96;
+const char *const Caption = "Alturo";
+const char *const FireQuestion = "Connect to AUTOCAD to write elevation annotation.?";
+
+QAction *AddItem(QMenu *menu, const char *caption, const char *name) {
+    QAction *item = menu->addAction(QString::fromUtf8(caption));
+    item->setObjectName(QString::fromUtf8(name));
+    return item;
+}
+
+QAction *AddSeparator(QMenu *menu, const char *name) {
+    QAction *separator = menu->addSeparator();
+    separator->setObjectName(QString::fromUtf8(name));
+    return separator;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QString::fromUtf8(Caption));
+    QFont designFont(QStringLiteral("MS Sans Serif"));
+    designFont.setPointSize(8); // 11 pixels at 96 pixels per inch
+    setFont(designFont);
+    ImageLists = {TImageList::Load(32), TImageList::Load(48), TImageList::Load(64),
+                  TImageList::Load(128)};
+    FImages = &ImageLists[0];
+    CreateMenu();
+    CreateToolBar();
+    CreateStatusBar();
+
+    resize(1000, 710);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    FormCreate();
+}
+
+// FormDestroy: the panel lets go of the points before the reader that owns them goes.
+TfrmMain::~TfrmMain() {
+    FSettings.reset();
+    FFileManager.reset();
+    FAutocad.reset();
+}
+
+void TfrmMain::CreateMenu() {
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+
+    mnuFile = bar->addMenu(QStringLiteral("File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFileOpen = AddItem(mnuFile, "Open...", "mnuFileOpen");
+    N1 = AddSeparator(mnuFile, "N1");
+    mnuFileProperties = AddItem(mnuFile, "Properties...", "mnuFileProperties");
+    mnuFileProperties->setEnabled(false); // until a file is loaded
+    N2 = AddSeparator(mnuFile, "N2");
+    mnuFileExit = AddItem(mnuFile, "E&xit", "mnuFileExit");
+
+    // The Edit items are there for the look of a Windows program; they do nothing.
+    mnuEdit = bar->addMenu(QStringLiteral("Edit"));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    Cut1 = AddItem(mnuEdit, "Cut", "Cut1");
+    Cut1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    Copy1 = AddItem(mnuEdit, "Copy", "Copy1");
+    Copy1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    Paste1 = AddItem(mnuEdit, "Paste", "Paste1");
+    Paste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+
+    mnuAutocad = bar->addMenu(QStringLiteral("Connect"));
+    mnuAutocad->setObjectName(QStringLiteral("mnuAutocad"));
+    mnuAutocadConnect = AddItem(mnuAutocad, "Fire points to Autocad", "mnuAutocadConnect");
+
+    mnuHelp = bar->addMenu(QStringLiteral("Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelpAbout = AddItem(mnuHelp, "About...", "mnuHelpAbout");
+    MenuItem1 = AddSeparator(mnuHelp, "MenuItem1");
+    mnuHelpExamples = AddItem(mnuHelp, "Examples Data Folder...", "mnuHelpExamples");
+
+    connect(mnuFileOpen, &QAction::triggered, this, &TfrmMain::mnuFileOpenClick);
+    connect(mnuFileProperties, &QAction::triggered, this, &TfrmMain::mnuFilePropertiesClick);
+    connect(mnuFileExit, &QAction::triggered, this, &TfrmMain::mnuFileExitClick);
+    connect(mnuAutocadConnect, &QAction::triggered, this, &TfrmMain::mnuAutocadConnectClick);
+    connect(mnuHelpAbout, &QAction::triggered, this, &TfrmMain::mnuHelpAboutClick);
+    connect(mnuHelpExamples, &QAction::triggered, this, &TfrmMain::mnuHelpExamplesClick);
+}
+
+void TfrmMain::CreateToolBar() {
+    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+
+    tbtOpenAlturoFile = ToolBar1->addAction(QStringLiteral("Open CSV text file..."));
+    tbtOpenAlturoFile->setObjectName(QStringLiteral("tbtOpenAlturoFile"));
+    ToolButton2 = ToolBar1->addSeparator();
+    ToolButton2->setObjectName(QStringLiteral("ToolButton2"));
+    tbtConnectAutocad = ToolBar1->addAction(QStringLiteral("Fire points to Autocad..."));
+    tbtConnectAutocad->setObjectName(QStringLiteral("tbtConnectAutocad"));
+    // The hints; Qt shows an action's tool tip over its button.
+    tbtOpenAlturoFile->setToolTip(QStringLiteral("Open CSV text file..."));
+    tbtConnectAutocad->setToolTip(QStringLiteral("Fire points to Autocad..."));
+    if (QWidget *separator = ToolBar1->widgetForAction(ToolButton2))
+        separator->setFixedWidth(5);
+
+    connect(tbtOpenAlturoFile, &QAction::triggered, this, &TfrmMain::tbtOpenAlturoFileClick);
+    connect(tbtConnectAutocad, &QAction::triggered, this, &TfrmMain::tbtConnectAutocadClick);
+}
+
+void TfrmMain::CreateStatusBar() {
+    StatusBar1 = statusBar();
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+
+    cmdStopRun = new QPushButton(QStringLiteral("Stop"), StatusBar1);
+    cmdStopRun->setObjectName(QStringLiteral("cmdStopRun"));
+    cmdStopRun->setToolTip(QStringLiteral("Stop writing points (Esc)"));
+    cmdStopRun->setFocusPolicy(Qt::NoFocus);
+    StatusBar1->addPermanentWidget(cmdStopRun);
+    cmdStopRun->hide();
+    connect(cmdStopRun, &QPushButton::clicked, this, &TfrmMain::StopRun);
+
+    FStopShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    FStopShortcut->setContext(Qt::ApplicationShortcut);
+    FStopShortcut->setEnabled(false);
+    connect(FStopShortcut, &QShortcut::activated, this, &TfrmMain::StopRun);
+}
+
+void TfrmMain::FormCreate() {
+    FSettings = std::make_unique<TAlturoText>(this);
+    if (!centralWidget())
+        setCentralWidget(FSettings->FPageControl);
+    FSettings->FormatSettings = RegionalFormatSettings();
+    FSettings->ErrorHandler = [this](const std::exception &e) {
+        FBusy.Set(false);
+        Prompts.ShowError(this, QString::fromUtf8(e.what()));
+    };
+    FSettings->ShowBox = [this](TAlturoText::TBoxKind kind, const QString &text) {
+        Prompts.ShowMessage(this,
+                            kind == TAlturoText::TBoxKind::Warning ? TMessageKind::Warning
+                                                                   : TMessageKind::Plain,
+                            text);
+    };
+    ScaleToScreen(ScreenScaleFactor());
+}
+
+void TfrmMain::ScaleToScreen(double factor) {
+    const int button = ToolButtonSize(factor);
+    for (QAction *tool : {tbtOpenAlturoFile, tbtConnectAutocad})
+        if (QWidget *w = ToolBar1->widgetForAction(tool))
+            w->setFixedSize(button, button);
+
+    const int imageSize = ImageListSize(factor);
+    for (const TImageList &list : ImageLists)
+        if (list.Size == imageSize)
+            FImages = &list;
+    ToolBar1->setIconSize(QSize(FImages->Size, FImages->Size));
+    tbtOpenAlturoFile->setIcon(FImages->Images.value(0));
+    tbtConnectAutocad->setIcon(FImages->Images.value(1));
+
+    // The designed height is a floor: the text of the status bar must stay readable.
+    StatusBar1->setMinimumHeight(StatusBarHeight(factor));
+    QFont statusFont(QStringLiteral("Tahoma"));
+    statusFont.setPointSize(9);
+    StatusBar1->setFont(statusFont);
+
+    ScaleDPI(this, DesignDpi);
+}
+
+void TfrmMain::FormActivate() {
+    if (FSettings)
+        FSettings->ShowPage(1);
+}
+
+void TfrmMain::changeEvent(QEvent *event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event) {
+    // The writer is still on the call stack below the event loop: let it end first.
+    if (FRunning) {
+        FCloseAfterRun = true;
+        StopRun();
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+QString TfrmMain::StatusText() const {
+    return StatusBar1->currentMessage();
+}
+
+void TfrmMain::SetStatusText(std::string_view text) {
+    FStatusText.assign(text);
+    if (FStatusFlushPending)
+        return;
+    FStatusFlushPending = true;
+    QMetaObject::invokeMethod(this, &TfrmMain::FlushStatusText, Qt::QueuedConnection);
+}
+
+void TfrmMain::FlushStatusText() {
+    FStatusFlushPending = false;
+    const QString text = QString::fromUtf8(FStatusText.data(), qsizetype(FStatusText.size()));
+    if (text != StatusBar1->currentMessage())
+        StatusBar1->showMessage(text);
+}
+
+void TfrmMain::RunCommand(const std::function<void()> &command) {
+    try {
+        command();
+        FlushStatusText();
+    } catch (const std::exception &e) {
+        FBusy.Set(false);
+        FlushStatusText();
+        Prompts.ShowError(this, QString::fromUtf8(e.what()));
+    }
+}
+
+std::unique_ptr<TAlturoFileManager> TfrmMain::CreateFileManager() {
+    auto reader = std::make_unique<TAlturoFileManager>();
+    reader->FormatSettings = RegionalFormatSettings();
+    const auto showStatus = [this](TAlturoFileManager &, const std::string &text) {
+        SetStatusText(text);
+    };
+    reader->OnFileOpen = showStatus;
+    reader->OnLineRead = showStatus;
+    reader->OpenDialog = [this](const TOpenDialogRequest &request) {
+        return Prompts.ChooseFile(this, request);
+    };
+    reader->OnBusy = [this](bool busy) { FBusy.Set(busy); };
+    reader->OnMessage = [this](TMessageKind kind, const std::string &text) {
+        FlushStatusText();
+        Prompts.ShowMessage(this, kind, QString::fromStdString(text));
+    };
+    return reader;
+}
+
+std::unique_ptr<TAutocadAuto> TfrmMain::CreateAutocad() {
+    auto autocad = std::make_unique<TAutocadAuto>();
+    autocad->OnBusy = [this](bool busy) { FBusy.Set(busy); };
+    // Lets the status bar repaint and the Stop button and Esc reach StopRun between points.
+    autocad->OnIdle = [] { QCoreApplication::processEvents(); };
+    autocad->OnError = [this](TAutocadAuto &, const std::string &message) {
+        FlushStatusText();
+        return Prompts.ChooseAfterError(this, QString::fromStdString(message));
+    };
+    return autocad;
+}
+
+void TfrmMain::mnuFileOpenClick() {
+    if (!FRunning)
+        RunCommand([this] { OpenPointFile(); });
+}
+
+void TfrmMain::OpenPointFile() {
+    // The panel and the grid still point into the reader's list: they let go of it before the
+    // reader goes, so that nothing shows or reads freed records while the dialog is open or
+    // after it is cancelled.
+    FFileInfo.FileLoaded = false;
+    FNodes = nullptr;
+    FSettings->Clear();
+    FFileManager.reset();
+    FAutocad.reset();
+
+    FFileManager = CreateFileManager();
+    FAutocad = CreateAutocad();
+    FFileInfo.FileLoaded = false;
+    FFileManager->Execute();
+    FFileInfo = FFileManager->FileInfo;
+    if (!FFileInfo.FileLoaded)
+        return;
+
+    setWindowTitle(QString::fromUtf8(Caption) + QStringLiteral(" - ") +
+                   QString::fromStdString(FFileManager->FileName));
+    FNodes = &FFileManager->Nodes;
+    FSettings->FLayout = FFileManager->Layout;
+    FSettings->FPoints = FNodes;
+    FSettings->FMaxElevation = FFileInfo.MaxElevation;
+    FSettings->FMinElevation = FFileInfo.MinElevation;
+    FSettings->RefreshPoints();
+    mnuFileProperties->setEnabled(true);
+    FSettings->LayoutBandRows();
+}
+
+void TfrmMain::tbtOpenAlturoFileClick() {
+    mnuFileOpen->trigger();
+}
+
+void TfrmMain::mnuFileExitClick() {
+    close();
+}
+
+void TfrmMain::mnuAutocadConnectClick() {
+    if (!FRunning)
+        RunCommand([this] { FirePointsToCad(); });
+}
+
+void TfrmMain::FirePointsToCad() {
+    if (!FFileInfo.FileLoaded)
+        return;
+    // A stopped run stops only itself: the next one starts with a writer that is not aborted.
+    if (FAutocad->Aborted())
+        FAutocad = CreateAutocad();
+    FAutocad->Nodes = FNodes;
+    FAutocad->Settings = FSettings.get();
+    FSettings->ReadSettings();
+    FAutocad->OnProgress = [this](TAutocadAuto &, std::int32_t &percent) {
+        SetStatusText("Fire points to Autocad = " + std::to_string(percent) + " %");
+    };
+
+    SetRunning(true);
+    try {
+        FAutocad->FireToAutocad();
+    } catch (...) {
+        SetRunning(false);
+        throw;
+    }
+    SetRunning(false);
+}
+
+// While points are written the window takes no command that would change or free what the
+// writer reads; the Stop button and Esc are the way out.
+void TfrmMain::SetRunning(bool running) {
+    FRunning = running;
+    for (QAction *command : {mnuFileOpen, tbtOpenAlturoFile, mnuAutocadConnect, tbtConnectAutocad})
+        command->setEnabled(!running);
+    if (QWidget *workArea = centralWidget())
+        workArea->setEnabled(!running);
+    cmdStopRun->setVisible(running);
+    FStopShortcut->setEnabled(running);
+    if (!running && FCloseAfterRun)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TfrmMain::StopRun() {
+    if (!FRunning || !FAutocad)
+        return;
+    std::int32_t unused = 0;
+    FAutocad->Abort(this, unused);
+}
+
+void TfrmMain::tbtConnectAutocadClick() {
+    if (FRunning || !FFileInfo.FileLoaded)
+        return;
+    if (Prompts.Confirm(this, QString::fromUtf8(FireQuestion)))
+        mnuAutocadConnect->trigger();
+}

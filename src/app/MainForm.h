@@ -1,0 +1,134 @@
+// TfrmMain is Alturo's main window: menu, tool bar, status bar, and the working area that the
+// settings panel builds. Its commands connect the point file reader, the panel and the CAD
+// writer. Every command runs inside the general error guard: an error shows its message in the
+// error box, the command ends, the window goes on.
+#pragma once
+
+#include "app/BusyCursor.h"
+#include "app/ImageList.h"
+#include "app/UserPrompts.h"
+#include "cad/AutocadAuto.h"
+#include "points/AlturoFileManager.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QShortcut;
+class QStatusBar;
+class QToolBar;
+class TAlturoText;
+class TfrmAboutBox;
+class TfrmFileProps;
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // The boxes and the file chooser the window asks with; tests put their answers here.
+    TUserPrompts Prompts = TUserPrompts::Dialogs();
+
+    // The dialogs created at start-up beside the window; not owned.
+    TfrmFileProps *frmFileProps = nullptr;
+    TfrmAboutBox *frmAboutBox = nullptr;
+
+    // Steps 2 to 7 of the window's creation for a given scale factor: tool button and status bar
+    // sizes, the image list, the status bar font, then ScaleDPI over the whole window.
+    void ScaleToScreen(double factor);
+
+    bool FileLoaded() const { return FFileInfo.FileLoaded; }
+    bool Running() const { return FRunning; }
+    const TPointFileInfo &FileInfo() const { return FFileInfo; }
+    TAlturoText *Settings() const { return FSettings.get(); }
+    TAutocadAuto *Autocad() const { return FAutocad.get(); }
+    const TImageList &Images() const { return *FImages; }
+    QString StatusText() const;
+
+    // Menu
+    QMenu *mnuFile;
+    QAction *mnuFileOpen;
+    QAction *N1;
+    QAction *mnuFileProperties;
+    QAction *N2;
+    QAction *mnuFileExit;
+    QMenu *mnuEdit;
+    QAction *Cut1;
+    QAction *Copy1;
+    QAction *Paste1;
+    QMenu *mnuAutocad;
+    QAction *mnuAutocadConnect;
+    QMenu *mnuHelp;
+    QAction *mnuHelpAbout;
+    QAction *MenuItem1;
+    QAction *mnuHelpExamples;
+    // Tool bar
+    QToolBar *ToolBar1;
+    QAction *tbtOpenAlturoFile;
+    QAction *ToolButton2;
+    QAction *tbtConnectAutocad;
+    std::array<TImageList, 4> ImageLists; // iml32, iml48, iml64, iml128
+    // Status bar, and the button that stops a running job
+    QStatusBar *StatusBar1;
+    QPushButton *cmdStopRun;
+
+public slots:
+    void mnuFileOpenClick();
+    void tbtOpenAlturoFileClick();
+    void mnuFilePropertiesClick();
+    void mnuFileExitClick();
+    void mnuAutocadConnectClick();
+    void tbtConnectAutocadClick();
+    void mnuHelpAboutClick();
+    void mnuHelpExamplesClick();
+    // Stops the running job before its next point (the Stop button and Esc).
+    void StopRun();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    std::unique_ptr<TAlturoText> FSettings;
+    std::unique_ptr<TAlturoFileManager> FFileManager;
+    const TAlturoNodeList *FNodes = nullptr;
+    TPointFileInfo FFileInfo;
+    std::unique_ptr<TAutocadAuto> FAutocad;
+
+    TBusyCursor FBusy;
+    bool FRunning = false;
+    bool FCloseAfterRun = false;
+    QShortcut *FStopShortcut;
+    const TImageList *FImages = nullptr;
+
+    // The status text is set for every line read, but handed to the status bar only once the
+    // event loop turns (or a command ends): a read of a million lines must not pay a million
+    // status bar updates.
+    std::string FStatusText;
+    bool FStatusFlushPending = false;
+
+    void CreateMenu();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void FormCreate();
+    void FormActivate();
+
+    void OpenPointFile();
+    void FirePointsToCad();
+    std::unique_ptr<TAlturoFileManager> CreateFileManager();
+    std::unique_ptr<TAutocadAuto> CreateAutocad();
+    void SetRunning(bool running);
+
+    void SetStatusText(std::string_view text);
+    void FlushStatusText();
+    void RunCommand(const std::function<void()> &command);
+};

@@ -1,0 +1,33 @@
+// Alturo's start-up: the application, the automation system for this thread, the drawing
+// server that answers for the CAD program, the main window and the two dialogs beside it.
+#include "app/AboutBox.h"
+#include "app/AlturoApplication.h"
+#include "app/FileProps.h"
+#include "app/MainForm.h"
+#include "automation/OleAuto.h"
+
+#include <QIcon>
+
+#include <QSize>
+
+int main(int argc, char **argv) {
+    TAlturoApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Alturo"));
+    QIcon icon;
+    for (int size : {32, 48, 64, 128})
+        icon.addFile(QStringLiteral(":/icons/alturo-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+
+    automation::TOleInitializer ole;
+
+    TfrmMain frmMain;
+    app.OnException = [&frmMain](const QString &message) {
+        frmMain.Prompts.ShowError(QApplication::activeWindow(), message);
+    };
+    // Both dialogs live hidden until the end; as the window's children they open centred on it.
+    frmMain.frmFileProps = new TfrmFileProps(&frmMain);
+    frmMain.frmAboutBox = new TfrmAboutBox(&frmMain);
+
+    frmMain.show();
+    return QApplication::exec();
+}
