@@ -1,0 +1,39 @@
+// The writing run of alturo-batch: reads a point file, builds the colour bands as the window does
+// after loading, writes every selected point into the built-in drawing server through the
+// annotation writer, and saves the drawing as a DXF file.
+#pragma once
+
+#include "points/AlturoFileManager.h"
+#include "points/FormatSettings.h"
+#include "settings/AlturoSettings.h"
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+// alturo-batch's exit codes.
+enum TBatchExit : int { beOk = 0, beWriteError = 1, beBadInput = 2 };
+
+struct TBatchWriteJob {
+    std::string PointFile;
+    TPointLayout Layout = plPNEZD;
+    TFormatSettings Format; // how the numbers of the point file are written
+
+    // The panel's values, as a read-back of the options gives them.
+    TAlturoSettings Settings;
+    double BandInterval = 5.0; // of the automatic bands
+    // The bands as given on the command line, in place of the automatic ones.
+    std::optional<TColorBandList> ManualBands;
+
+    std::string OutputFile;
+    std::string TraceFile; // empty: no trace
+    bool Quiet = false;
+};
+
+// Runs the job; messages go to `err`, and so does the progress when `showProgress` is set.
+// Returns the exit code. Nothing is left under the output name unless the whole drawing was
+// written.
+int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress);
+
+// Whether stderr is a terminal the progress display can redraw in place.
+bool StderrIsTerminal();
