@@ -3,13 +3,11 @@
 #include "automation/OleAuto.h"
 #include "batch/BatchOptions.h"
 #include "cad/AutocadAuto.h"
+#include "drawing/DrawingDxf.h"
 #include "drawing/DrawingServer.h"
 
-#include <filesystem>
 #include <fstream>
-#include <functional>
 #include <ostream>
-#include <random>
 #include <stdexcept>
 
 #ifdef _WIN32
@@ -52,53 +50,22 @@ public:
         if (FActive)
             automation::SetCallTrace(sink);
     }
-    ~TTraceScope() { Stop(); }
-    void Stop() {
+    ~TTraceScope() {
         if (FActive)
             automation::SetCallTrace(nullptr);
-        FActive = false;
     }
 
 private:
     bool FActive;
 };
 
-std::filesystem::path TemporaryBeside(const std::filesystem::path &target) {
-    std::random_device random;
-    std::filesystem::path temporary = target;
-    temporary += ".partial-" + std::to_string(random()) + ".tmp";
-    return temporary;
-}
-
-// Writes the file under a temporary name beside the target and renames it into place, so that
-// the target holds either its old content or the complete new drawing.
-void WriteInPlace(const std::string &path, const std::function<void(std::ostream &)> &write) {
-    const std::filesystem::path target(path);
-    const std::filesystem::path temporary = TemporaryBeside(target);
-    try {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw std::runtime_error("Cannot create file \"" + temporary.string() + "\".");
-        write(out);
-        out.close();
-        if (!out)
-            throw std::runtime_error("Cannot write file \"" + temporary.string() + "\".");
-        std::filesystem::rename(temporary, target);
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw;
-    }
-}
-
-// The drawing the run wrote into, seen without any tracing proxy.
-void SaveDrawing(const std::string &path) {
-    automation::SetCallTrace(nullptr);
-    const auto application = std::dynamic_pointer_cast<drawing::TDrawingApplication>(
-        automation::GetActiveObject(TAutocadAuto::CreateProgId));
+// Saves the drawing the writer wrote into; the drawing server renames a complete temporary file
+// into place.
+void SaveDrawing(const TAutocadAuto &writer, const std::string &path) {
+    const auto application = drawing::TDrawingApplication::Of(writer.Application());
     if (!application)
         throw std::runtime_error("The drawing server holds no drawing to save.");
-    WriteInPlace(path, [&](std::ostream &out) { application->SaveDxf(out); });
+    drawing::SaveDxfFile(*application->Drawing(), path);
 }
 
 } // namespace
@@ -163,13 +130,15 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
         failure = e.what();
     }
     progress.Finish();
+    if (failure.empty() && trace.is_open() && !trace.flush())
+        failure = "Cannot write file \"" + job.TraceFile + "\".";
     if (!failure.empty()) {
         err << failure << '\n';
         return beWriteError;
     }
 
     try {
-        SaveDrawing(job.OutputFile);
+        SaveDrawing(writer, job.OutputFile);
     } catch (const std::exception &e) {
         err << e.what() << '\n';
         return beWriteError;
