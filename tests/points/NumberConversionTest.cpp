@@ -1,0 +1,137 @@
+#include "points/FormatSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace {
+
+const TFormatSettings PointDecimal{".", ","};
+const TFormatSettings CommaDecimal{",", "."};
+const TFormatSettings CommaNoThousands{",", ""};
+const TFormatSettings BlankThousands{",", " "};
+
+struct FloatCase {
+    const char *Text;
+    const TFormatSettings *Format;
+    std::optional<double> Expected; // nothing: the conversion fails
+};
+
+class FloatConversion : public testing::TestWithParam<FloatCase> {};
+
+TEST_P(FloatConversion, ConvertsOrRefuses) {
+    const FloatCase &c = GetParam();
+    double value = -999.0;
+    const bool ok = TryStrToFloat(c.Text, value, *c.Format);
+    ASSERT_EQ(ok, c.Expected.has_value()) << '"' << c.Text << '"';
+    if (ok) {
+        EXPECT_DOUBLE_EQ(value, *c.Expected) << '"' << c.Text << '"';
+    } else {
+        EXPECT_EQ(value, -999.0) << "a refused text must leave the value alone";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FloatConversion,
+    testing::Values(
+        FloatCase{"12.345", &PointDecimal, 12.345}, FloatCase{"-3.5", &PointDecimal, -3.5},
+        FloatCase{"+7", &PointDecimal, 7.0}, FloatCase{"1500123.456", &PointDecimal, 1500123.456},
+        FloatCase{"5.", &PointDecimal, 5.0}, FloatCase{".5", &PointDecimal, 0.5},
+        FloatCase{"-.5", &PointDecimal, -0.5}, FloatCase{"1e3", &PointDecimal, 1000.0},
+        FloatCase{"2.5E-2", &PointDecimal, 0.025}, FloatCase{" \t 4.25 \r", &PointDecimal, 4.25},
+        FloatCase{"000000000000000000000000012.5", &PointDecimal, 12.5},
+        // not numbers, whatever the C library would make of them
+        FloatCase{"", &PointDecimal, {}}, FloatCase{"   ", &PointDecimal, {}},
+        FloatCase{".", &PointDecimal, {}}, FloatCase{"-", &PointDecimal, {}},
+        FloatCase{"1e", &PointDecimal, {}}, FloatCase{"1e+", &PointDecimal, {}},
+        FloatCase{"nan", &PointDecimal, {}}, FloatCase{"inf", &PointDecimal, {}},
+        FloatCase{"-Infinity", &PointDecimal, {}}, FloatCase{"0x1A", &PointDecimal, {}},
+        FloatCase{"1 2", &PointDecimal, {}}, FloatCase{"12.5m", &PointDecimal, {}},
+        FloatCase{"+-1", &PointDecimal, {}}, FloatCase{"1.2.3", &PointDecimal, {}},
+        FloatCase{"1e400", &PointDecimal, {}}, FloatCase{"-1e400", &PointDecimal, {}},
+        // thousands separators are refused, never skipped
+        FloatCase{"1,234.5", &PointDecimal, {}}, FloatCase{"1.234,5", &CommaDecimal, {}},
+        FloatCase{"1 234,5", &BlankThousands, {}},
+        // a comma decimal separator makes the full stop an error
+        FloatCase{"3,25", &CommaDecimal, 3.25}, FloatCase{"-0,5", &CommaDecimal, -0.5},
+        FloatCase{" 3,25 ", &CommaNoThousands, 3.25}, FloatCase{"3.25", &CommaDecimal, {}},
+        FloatCase{"3.25", &CommaNoThousands, {}}, FloatCase{"1,2,3", &CommaNoThousands, {}},
+        FloatCase{"1e3", &CommaDecimal, 1000.0}));
+
+TEST(FloatConversion, SameSeparatorsLeaveOnlyTheDecimalRule) {
+    const TFormatSettings same{",", ","};
+    double value = 0.0;
+    EXPECT_TRUE(TryStrToFloat("2,5", value, same));
+    EXPECT_DOUBLE_EQ(value, 2.5);
+    EXPECT_FALSE(TryStrToFloat("2.5", value, same));
+}
+
+TEST(FloatConversion, MultiByteDecimalSeparator) {
+    const TFormatSettings arabic{"\xD9\xAB", ""}; // U+066B ARABIC DECIMAL SEPARATOR
+    double value = 0.0;
+    EXPECT_TRUE(TryStrToFloat("12\xD9\xAB"
+                              "5",
+                              value, arabic));
+    EXPECT_DOUBLE_EQ(value, 12.5);
+}
+
+TEST(FloatConversion, ErrorNamesTheTextAsGiven) {
+    try {
+        StrToFloat(" 12,5 ", PointDecimal);
+        FAIL() << "no error";
+    } catch (const EConvertError &error) {
+        EXPECT_STREQ(error.what(), "\" 12,5 \" is an invalid float");
+    }
+    EXPECT_THROW(StrToFloat("", PointDecimal), EConvertError);
+    EXPECT_DOUBLE_EQ(StrToFloat("-0.001", PointDecimal), -0.001);
+}
+
+TEST(IntegerConversion, Table) {
+    const struct {
+        const char *Text;
+        std::optional<std::int32_t> Expected;
+    } cases[] = {{"42", 42},
+                 {" -17 ", -17},
+                 {"+5", 5},
+                 {"2147483647", 2147483647},
+                 {"-2147483648", INT32_MIN},
+                 {"2147483648", {}},
+                 {"", {}},
+                 {"-", {}},
+                 {"1.0", {}},
+                 {"0x10", {}},
+                 {"12a", {}}};
+    for (const auto &c : cases) {
+        std::int32_t value = -1;
+        ASSERT_EQ(TryStrToInt(c.Text, value), c.Expected.has_value()) << c.Text;
+        if (c.Expected) {
+            EXPECT_EQ(value, *c.Expected) << c.Text;
+        }
+    }
+    try {
+        StrToInt("1.5");
+        FAIL() << "no error";
+    } catch (const EConvertError &error) {
+        EXPECT_STREQ(error.what(), "\"1.5\" is an invalid integer");
+    }
+}
+
+TEST(FormatFixed, RoundsAndUsesTheRegionalSeparator) {
+    EXPECT_EQ(FormatFixed(100.2, 3, PointDecimal), "100.200");
+    EXPECT_EQ(FormatFixed(100.2, 3, CommaDecimal), "100,200");
+    EXPECT_EQ(FormatFixed(-2.25, 1, PointDecimal), "-2.2"); // exact binary tie: to even
+    EXPECT_EQ(FormatFixed(2.46, 1, PointDecimal), "2.5");
+    EXPECT_EQ(FormatFixed(1234567.5, 0, CommaDecimal), "1234568");
+    EXPECT_EQ(FormatFixed(5, -2, PointDecimal), "5");
+    EXPECT_EQ(FormatFixed(-1e308, 2, PointDecimal).size(), 313u);
+}
+
+TEST(TrimControl, RemovesBlanksAndControlCharactersOnly) {
+    EXPECT_EQ(TrimControl(std::string_view("\0\t A B \r\n", 9)), "A B");
+    EXPECT_EQ(TrimControl("   "), "");
+    EXPECT_EQ(TrimControl("\xC2\xA0x"), "\xC2\xA0x"); // a no-break space is text
+}
+
+} // namespace
