@@ -1,0 +1,220 @@
+#include "settings/AlturoFileGrid.h"
+
+#include "points/GetTokens.h"
+#include "settings/GridHeaderView.h"
+#include "settings/PointCellDelegate.h"
+#include "settings/PointTableModel.h"
+#include "settings/ScreenMetrics.h"
+#include "settings/ScreenScale.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr std::array<int, TAlturoFileGrid::ColumnCount> ColumnWidths = {80, 90, 90, 70, 120};
+constexpr int HeaderRowHeight = 35;
+constexpr int DefaultRowHeight = 20;
+
+using THeaderTexts = std::array<std::string, TAlturoFileGrid::ColumnCount>;
+const THeaderTexts NorthingFirstHeaders = {"Point\rNo.", "Northing\r(m.)", "Easting\r(m.)",
+                                           "Elevation\r(m.)", "Description"};
+const THeaderTexts EastingFirstHeaders = {"Point\rNo.", "Easting\r(m.)", "Northing\r(m.)",
+                                          "Elevation\r(m.)", "Description"};
+
+// The header's lines joined for display; a text of no line or of more than two shows nothing.
+QString HeaderLines(const std::string &text) {
+    TGetTokens tokens;
+    tokens.SourceText = text;
+    tokens.Delimiter = "\r";
+    const std::vector<std::string> &lines = tokens.Tokenize();
+    if (lines.empty() || lines.size() > 2)
+        return {};
+    QStringList joined;
+    for (const std::string &line : lines)
+        joined << QString::fromStdString(line);
+    return joined.join(QLatin1Char('\n'));
+}
+
+class TBusyCursor {
+public:
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
+} // namespace
+
+TAlturoFileGrid::TAlturoFileGrid(QWidget *parent, std::optional<double> scaleFactor)
+    : QTableView(parent), FScaleFactor(scaleFactor.value_or(PrimaryScreenScaleFactor())),
+      FGridFont(QStringLiteral("ARIAL"), 10, QFont::Bold), FModel(new TPointTableModel(this)) {
+    FGridFont.setStyleHint(QFont::AnyStyle);
+    setFont(FGridFont);
+    setHorizontalHeader(new TGridHeaderView(this));
+    setModel(FModel);
+    setItemDelegate(new TPointCellDelegate(this));
+
+    setShowGrid(true);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setWordWrap(false);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+
+    // Row heights are fixed: the view never measures the contents of a million rows.
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setHighlightSections(false);
+
+    SetRowCount(BlankRowCount);
+    ApplySizes();
+    SetHeaders(NorthingFirstHeaders);
+}
+
+void TAlturoFileGrid::ClearCells() {
+    FModel->ClearCells();
+}
+
+void TAlturoFileGrid::SetupColumns() {
+    if (Layout < 0 || Layout > 3)
+        return;
+    SetRowCount(BlankRowCount);
+    ApplySizes();
+    SetHeaders(Layout == 1 || Layout == 3 ? EastingFirstHeaders : NorthingFirstHeaders);
+}
+
+void TAlturoFileGrid::LoadPoints() {
+    TBusyCursor busy;
+    const std::size_t count = Points != nullptr ? Points->size() : 0;
+    SetRowCount(static_cast<int>(count) + 1);
+    FModel->WriteCells(Points, Layout);
+}
+
+void TAlturoFileGrid::ShowBlank() {
+    Points = nullptr;
+    ClearCells();
+    Layout = 0;
+    SetupColumns();
+}
+
+int TAlturoFileGrid::RowCount() const {
+    return FModel->rowCount() + 1;
+}
+
+int TAlturoFileGrid::Row() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+int TAlturoFileGrid::Col() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() : 0;
+}
+
+void TAlturoFileGrid::SetRow(int row) {
+    MoveTo(row, Col());
+}
+
+void TAlturoFileGrid::SetCol(int column) {
+    MoveTo(std::max(Row(), 1), column);
+}
+
+QString TAlturoFileGrid::Cells(int column, int row) const {
+    return row < 1 ? QString() : FModel->CellText(row - 1, column);
+}
+
+int TAlturoFileGrid::RowHeight() const {
+    return verticalHeader()->defaultSectionSize();
+}
+
+int TAlturoFileGrid::HeaderHeight() const {
+    return horizontalHeader()->height();
+}
+
+void TAlturoFileGrid::SetFormatSettings(const TFormatSettings &format) {
+    FModel->FormatSettings = format;
+    viewport()->update();
+}
+
+void TAlturoFileGrid::keyPressEvent(QKeyEvent *event) {
+    switch (event->key()) {
+    case Qt::Key_Home:
+        SetCol(1);
+        if (event->modifiers() & Qt::ControlModifier)
+            SetRow(1);
+        break;
+    case Qt::Key_End:
+        SetCol(ColCount() - 1);
+        break;
+    case Qt::Key_Up:
+        if (Row() >= 2)
+            SetRow(Row() - 1);
+        break;
+    case Qt::Key_Down:
+        if (Row() >= 1 && Row() + 1 < RowCount())
+            SetRow(Row() + 1);
+        break;
+    default:
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void TAlturoFileGrid::wheelEvent(QWheelEvent *event) {
+    const int delta = event->angleDelta().y();
+    if (delta == 0) { // a sideways wheel scrolls as usual
+        QTableView::wheelEvent(event);
+        return;
+    }
+    // One row per wheel message, whatever its size.
+    if (delta < 0 && Row() < RowCount() - 1)
+        SetRow(Row() + 1);
+    else if (delta > 0 && Row() >= 2)
+        SetRow(Row() - 1);
+    event->accept();
+}
+
+void TAlturoFileGrid::SetRowCount(int rows) {
+    FModel->SetRowCount(rows - 1);
+    // The classic grid always has a current cell while it has a data row.
+    if (!currentIndex().isValid() && FModel->rowCount() > 0)
+        selectionModel()->setCurrentIndex(FModel->index(0, 0), QItemSelectionModel::ClearAndSelect);
+}
+
+void TAlturoFileGrid::ApplySizes() {
+    for (int column = 0; column < ColumnCount; ++column)
+        setColumnWidth(column, Scaled(ColumnWidths[column]));
+    verticalHeader()->setDefaultSectionSize(Scaled(DefaultRowHeight));
+    horizontalHeader()->setFixedHeight(Scaled(HeaderRowHeight));
+}
+
+void TAlturoFileGrid::SetHeaders(const std::array<std::string, ColumnCount> &headers) {
+    FHeaders = headers;
+    std::array<QString, ColumnCount> lines;
+    for (int column = 0; column < ColumnCount; ++column)
+        lines[column] = HeaderLines(FHeaders[column]);
+    FModel->SetHeaderLines(lines);
+}
+
+void TAlturoFileGrid::MoveTo(int row, int column) {
+    const QModelIndex target = FModel->index(row - 1, column);
+    if (!target.isValid())
+        return;
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    scrollTo(target);
+}
+
+int TAlturoFileGrid::Scaled(int designPixels) const {
+    return ScaledPixels(designPixels, FScaleFactor);
+}

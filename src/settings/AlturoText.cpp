@@ -1,0 +1,591 @@
+#include "settings/AlturoText.h"
+
+#include "settings/AlturoFileGrid.h"
+#include "settings/BandRow.h"
+#include "settings/ColorPicker.h"
+#include "settings/ItemHeight.h"
+#include "settings/ScreenMetrics.h"
+#include "settings/ScreenScale.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <span>
+
+namespace {
+
+// The hints of the option controls; a carriage return separates the lines of a hint.
+constexpr const char *StyleHint =
+    "รูปแบบการเขียนตัวเลข\r1.User define - กำหนดเอง\r2.Preset style #1 - เลือกรูปแบบที่กำหนดไว้แล้วแบบที่  1 "
+    "(รูปแบบกรมเจ้าท่า)\r3.Preset style #2 - เลือกรูปแบบที่กำหนดไว้แล้วแบบที่ 2\r4.Preset style #3 - "
+    "เลือกรูปแบบที่กำหนดไว้แล้วแบบที่ 3";
+constexpr const char *ScaleHint = "มาตราส่วนทางราบที่ใช้เขียนแปลน";
+constexpr const char *TextLayerHint =
+    "เลือกเลเยอร์ของค่าระดับ\r1.Single Layer - เลือกเป็นเลเยอร์เดียว\r2.Multiple layers - "
+    "เลือกให้โปรแกรมแบ่งให้ตามค่าระดับ";
+constexpr const char *FontNameHint = "ชื่อฟอนต์ตัวอักษรของ  Autocad";
+constexpr const char *MinusStyleHint =
+    "รูปแบบค่าระดับเมื่อค่าเป็นลบ\r1.Underline - ขีดเส้นใต้ตัวเลข\r2.Minus sign - ใช้เครื่องหมายลบหน้าตัวเลข";
+constexpr const char *DecimalsHint = "จำนวนทศนิยมของตัวเลขค่าระดับ";
+constexpr const char *RotationHint = "ค่าองศาสำหรับการหมุนตัวอักษร (คิดจากแกน X ทวนเข็มนาฬิกา)";
+constexpr const char *DecimalPointHint =
+    "รูปแบบจุดทศนิยม\r1.None - ไม่ต้องเขียน\r2.Draw comma - เขียนเครื่องหมายคอมม่า (รูปแบบพิเศษ)";
+constexpr const char *EveryHint = "เลือกตัวเลขมาเขียน ใช้ในกรณีจุดถี่มากเกินไป";
+constexpr const char *ObliqueHint = " ค่ามุมองศาการเอียงของตัวเลขระดับ";
+constexpr const char *AutoBandHint = "แยกสีตัวเลขตามช่วงของค่าระดับ";
+constexpr const char *ApplyHint = "Apply auto color band.";
+
+constexpr int LabelHeight = 13;
+constexpr int ControlHeight = 21;
+constexpr int ShortItemHeight = 13;
+constexpr int BandRowsTop = 4;
+constexpr int DisplayWidth = 5; // the bounds shown in the band rows, "%5.1f" and the like
+
+QString ToolTip(const char *hint) {
+    return QString::fromUtf8(hint).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+QStringList Items(std::span<const char *const> texts) {
+    QStringList items;
+    for (const char *text : texts)
+        items << QString::fromUtf8(text);
+    return items;
+}
+
+// Whole degrees from -45 to 45, for the rotation and oblique angles.
+QStringList DegreeItems() {
+    QStringList items;
+    for (int degrees = -45; degrees <= 45; ++degrees)
+        items << QString::number(degrees);
+    return items;
+}
+
+QStringList EveryItems() {
+    QStringList items;
+    for (int every = 1; every <= 20; ++every)
+        items << QString::number(every);
+    return items;
+}
+
+// A client area that children are placed on in pixels: inside a group box it starts below the
+// caption, as the designed positions assume.
+QWidget *ClientArea(QWidget *container) {
+    auto *layout = new QVBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *client = new QWidget(container);
+    layout->addWidget(client);
+    return client;
+}
+
+QFrame *MakePanel(QWidget *parent) {
+    auto *panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return panel;
+}
+
+// Labels size themselves to their captions; the designed width is a minimum.
+QLabel *AddLabel(QWidget *parent, const QString &caption, int x, int y, int width) {
+    auto *label = new QLabel(caption, parent);
+    const QSize hint = label->sizeHint();
+    label->setGeometry(x, y, std::max(width, hint.width()), std::max(LabelHeight, hint.height()));
+    return label;
+}
+
+QLineEdit *AddEdit(QWidget *parent, const QString &text, int x, int y, int width) {
+    auto *edit = new QLineEdit(text, parent);
+    edit->setGeometry(x, y, width, ControlHeight);
+    return edit;
+}
+
+QComboBox *AddCombo(QWidget *parent, const QStringList &items, int selected, int x, int y,
+                    int width) {
+    auto *combo = new QComboBox(parent);
+    combo->setEditable(true);
+    // Typing and pressing Enter must not add the text to the list.
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(items);
+    combo->setCurrentIndex(selected);
+    combo->setGeometry(x, y, width, ControlHeight);
+    return combo;
+}
+
+std::string Utf8(const QString &text) {
+    return text.toStdString();
+}
+
+double NumberOrDefault(const QLineEdit *edit, double fallback, const TFormatSettings &format) {
+    const std::string text = Utf8(edit->text());
+    return TrimControl(text).empty() ? fallback : StrToFloat(text, format);
+}
+
+} // namespace
+
+TAlturoText::TAlturoText(QWidget *parent, std::optional<double> scaleFactor)
+    : QObject(parent), FScaleFactor(scaleFactor.value_or(PrimaryScreenScaleFactor())) {
+    FMultipleLayers = 0;
+    const QLocale locale;
+    FormatSettings.DecimalSeparator = Utf8(locale.decimalPoint());
+    FormatSettings.ThousandSeparator = Utf8(locale.groupSeparator());
+
+    ShowBox = [this](TBoxKind kind, const QString &text) {
+        const bool warning = kind == TBoxKind::Warning;
+        QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::NoIcon,
+                        warning ? QStringLiteral("Warning")
+                                : QApplication::applicationDisplayName(),
+                        text, QMessageBox::Ok, FPageControl->window());
+        box.exec();
+    };
+    ErrorHandler = [this](const std::exception &error) {
+        QMessageBox::critical(FPageControl->window(), QApplication::applicationDisplayName(),
+                              QString::fromUtf8(error.what()));
+    };
+
+    BuildPages(parent);
+    BuildStylePanel();
+    BuildAutoCadGroup();
+    BuildColorBandGroup();
+    ConnectHandlers();
+    FPageControl->setCurrentWidget(FPointsTab);
+}
+
+TAlturoText::~TAlturoText() {
+    FDestroying = true;
+    auto rows = std::move(FBandRows);
+    FBandRows.clear();
+    rows.clear();
+    delete FPageControlGuard.data();
+}
+
+void TAlturoText::BuildPages(QWidget *parent) {
+    FPageControl = new QTabWidget(parent);
+    FPageControlGuard = FPageControl;
+    FPageControl->setTabPosition(QTabWidget::North);
+    // The design's 13-pixel labels and 21-pixel controls are those of an 8-point face.
+    FPageControl->setFont(QFont(QStringLiteral("TAHOMA"), 8));
+    QLayout *parentLayout = parent->layout();
+    if (parentLayout == nullptr) {
+        parentLayout = new QVBoxLayout(parent);
+        parentLayout->setContentsMargins(0, 0, 0, 0);
+    }
+    parentLayout->addWidget(FPageControl);
+
+    FPointsTab = new QWidget;
+    FPageControl->addTab(FPointsTab, QStringLiteral("Points"));
+    auto *pointsLayout = new QVBoxLayout(FPointsTab);
+    pointsLayout->setContentsMargins(0, 0, 0, 0);
+    FGrid = new TAlturoFileGrid(FPointsTab, FScaleFactor);
+    FGrid->SetFormatSettings(FormatSettings);
+    pointsLayout->addWidget(FGrid);
+
+    FOptionsTab = new QWidget;
+    FPageControl->addTab(FOptionsTab, QStringLiteral("Options"));
+    auto *optionsLayout = new QVBoxLayout(FOptionsTab);
+    optionsLayout->setContentsMargins(0, 0, 0, 0);
+    optionsLayout->setSpacing(0);
+
+    FStylePanel = MakePanel(FOptionsTab);
+    FStylePanel->setFixedHeight(42);
+    FAutoCadGroup = new QGroupBox(QStringLiteral("AutoCad"), FOptionsTab);
+    FAutoCadGroup->setFixedHeight(144);
+    FColorBandGroup = new QGroupBox(QStringLiteral("Color band"), FOptionsTab);
+    FApplyButton = new QPushButton(QStringLiteral("Apply"), FOptionsTab);
+    FApplyButton->setFixedHeight(36);
+    FApplyButton->setToolTip(ToolTip(ApplyHint));
+    optionsLayout->addWidget(FStylePanel);
+    optionsLayout->addWidget(FAutoCadGroup);
+    optionsLayout->addWidget(FColorBandGroup, 1);
+    optionsLayout->addWidget(FApplyButton);
+}
+
+void TAlturoText::BuildStylePanel() {
+    QLabel *label = AddLabel(FStylePanel, QStringLiteral("Annotation Style : "), 4, 12, 92);
+    FStyleCombo = AddCombo(FStylePanel, Items(AnnotationStyleItems), asUserDefine,
+                           label->x() + label->width() + 8, 12, 120);
+    FStyleCombo->setToolTip(ToolTip(StyleHint));
+}
+
+void TAlturoText::BuildAutoCadGroup() {
+    QWidget *client = ClientArea(FAutoCadGroup);
+    constexpr int labelX[] = {8, 280, 556};
+    constexpr int controlX[] = {126, 400, 672};
+    constexpr int rowY[] = {8, 40, 72, 104};
+    const auto label = [&](int column, int row, const char *caption, int width) {
+        AddLabel(client, QString::fromUtf8(caption), labelX[column], rowY[row], width);
+    };
+    const auto edit = [&](int column, int row, const char *text, int width) {
+        return AddEdit(client, QString::fromUtf8(text), controlX[column], rowY[row] - 2, width);
+    };
+    const auto combo = [&](int column, int row, const QStringList &items, int selected, int width) {
+        return AddCombo(client, items, selected, controlX[column], rowY[row] - 2, width);
+    };
+
+    label(0, 0, "Horizontal scale 1 : ", 92);
+    FScaleEdit = edit(0, 0, "1000", 77);
+    label(0, 1, "Text layer : ", 116);
+    FTextLayerCombo = combo(0, 1, Items(TextLayerItems), 1, 125);
+    label(0, 2, "Points layer : ", 63);
+    FPointsLayerEdit = edit(0, 2, "Points", 125);
+    label(0, 3, "Select point every :", 75);
+    FEveryCombo = combo(0, 3, EveryItems(), 0, 50);
+
+    label(1, 0, "Text font name : ", 54);
+    FFontNameCombo = combo(1, 0, Items(FontNameItems), 1, 125);
+    label(1, 1, "Text font height : ", 64);
+    FTextHeightEdit = edit(1, 1, "1.8", 37);
+    QLabel *firstUnit = AddLabel(client, QStringLiteral("mm."),
+                                 FTextHeightEdit->geometry().right() + 1 + 4, rowY[1], 19);
+    FDecimalHeightEdit = AddEdit(client, QStringLiteral("1.2"),
+                                 firstUnit->x() + firstUnit->width() + 8, rowY[1] - 2, 33);
+    AddLabel(client, QStringLiteral("mm."), FDecimalHeightEdit->geometry().right() + 1 + 4, rowY[1],
+             19);
+    label(1, 2, "Text rotation angle :", 75);
+    FRotationCombo = combo(1, 2, DegreeItems(), 90, 57);
+    label(1, 3, "Text oblique angle :", 90);
+    FObliqueCombo = combo(1, 3, DegreeItems(), 45, 50);
+
+    label(2, 0, "Minus style :", 75);
+    FMinusStyleCombo = combo(2, 0, Items(MinusStyleItems), msUnderline, 120);
+    label(2, 1, "Number of decimal :", 75);
+    FDecimalsCombo = combo(2, 1, Items(DecimalsItems), 0, 120);
+    label(2, 2, "Decimal point style : ", 57);
+    FDecimalPointCombo = combo(2, 2, Items(DecimalPointItems), dpNone, 120);
+
+    for (QComboBox *shortItems : {FMinusStyleCombo, FDecimalsCombo, FRotationCombo,
+                                  FDecimalPointCombo, FEveryCombo, FObliqueCombo})
+        SetComboItemHeight(shortItems, ShortItemHeight);
+
+    const QWidget *tabOrder[] = {FScaleEdit,         FTextLayerCombo,  FPointsLayerEdit,
+                                 FFontNameCombo,     FTextHeightEdit,  FDecimalHeightEdit,
+                                 FRotationCombo,     FMinusStyleCombo, FDecimalsCombo,
+                                 FDecimalPointCombo, FEveryCombo,      FObliqueCombo};
+    for (std::size_t k = 1; k < std::size(tabOrder); ++k)
+        QWidget::setTabOrder(const_cast<QWidget *>(tabOrder[k - 1]),
+                             const_cast<QWidget *>(tabOrder[k]));
+
+    FScaleEdit->setToolTip(ToolTip(ScaleHint));
+    FTextLayerCombo->setToolTip(ToolTip(TextLayerHint));
+    FFontNameCombo->setToolTip(ToolTip(FontNameHint));
+    FMinusStyleCombo->setToolTip(ToolTip(MinusStyleHint));
+    FDecimalsCombo->setToolTip(ToolTip(DecimalsHint));
+    FRotationCombo->setToolTip(ToolTip(RotationHint));
+    FDecimalPointCombo->setToolTip(ToolTip(DecimalPointHint));
+    FEveryCombo->setToolTip(ToolTip(EveryHint));
+    FObliqueCombo->setToolTip(ToolTip(ObliqueHint));
+}
+
+void TAlturoText::BuildColorBandGroup() {
+    auto *layout = new QVBoxLayout(FColorBandGroup);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    FBandToolPanel = MakePanel(FColorBandGroup);
+    FBandToolPanel->setFixedHeight(40);
+    FAutoBandCheck =
+        new QCheckBox(QStringLiteral("Automatic color band interval : "), FBandToolPanel);
+    FAutoBandCheck->setGeometry(12, 4, std::max(193, FAutoBandCheck->sizeHint().width()),
+                                ControlHeight);
+    FAutoBandCheck->setChecked(true);
+    FAutoBandCheck->setToolTip(ToolTip(AutoBandHint));
+    FIntervalEdit = AddEdit(FBandToolPanel, QStringLiteral("5"),
+                            std::max(220, FAutoBandCheck->geometry().right() + 1 + 15), 4, 45);
+    AddLabel(FBandToolPanel, QStringLiteral("m."), FIntervalEdit->geometry().right() + 1 + 11, 4,
+             19);
+
+    FBandScrollBox = new QScrollArea(FColorBandGroup);
+    FBandScrollBox->setWidgetResizable(false);
+    FBandBox = new QWidget;
+    FBandBox->resize(0, 0);
+    FBandScrollBox->setWidget(FBandBox);
+    layout->addWidget(FBandToolPanel);
+    layout->addWidget(FBandScrollBox, 1);
+}
+
+void TAlturoText::ConnectHandlers() {
+    connect(FStyleCombo, &QComboBox::currentTextChanged, this,
+            [this] { Run([this] { StyleComboChange(); }); });
+    connect(FTextLayerCombo, &QComboBox::currentTextChanged, this,
+            [this] { Run([this] { TextLayerComboChange(); }); });
+    connect(FAutoBandCheck, &QCheckBox::clicked, this,
+            [this] { Run([this] { AutoBandCheckClick(); }); });
+    connect(FIntervalEdit, &QLineEdit::textChanged, this,
+            [this] { Run([this] { IntervalEditChange(); }); });
+    connect(FApplyButton, &QPushButton::clicked, this,
+            [this] { Run([this] { ApplyButtonClick(); }); });
+    for (QLineEdit *edit : {FScaleEdit, FTextHeightEdit, FDecimalHeightEdit, FIntervalEdit})
+        edit->installEventFilter(this);
+}
+
+bool TAlturoText::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::FocusOut || FDestroying || FInInputCheck)
+        return QObject::eventFilter(watched, event);
+    // Opening a menu or switching to another window is not leaving the edit.
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return QObject::eventFilter(watched, event);
+
+    // A message box takes the focus, and giving it back to the edit leaves another one: no
+    // check may start while one runs.
+    QScopedValueRollback<bool> guard(FInInputCheck, true);
+    if (watched == FIntervalEdit)
+        Run([this] { IntervalEditExit(); });
+    else if (IsNumberEdit(watched))
+        Run([this, watched] { NumberEditExit(static_cast<QLineEdit *>(watched)); });
+    return QObject::eventFilter(watched, event);
+}
+
+bool TAlturoText::IsNumberEdit(const QObject *watched) const {
+    if (watched == FScaleEdit || watched == FTextHeightEdit || watched == FDecimalHeightEdit)
+        return true;
+    return std::any_of(FBandRows.begin(), FBandRows.end(), [watched](const auto &row) {
+        return watched == row->From() || watched == row->To();
+    });
+}
+
+void TAlturoText::Run(const std::function<void()> &handler) {
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        if (ErrorHandler)
+            ErrorHandler(error);
+    }
+}
+
+int TAlturoText::SelectedIndex(const QComboBox *combo) {
+    return combo->findText(combo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+int TAlturoText::SelectedDecimals() const {
+    return SelectedIndex(FDecimalsCombo) + 1;
+}
+
+void TAlturoText::TakeInterval() {
+    FBandInterval = StrToFloat(Utf8(FIntervalEdit->text()), FormatSettings);
+}
+
+void TAlturoText::ShowPage(int page) {
+    FPageControl->setCurrentWidget(page == 1 ? FOptionsTab : FPointsTab);
+}
+
+void TAlturoText::StyleComboChange() {
+    const bool userDefine = SelectedIndex(FStyleCombo) == asUserDefine;
+    for (QComboBox *governed :
+         {FRotationCombo, FMinusStyleCombo, FObliqueCombo, FDecimalPointCombo})
+        governed->setEnabled(userDefine);
+}
+
+void TAlturoText::IntervalEditChange() {
+    FApplyButton->setEnabled(true);
+}
+
+void TAlturoText::NumberEditExit(QLineEdit *edit) {
+    QScopedValueRollback<bool> guard(FInInputCheck, true);
+    double value = 0.0;
+    if (TryStrToFloat(Utf8(edit->text()), value, FormatSettings))
+        return;
+    ShowBox(TBoxKind::Plain,
+            QLatin1Char('"') + edit->text() +
+                QStringLiteral("\" is not valid number. Please input number again."));
+    edit->setFocus();
+}
+
+void TAlturoText::IntervalEditExit() {
+    QScopedValueRollback<bool> guard(FInInputCheck, true);
+    const double interval = StrToFloat(Utf8(FIntervalEdit->text()), FormatSettings);
+    if (interval > 0.0)
+        return;
+    ShowBox(TBoxKind::Warning,
+            QStringLiteral("Color band interval can not be zero or less than zero."));
+    FIntervalEdit->setFocus();
+}
+
+void TAlturoText::ReadSettings() {
+    FHorizontalScale = NumberOrDefault(FScaleEdit, DefaultHorizontalScale, FormatSettings);
+    const QString pointsLayer = FPointsLayerEdit->text();
+    FPointsLayer = TrimControl(Utf8(pointsLayer)).empty() ? std::u16string(DefaultPointsLayer)
+                                                          : pointsLayer.toStdU16String();
+    FTextLayer = DefaultTextLayer;
+    FMultipleLayers = SelectedIndex(FTextLayerCombo) == 0 ? 0 : 1;
+    FFontName = WideText(FontNameItems[SelectedIndex(FFontNameCombo) == 0 ? 0 : 1]);
+    FTextHeight = PlottedToDrawing(
+        NumberOrDefault(FTextHeightEdit, DefaultTextHeightMm, FormatSettings), FHorizontalScale);
+    FDecimalTextHeight = PlottedToDrawing(
+        NumberOrDefault(FDecimalHeightEdit, DefaultDecimalHeightMm, FormatSettings),
+        FHorizontalScale);
+    FRotationAngle = StrToFloat(Utf8(FRotationCombo->currentText()), FormatSettings);
+    FObliqueAngle = StrToFloat(Utf8(FObliqueCombo->currentText()), FormatSettings);
+    FMinusStyle = SelectedIndex(FMinusStyleCombo);
+    FDecimalPointStyle = SelectedIndex(FDecimalPointCombo);
+    FDecimals = SelectedDecimals();
+    FAnnotationStyle = SelectedIndex(FStyleCombo);
+    FSelectEvery = StrToInt(Utf8(FEveryCombo->currentText()));
+    ReadBandRows();
+}
+
+std::size_t TAlturoText::EditableBandCount() const {
+    return std::min(FBandRows.size(), FBands.size());
+}
+
+void TAlturoText::ReadBandRows() {
+    for (std::size_t k = 0; k < EditableBandCount(); ++k) {
+        const TBandRow &row = *FBandRows[k];
+        TColorBand &band = FBands[k];
+        band.Color = row.Colors()->Selected();
+        band.LayerName = WideText(TrimControl(Utf8(row.Layer()->text())));
+        band.FromElevation = StrToFloat(Utf8(row.From()->text()), FormatSettings);
+        band.ToElevation = StrToFloat(Utf8(row.To()->text()), FormatSettings);
+    }
+}
+
+QString TAlturoText::DisplayBound(double value, int decimals) const {
+    return QString::fromStdString(FormatFixed(value, decimals, FormatSettings))
+        .rightJustified(DisplayWidth, QLatin1Char(' '));
+}
+
+void TAlturoText::BuildBandRows(int count) {
+    // The old rows go while the list is already empty, so that no handler they trigger on the
+    // way out finds them.
+    auto oldRows = std::move(FBandRows);
+    FBandRows.clear();
+    oldRows.clear();
+
+    const int pitch = BandRowPitch(FScaleFactor);
+    int y = BandRowsTop;
+    for (int k = 0; k < count; ++k, y += pitch) {
+        FBandRows.push_back(std::make_unique<TBandRow>(FBandBox, k, y));
+        WireBandRow(*FBandRows.back());
+    }
+    for (std::size_t k = 0; k < EditableBandCount(); ++k)
+        FBands[k].Color = FBandRows[k]->Colors()->Selected();
+    FitBandBox();
+}
+
+void TAlturoText::WireBandRow(TBandRow &row) {
+    const int k = row.Index();
+    for (QLineEdit *edit : {row.From(), row.To()}) {
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, k] { Run([this, k] { BandEditChange(k); }); });
+    }
+}
+
+void TAlturoText::FitBandBox() {
+    QPoint extent;
+    for (const auto &row : FBandRows)
+        extent = QPoint(std::max(extent.x(), row->Extent().x()),
+                        std::max(extent.y(), row->Extent().y()));
+    FBandBox->resize(extent.x() + BandRowsTop, extent.y() + BandRowsTop);
+}
+
+void TAlturoText::LayoutBandRows() {
+    for (const auto &row : FBandRows)
+        row->Layout();
+    FitBandBox();
+}
+
+void TAlturoText::AutoBandCheckClick() {
+    const int decimals = SelectedDecimals();
+    TakeInterval();
+    GenerateBands(decimals);
+    // The rows stay: where the new bands outnumber them the extra bands go unused, and rows
+    // without a band keep their texts. Only the bands that have a row are read back and written.
+    FBandCount = static_cast<std::int32_t>(EditableBandCount());
+
+    const bool automatic = FAutoBandCheck->isChecked();
+    for (std::size_t k = 0; k < FBandRows.size(); ++k) {
+        const TBandRow &row = *FBandRows[k];
+        row.From()->setEnabled(!automatic);
+        row.To()->setEnabled(!automatic);
+        if (automatic && k < FBands.size()) {
+            row.From()->setText(DisplayBound(FBands[k].FromElevation, decimals));
+            row.To()->setText(DisplayBound(FBands[k].ToElevation, decimals));
+        }
+    }
+    FIntervalEdit->setEnabled(automatic);
+
+    const bool multiple = SelectedIndex(FTextLayerCombo) == 1;
+    for (std::size_t k = 0; k < FBandRows.size(); ++k) {
+        QLineEdit *layer = FBandRows[k]->Layer();
+        layer->setEnabled(false);
+        if (!multiple)
+            layer->setText(QString::fromStdU16String(DefaultTextLayer));
+        else if (k < FBands.size())
+            layer->setText(QString::fromStdU16String(FBands[k].LayerName));
+    }
+}
+
+void TAlturoText::ApplyButtonClick() {
+    const int decimals = SelectedDecimals();
+    TakeInterval();
+    FBandCount = GenerateBands(decimals);
+    BuildBandRows(FBandCount);
+    for (std::size_t k = 0; k < EditableBandCount(); ++k) {
+        const TBandRow &row = *FBandRows[k];
+        row.From()->setEnabled(false);
+        row.To()->setEnabled(false);
+        row.From()->setText(DisplayBound(FBands[k].FromElevation, decimals));
+        row.To()->setText(DisplayBound(FBands[k].ToElevation, decimals));
+        row.Layer()->setText(QString::fromStdU16String(FBands[k].LayerName));
+    }
+    FApplyButton->setEnabled(false);
+}
+
+void TAlturoText::BandEditChange(int row) {
+    if (row < 0 || row >= BandRowCount())
+        return;
+    const TBandRow &bandRow = *FBandRows[row];
+    const std::string from = Utf8(bandRow.From()->text());
+    const std::string to = Utf8(bandRow.To()->text());
+    bandRow.Layer()->setText(
+        QString::fromStdString(BandLayerName(TrimControl(from), TrimControl(to))));
+}
+
+void TAlturoText::TextLayerComboChange() {
+    const bool single = SelectedIndex(FTextLayerCombo) == 0;
+    for (std::size_t k = 0; k < FBandRows.size(); ++k) {
+        QLineEdit *layer = FBandRows[k]->Layer();
+        if (single)
+            layer->setText(QString::fromStdU16String(DefaultTextLayer));
+        else if (k < FBands.size())
+            layer->setText(QString::fromStdU16String(FBands[k].LayerName));
+    }
+}
+
+void TAlturoText::RefreshPoints() {
+    FGrid->ClearCells();
+    FGrid->Layout = FLayout;
+    FGrid->SetupColumns();
+    FGrid->Points = FPoints;
+    FGrid->LoadPoints();
+
+    FindElevationRange();
+    const int decimals = SelectedDecimals();
+    TakeInterval();
+    FBandCount = GenerateBands(decimals);
+    BuildBandRows(FBandCount);
+    AutoBandCheckClick();
+    ShowPage(1);
+}
+
+void TAlturoText::Clear() {
+    FPoints = nullptr;
+    FGrid->ShowBlank();
+    FMinElevation = 0.0;
+    FMaxElevation = 0.0;
+    FBands.clear();
+    FBandCount = 0;
+    BuildBandRows(0);
+}

@@ -1,0 +1,135 @@
+// TAlturoText is the annotation settings component with its user interface: it builds the
+// application's working area (the "Points" page with the point grid, the "Options" page with
+// every annotation option and the colour band rows) and reads the controls back into the
+// settings of TAlturoSettings before the points are written.
+//
+// While the user edits, the controls hold the values; ReadSettings copies them into the fields.
+// Handlers that fail (a number that does not convert, a band interval of zero) throw when they
+// are called directly; when a control runs them, the error goes to ErrorHandler.
+#pragma once
+
+#include "settings/AlturoSettings.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTabWidget>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QWidget;
+class TAlturoFileGrid;
+class TBandRow;
+
+class TAlturoText : public QObject, public TAlturoSettings {
+    Q_OBJECT
+public:
+    enum class TBoxKind { Plain, Warning };
+
+    // Builds the working area inside `parent` (which it fills) and shows the "Points" page.
+    // The scale factor sizes the grid and the band rows; by default the primary screen's.
+    explicit TAlturoText(QWidget *parent, std::optional<double> scaleFactor = std::nullopt);
+    ~TAlturoText() override;
+
+    // After a file load (FLayout, FPoints set): grid, elevation range, bands and band rows, then
+    // the "Options" page. An empty point list gives an empty grid and no band rows.
+    void RefreshPoints();
+    // Spreads out the band rows and gives each its default colour again.
+    void LayoutBandRows();
+    // Copies the controls into the settings fields, then the band rows into the bands. Throws
+    // EConvertError at the first text that is no number; fields already copied keep their values.
+    void ReadSettings();
+    // 1 shows the "Options" page, anything else the "Points" page.
+    void ShowPage(int page);
+    // Forgets the point list (after an open that failed or was cancelled): a blank grid, no
+    // bands and no band rows.
+    void Clear();
+
+    // The handlers of the controls.
+    void StyleComboChange();
+    void NumberEditExit(QLineEdit *edit);
+    void IntervalEditExit();
+    void IntervalEditChange();
+    void TextLayerComboChange();
+    void AutoBandCheckClick();
+    void ApplyButtonClick();
+    void BandEditChange(int row);
+    void BuildBandRows(int count);
+
+    // The index of the item whose text equals the combo box's text, -1 when none does.
+    static int SelectedIndex(const QComboBox *combo);
+
+    // Shows the input checks' messages; replaceable so that a test is not held by a modal box.
+    std::function<void(TBoxKind, const QString &)> ShowBox;
+    // Receives what a handler run by a control throws; by default an error box with the message.
+    std::function<void(const std::exception &)> ErrorHandler;
+
+    double ScaleFactor() const { return FScaleFactor; }
+    int BandRowCount() const { return static_cast<int>(FBandRows.size()); }
+    const TBandRow &BandRow(int row) const { return *FBandRows.at(row); }
+
+    QTabWidget *FPageControl = nullptr;
+    QWidget *FPointsTab = nullptr;
+    QWidget *FOptionsTab = nullptr;
+    TAlturoFileGrid *FGrid = nullptr;
+    QWidget *FStylePanel = nullptr;
+    QComboBox *FStyleCombo = nullptr;
+    QGroupBox *FAutoCadGroup = nullptr;
+    QLineEdit *FScaleEdit = nullptr;
+    QComboBox *FTextLayerCombo = nullptr;
+    QLineEdit *FPointsLayerEdit = nullptr;
+    QComboBox *FFontNameCombo = nullptr;
+    QLineEdit *FTextHeightEdit = nullptr;
+    QLineEdit *FDecimalHeightEdit = nullptr;
+    QComboBox *FRotationCombo = nullptr;
+    QComboBox *FMinusStyleCombo = nullptr;
+    QComboBox *FDecimalsCombo = nullptr;
+    QComboBox *FDecimalPointCombo = nullptr;
+    QComboBox *FEveryCombo = nullptr;
+    QComboBox *FObliqueCombo = nullptr;
+    QGroupBox *FColorBandGroup = nullptr;
+    QWidget *FBandToolPanel = nullptr;
+    QCheckBox *FAutoBandCheck = nullptr;
+    QLineEdit *FIntervalEdit = nullptr;
+    QScrollArea *FBandScrollBox = nullptr;
+    QPushButton *FApplyButton = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildPages(QWidget *parent);
+    void BuildStylePanel();
+    void BuildAutoCadGroup();
+    void BuildColorBandGroup();
+    void ConnectHandlers();
+    void WireBandRow(TBandRow &row);
+    void ReadBandRows();
+    void TakeInterval();
+    int SelectedDecimals() const;
+    bool IsNumberEdit(const QObject *watched) const;
+    void FitBandBox();
+    // Rows and bands in step: the bands that a row edits.
+    std::size_t EditableBandCount() const;
+    QString DisplayBound(double value, int decimals) const;
+    // Runs a handler for a control: what it throws goes to ErrorHandler.
+    void Run(const std::function<void()> &handler);
+
+    double FScaleFactor;
+    QPointer<QTabWidget> FPageControlGuard; // the page control, unless its parent took it first
+    QWidget *FBandBox = nullptr;            // the scroll box's content, parent of the band rows
+    std::vector<std::unique_ptr<TBandRow>> FBandRows;
+    bool FInInputCheck = false;
+    bool FDestroying = false;
+};

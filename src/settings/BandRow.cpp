@@ -1,0 +1,111 @@
+#include "settings/BandRow.h"
+
+#include "settings/ColorPalette.h"
+#include "settings/ColorPicker.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace {
+
+// The classic single-line edit's width; the height follows the font.
+constexpr int BoundEditWidth = 80;
+constexpr int LayerEditWidth = 364;
+constexpr int LeftMargin = 4;
+constexpr int BuildGap = 2;
+constexpr int LayoutGap = 4;
+constexpr int LayerLabelGap = 8;
+
+QLabel *MakeLabel(QWidget *box, const QString &caption) {
+    auto *label = new QLabel(caption, box);
+    label->adjustSize();
+    return label;
+}
+
+QLineEdit *MakeBoundEdit(QWidget *box, const QString &text, int index) {
+    auto *edit = new QLineEdit(text, box);
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setProperty("tag", index);
+    edit->resize(BoundEditWidth, edit->sizeHint().height());
+    return edit;
+}
+
+} // namespace
+
+TBandRow::TBandRow(QWidget *box, int index, int y) : FIndex(index) {
+    FControls[FromLabel] = MakeLabel(box, QString::fromUtf8("From Elevation ≥ "));
+    FControls[FromEdit] = MakeBoundEdit(box, FromPlaceholder, index);
+    FControls[FromUnitLabel] = MakeLabel(box, QStringLiteral(" m. "));
+    FControls[ToLabel] = MakeLabel(box, QString::fromUtf8("To Elevation ≤ "));
+    FControls[ToEdit] = MakeBoundEdit(box, ToPlaceholder, index);
+    FControls[ToUnitLabel] = MakeLabel(box, QStringLiteral(" m. "));
+    FControls[ColorLabel] = MakeLabel(box, QStringLiteral("Color :  "));
+    FControls[Picker] = new TColorPicker(box);
+    FControls[LayerLabel] = MakeLabel(box, QStringLiteral(" Layer Name : "));
+    auto *layer = new QLineEdit(LayerPlaceholder, box);
+    layer->resize(LayerEditWidth, layer->sizeHint().height());
+    FControls[LayerEdit] = layer;
+    ResetColor();
+
+    int x = LeftMargin;
+    for (int position = 0; position < ControlCount; ++position) {
+        QWidget *control = FControls[position];
+        if (position == LayerLabel)
+            x += LayerLabelGap;
+        control->move(x, y);
+        x += control->width() + BuildGap;
+    }
+}
+
+TBandRow::~TBandRow() {
+    // The order in which a row has always been taken apart.
+    static constexpr std::array<int, ControlCount> order = {
+        FromLabel, FromUnitLabel, ToLabel, ToUnitLabel, ColorLabel,
+        FromEdit,  ToEdit,        Picker,  LayerLabel,  LayerEdit};
+    for (int position : order)
+        delete FControls[position].data();
+}
+
+QLineEdit *TBandRow::From() const {
+    return static_cast<QLineEdit *>(FControls[FromEdit].data());
+}
+
+QLineEdit *TBandRow::To() const {
+    return static_cast<QLineEdit *>(FControls[ToEdit].data());
+}
+
+QLineEdit *TBandRow::Layer() const {
+    return static_cast<QLineEdit *>(FControls[LayerEdit].data());
+}
+
+TColorPicker *TBandRow::Colors() const {
+    return static_cast<TColorPicker *>(FControls[Picker].data());
+}
+
+void TBandRow::Layout() {
+    int x = LeftMargin;
+    for (int position = 0; position < LayerEdit; ++position) {
+        QWidget *control = FControls[position];
+        control->move(x, control->y());
+        x += control->width() + LayoutGap;
+    }
+    QWidget *label = FControls[LayerLabel];
+    QWidget *layer = FControls[LayerEdit];
+    layer->move(label->x() + label->width() + LayerLabelGap, layer->y());
+    ResetColor();
+}
+
+void TBandRow::ResetColor() {
+    Colors()->SelectEntry(DefaultPaletteEntry(FIndex));
+}
+
+QPoint TBandRow::Extent() const {
+    QPoint extent;
+    for (const auto &control : FControls)
+        if (control)
+            extent = QPoint(std::max(extent.x(), control->geometry().right() + 1),
+                            std::max(extent.y(), control->geometry().bottom() + 1));
+    return extent;
+}

@@ -1,0 +1,61 @@
+// TBandRow is one row of the colour band editor: ten controls side by side in the band scroll
+// box that edit one colour band (lower and upper elevation, colour, layer name). The row owns
+// its controls; the settings panel wires their handlers.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+class TColorPicker;
+
+class TBandRow {
+public:
+    enum Position {
+        FromLabel = 0,
+        FromEdit = 1,
+        FromUnitLabel = 2,
+        ToLabel = 3,
+        ToEdit = 4,
+        ToUnitLabel = 5,
+        ColorLabel = 6,
+        Picker = 7,
+        LayerLabel = 8,
+        LayerEdit = 9,
+        ControlCount = 10
+    };
+
+    static inline const QString FromPlaceholder = QStringLiteral("1000.100");
+    static inline const QString ToPlaceholder = QStringLiteral("1005.100");
+    static inline const QString LayerPlaceholder =
+        QStringLiteral("Elevation 100.000 to 105.000 m. : ");
+
+    // Builds row `index` left to right at height y inside `box`, with the placeholder texts and
+    // the row's default colour.
+    TBandRow(QWidget *box, int index, int y);
+    ~TBandRow();
+    TBandRow(const TBandRow &) = delete;
+    TBandRow &operator=(const TBandRow &) = delete;
+
+    int Index() const { return FIndex; }
+    QWidget *Control(int position) const { return FControls[position]; }
+    QLineEdit *From() const;
+    QLineEdit *To() const;
+    QLineEdit *Layer() const;
+    TColorPicker *Colors() const;
+
+    // Spreads the controls out again (wider gaps than the first build) at the same height.
+    void Layout();
+    // Selects the palette entry this row starts with.
+    void ResetColor();
+    // The right edge and bottom of the row's controls, for the size of the scroll area.
+    QPoint Extent() const;
+
+private:
+    int FIndex;
+    std::array<QPointer<QWidget>, ControlCount> FControls;
+};
