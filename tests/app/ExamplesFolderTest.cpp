@@ -1,0 +1,73 @@
+#include "app/ExamplesFolder.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QProcessEnvironment EnvironmentWith(const QString &name, const QString &value) {
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("HOME"), QStringLiteral("/home/surveyor"));
+    if (!name.isEmpty())
+        environment.insert(name, value);
+    return environment;
+}
+
+TEST(ExamplesFolder, PathFollowsAppdataInAnyLetterCaseElseTheUserDataFolder) {
+    const QString userData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    struct Case {
+        QString Name;
+        QString Value;
+        QString Expected;
+    };
+    const Case cases[] = {
+        {"APPDATA", "/srv/roaming", "/srv/roaming/Alturo/Examples Data"},
+        {"appdata", "/srv/roaming", "/srv/roaming/Alturo/Examples Data"},
+        {"AppData", "/tmp/a b", "/tmp/a b/Alturo/Examples Data"},
+        {"", "", userData + "/Alturo/Examples Data"},
+        {"APPDATA", "", userData + "/Alturo/Examples Data"},
+        {"APPDATA_OLD", "/nowhere", userData + "/Alturo/Examples Data"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TExamplesFolder::Path(EnvironmentWith(c.Name, c.Value)), c.Expected)
+            << c.Name.toStdString() << "=" << c.Value.toStdString();
+}
+
+TEST(ExamplesFolder, CopiesThePathSaysSoAndOpensTheFolderAsItIs) {
+    // Quotes, semicolons and dollar signs would mean something to a shell; here they must not.
+    const QString base = QStringLiteral("/tmp/it's; $(rm -rf x) \"q\"");
+    const QString path = base + QStringLiteral("/Alturo/Examples Data");
+    TExamplesFolder command;
+    command.Environment = EnvironmentWith(QStringLiteral("AppData"), base);
+    QStringList messages, errors, opened;
+    command.ShowMessage = [&](QWidget *, const QString &text) { messages << text; };
+    command.ShowError = [&](QWidget *, const QString &text) { errors << text; };
+    command.OpenFolder = [&](const QString &folder) {
+        // The message box is closed before the file manager starts.
+        EXPECT_EQ(messages.size(), 1);
+        opened << folder;
+        return true;
+    };
+    command.Execute(nullptr);
+
+    EXPECT_EQ(QApplication::clipboard()->text(), path);
+    EXPECT_EQ(messages, QStringList{"Copy path : \"" + path + "\" to clipboard already."});
+    EXPECT_EQ(opened, QStringList{path});
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST(ExamplesFolder, AFileManagerThatCannotStartIsReported) {
+    TExamplesFolder command;
+    command.Environment = EnvironmentWith(QStringLiteral("APPDATA"), QStringLiteral("/x"));
+    QStringList errors;
+    command.ShowMessage = [](QWidget *, const QString &) {};
+    command.ShowError = [&](QWidget *, const QString &text) { errors << text; };
+    command.OpenFolder = [](const QString &) { return false; };
+    command.Execute(nullptr);
+    EXPECT_EQ(errors, QStringList{"Cannot open the folder \"/x/Alturo/Examples Data\"."});
+}
+
+} // namespace
