@@ -1,0 +1,106 @@
+// The drawing the built-in drawing server holds: layers, text styles and the entities of model
+// space, in the order they were made. Entities are plain records in one array, so that a run of
+// several hundred thousand of them stays compact; the dispatch objects handed to clients are
+// only handles (drawing + index).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace drawing {
+
+struct TPoint3 {
+    double X = 0;
+    double Y = 0;
+    double Z = 0;
+    bool operator==(const TPoint3 &) const = default;
+};
+
+enum class TEntityKind : std::uint8_t { Text, Point, Line };
+
+// Colour index 256 takes the layer's colour, 0 the block's; 1..255 are the CAD palette.
+constexpr std::int16_t ColorByLayer = 256;
+
+struct TEntity {
+    TEntityKind Kind = TEntityKind::Text;
+    std::int8_t HorizontalAlignment = 0; // 0 left, 1 center, 2 right, 3 aligned, 4 middle, 5 fit
+    std::int8_t VerticalAlignment = 0;   // 0 baseline, 1 bottom, 2 middle, 3 top
+    std::int16_t Color = ColorByLayer;
+    std::uint32_t Layer = 0; // index into TDrawing::Layers()
+    std::uint32_t Style = 0; // index into TDrawing::Styles(); texts only
+    double Height = 0;       // texts only
+    double Rotation = 0;     // radians, in [0, 2 pi)
+    double ObliqueAngle = 0; // radians, in [0, 2 pi)
+    TPoint3 First;           // text insertion point, point position, line start
+    TPoint3 Second;          // text alignment point, line end
+    std::string Text;        // UTF-8; texts only
+
+    // Left on the baseline: the only alignment that places a text by its insertion point alone.
+    bool LeftBaseline() const { return HorizontalAlignment == 0 && VerticalAlignment == 0; }
+};
+
+struct TLayer {
+    std::string Name; // UTF-8, as first added
+};
+
+struct TTextStyle {
+    std::string Name;
+    std::string FontFile;
+    double Height = 0; // 0: each text carries its own height
+};
+
+enum class TDrawingChange { EntityAdded, EntityChanged, LayerAdded, StyleChanged, Visibility };
+
+// Called after every change, with the index of the entity, layer or style concerned. An observer
+// must not remove itself while it is being called.
+using TDrawingObserver = std::function<void(TDrawingChange change, std::size_t index)>;
+
+class TDrawing {
+public:
+    // A new drawing: layer "0" and text style "Standard".
+    TDrawing();
+
+    const std::vector<TLayer> &Layers() const { return FLayers; }
+    const std::vector<TTextStyle> &Styles() const { return FStyles; }
+    const std::vector<TEntity> &Entities() const { return FEntities; }
+
+    // Names are matched without regard to (ASCII) letter case, as CAD programs do.
+    std::optional<std::uint32_t> FindLayer(std::string_view name) const;
+    std::optional<std::uint32_t> FindStyle(std::string_view name) const;
+    // The index of the layer or style of that name, added if there is none.
+    std::uint32_t AddLayer(std::string_view name);
+    std::uint32_t AddStyle(std::string_view name);
+    TTextStyle &Style(std::uint32_t index) { return FStyles[index]; }
+
+    // A new entity on layer "0" with colour by layer, and its index.
+    std::size_t AddEntity(TEntity entity);
+    // For changing an entity; call Changed afterwards.
+    TEntity &Entity(std::size_t index) { return FEntities[index]; }
+
+    std::size_t AddObserver(TDrawingObserver observer);
+    void RemoveObserver(std::size_t id);
+    void Notify(TDrawingChange change, std::size_t index) const;
+    void Changed(std::size_t entityIndex) const {
+        Notify(TDrawingChange::EntityChanged, entityIndex);
+    }
+
+private:
+    std::vector<TLayer> FLayers;
+    std::vector<TTextStyle> FStyles;
+    std::vector<TEntity> FEntities;
+    std::unordered_map<std::string, std::uint32_t> FLayerIndex; // by folded name
+    std::unordered_map<std::string, std::uint32_t> FStyleIndex;
+    std::vector<std::pair<std::size_t, TDrawingObserver>> FObservers;
+    std::size_t FNextObserver = 1;
+};
+
+// The name with ASCII letters in lower case: the key under which CAD programs compare names.
+std::string FoldedName(std::string_view name);
+
+} // namespace drawing

@@ -1,0 +1,365 @@
+#include "DrawingDxf.h"
+
+#include "DxfWriter.h"
+
+#include <algorithm>
+#include <fstream>
+#include <limits>
+#include <stdexcept>
+
+namespace drawing {
+
+namespace {
+
+// Handles of the fixed structure; layers, styles and entities are numbered from kFirstFree.
+enum : std::uint64_t {
+    kBlockRecordTable = 0x1,
+    kLayerTable = 0x2,
+    kStyleTable = 0x3,
+    kLtypeTable = 0x5,
+    kViewTable = 0x6,
+    kUcsTable = 0x7,
+    kVportTable = 0x8,
+    kAppidTable = 0x9,
+    kDimstyleTable = 0xA,
+    kRootDictionary = 0xC,
+    kGroupDictionary = 0xD,
+    kLtypeByBlock = 0x14,
+    kLtypeByLayer = 0x15,
+    kLtypeContinuous = 0x16,
+    kAppidAcad = 0x12,
+    kPaperSpaceRecord = 0x1B,
+    kPaperSpaceBlock = 0x1C,
+    kPaperSpaceEnd = 0x1D,
+    kModelSpaceRecord = 0x1F,
+    kModelSpaceBlock = 0x20,
+    kModelSpaceEnd = 0x21,
+    kDimstyleStandard = 0x27,
+    kActiveVport = 0x29,
+    kFirstFree = 0x100,
+};
+
+constexpr double kDegreesPerRadian = 180 / 3.14159265358979323846;
+
+struct THandles {
+    std::uint64_t FirstLayer;
+    std::uint64_t FirstStyle;
+    std::uint64_t FirstEntity;
+    std::uint64_t Seed; // the next unused handle
+
+    explicit THandles(const TDrawing &drawing)
+        : FirstLayer(kFirstFree), FirstStyle(FirstLayer + drawing.Layers().size()),
+          FirstEntity(FirstStyle + drawing.Styles().size()),
+          Seed(FirstEntity + drawing.Entities().size()) {}
+};
+
+struct TExtents {
+    TPoint3 Min{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                std::numeric_limits<double>::max()};
+    TPoint3 Max{-std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                -std::numeric_limits<double>::max()};
+    bool Empty = true;
+
+    void Add(const TPoint3 &p) {
+        Min = {std::min(Min.X, p.X), std::min(Min.Y, p.Y), std::min(Min.Z, p.Z)};
+        Max = {std::max(Max.X, p.X), std::max(Max.Y, p.Y), std::max(Max.Z, p.Z)};
+        Empty = false;
+    }
+};
+
+TExtents ExtentsOf(const TDrawing &drawing) {
+    TExtents extents;
+    for (const TEntity &entity : drawing.Entities()) {
+        extents.Add(entity.First);
+        if (entity.Kind == TEntityKind::Line)
+            extents.Add(entity.Second);
+    }
+    return extents;
+}
+
+// The record head every table entry shares.
+void RecordHead(TDxfWriter &dxf, std::string_view type, std::uint64_t handle, std::uint64_t table,
+                std::string_view subclass, std::string_view name) {
+    dxf.Text(0, type);
+    dxf.Handle(type == "DIMSTYLE" ? 105 : 5, handle);
+    dxf.Handle(330, table);
+    dxf.Text(100, "AcDbSymbolTableRecord");
+    dxf.Text(100, subclass);
+    dxf.Text(2, name);
+    dxf.Int(70, 0);
+}
+
+void WriteHeader(TDxfWriter &dxf, const TExtents &extents, const THandles &handles) {
+    TDxfWriter::TSection section(dxf, "HEADER");
+    auto variable = [&](std::string_view name) { dxf.Text(9, name); };
+    variable("$ACADVER");
+    dxf.Text(1, "AC1021");
+    variable("$DWGCODEPAGE");
+    dxf.Text(3, "ANSI_1252");
+    variable("$INSBASE");
+    dxf.Point(10, {});
+    if (!extents.Empty) {
+        variable("$EXTMIN");
+        dxf.Point(10, extents.Min);
+        variable("$EXTMAX");
+        dxf.Point(10, extents.Max);
+    }
+    variable("$INSUNITS");
+    dxf.Int(70, 6); // metres
+    variable("$MEASUREMENT");
+    dxf.Int(70, 1); // metric
+    variable("$HANDSEED");
+    dxf.Handle(5, handles.Seed);
+}
+
+void WriteViewport(TDxfWriter &dxf, const TExtents &extents) {
+    TDxfWriter::TTable table(dxf, "VPORT", kVportTable, 1);
+    RecordHead(dxf, "VPORT", kActiveVport, kVportTable, "AcDbViewportTableRecord", "*Active");
+    // Opens on the whole drawing.
+    const TPoint3 centre = extents.Empty ? TPoint3{}
+                                         : TPoint3{(extents.Min.X + extents.Max.X) / 2,
+                                                   (extents.Min.Y + extents.Max.Y) / 2};
+    const double height = extents.Empty ? 100
+                                        : std::max({extents.Max.Y - extents.Min.Y,
+                                                    (extents.Max.X - extents.Min.X) / 1.5, 1.0}) *
+                                              1.1;
+    dxf.Real(10, 0);
+    dxf.Real(20, 0);
+    dxf.Real(11, 1);
+    dxf.Real(21, 1);
+    dxf.Real(12, centre.X);
+    dxf.Real(22, centre.Y);
+    dxf.Real(13, 0);
+    dxf.Real(23, 0);
+    dxf.Real(14, 1);
+    dxf.Real(24, 1);
+    dxf.Real(15, 1);
+    dxf.Real(25, 1);
+    dxf.Point(16, {0, 0, 1});
+    dxf.Point(17, {});
+    dxf.Real(40, height);
+    dxf.Real(41, 1.5);
+    dxf.Real(42, 50);
+    dxf.Real(43, 0);
+    dxf.Real(44, 0);
+    dxf.Real(50, 0);
+    dxf.Real(51, 0);
+    for (auto [code, value] :
+         {std::pair{71, 0}, {72, 1000}, {73, 1}, {74, 3}, {75, 0}, {76, 0}, {77, 0}, {78, 0}})
+        dxf.Int(code, value);
+}
+
+void WriteLinetypes(TDxfWriter &dxf) {
+    TDxfWriter::TTable table(dxf, "LTYPE", kLtypeTable, 3);
+    for (auto [handle, name, description] : {std::tuple{kLtypeByBlock, "ByBlock", ""},
+                                             {kLtypeByLayer, "ByLayer", ""},
+                                             {kLtypeContinuous, "Continuous", "Solid line"}}) {
+        RecordHead(dxf, "LTYPE", handle, kLtypeTable, "AcDbLinetypeTableRecord", name);
+        dxf.Text(3, description);
+        dxf.Int(72, 65);
+        dxf.Int(73, 0);
+        dxf.Real(40, 0);
+    }
+}
+
+void WriteLayers(TDxfWriter &dxf, const TDrawing &drawing, const THandles &handles) {
+    TDxfWriter::TTable table(dxf, "LAYER", kLayerTable, drawing.Layers().size());
+    std::uint64_t handle = handles.FirstLayer;
+    for (const TLayer &layer : drawing.Layers()) {
+        RecordHead(dxf, "LAYER", handle++, kLayerTable, "AcDbLayerTableRecord", layer.Name);
+        dxf.Int(62, 7);
+        dxf.Text(6, "Continuous");
+        dxf.Int(370, -3); // default line weight
+    }
+}
+
+void WriteStyles(TDxfWriter &dxf, const TDrawing &drawing, const THandles &handles) {
+    TDxfWriter::TTable table(dxf, "STYLE", kStyleTable, drawing.Styles().size());
+    std::uint64_t handle = handles.FirstStyle;
+    for (const TTextStyle &style : drawing.Styles()) {
+        RecordHead(dxf, "STYLE", handle++, kStyleTable, "AcDbTextStyleTableRecord", style.Name);
+        dxf.Real(40, style.Height);
+        dxf.Real(41, 1);
+        dxf.Real(50, 0);
+        dxf.Int(71, 0);
+        dxf.Real(42, style.Height > 0 ? style.Height : 2.5);
+        dxf.Text(3, style.FontFile);
+        dxf.Text(4, "");
+    }
+}
+
+void WriteEmptyTable(TDxfWriter &dxf, std::string_view name, std::uint64_t handle) {
+    TDxfWriter::TTable table(dxf, name, handle, 0);
+}
+
+void WriteApplications(TDxfWriter &dxf) {
+    TDxfWriter::TTable table(dxf, "APPID", kAppidTable, 1);
+    RecordHead(dxf, "APPID", kAppidAcad, kAppidTable, "AcDbRegAppTableRecord", "ACAD");
+}
+
+void WriteDimensionStyles(TDxfWriter &dxf) {
+    TDxfWriter::TTable table(dxf, "DIMSTYLE", kDimstyleTable, 1);
+    dxf.Text(100, "AcDbDimStyleTable");
+    RecordHead(dxf, "DIMSTYLE", kDimstyleStandard, kDimstyleTable, "AcDbDimStyleTableRecord",
+               "Standard");
+}
+
+void WriteBlockRecords(TDxfWriter &dxf) {
+    TDxfWriter::TTable table(dxf, "BLOCK_RECORD", kBlockRecordTable, 2);
+    for (auto [handle, name] :
+         {std::pair{kModelSpaceRecord, "*Model_Space"}, {kPaperSpaceRecord, "*Paper_Space"}}) {
+        dxf.Text(0, "BLOCK_RECORD");
+        dxf.Handle(5, handle);
+        dxf.Handle(330, kBlockRecordTable);
+        dxf.Text(100, "AcDbSymbolTableRecord");
+        dxf.Text(100, "AcDbBlockTableRecord");
+        dxf.Text(2, name);
+    }
+}
+
+void WriteTables(TDxfWriter &dxf, const TDrawing &drawing, const TExtents &extents,
+                 const THandles &handles) {
+    TDxfWriter::TSection section(dxf, "TABLES");
+    WriteViewport(dxf, extents);
+    WriteLinetypes(dxf);
+    WriteLayers(dxf, drawing, handles);
+    WriteStyles(dxf, drawing, handles);
+    WriteEmptyTable(dxf, "VIEW", kViewTable);
+    WriteEmptyTable(dxf, "UCS", kUcsTable);
+    WriteApplications(dxf);
+    WriteDimensionStyles(dxf);
+    WriteBlockRecords(dxf);
+}
+
+void WriteBlocks(TDxfWriter &dxf) {
+    TDxfWriter::TSection section(dxf, "BLOCKS");
+    for (auto [record, begin, end, name] :
+         {std::tuple{kModelSpaceRecord, kModelSpaceBlock, kModelSpaceEnd, "*Model_Space"},
+          {kPaperSpaceRecord, kPaperSpaceBlock, kPaperSpaceEnd, "*Paper_Space"}}) {
+        dxf.Text(0, "BLOCK");
+        dxf.Handle(5, begin);
+        dxf.Handle(330, record);
+        dxf.Text(100, "AcDbEntity");
+        dxf.Text(8, "0");
+        dxf.Text(100, "AcDbBlockBegin");
+        dxf.Text(2, name);
+        dxf.Int(70, 0);
+        dxf.Point(10, {});
+        dxf.Text(3, name);
+        dxf.Text(1, "");
+        dxf.Text(0, "ENDBLK");
+        dxf.Handle(5, end);
+        dxf.Handle(330, record);
+        dxf.Text(100, "AcDbEntity");
+        dxf.Text(8, "0");
+        dxf.Text(100, "AcDbBlockEnd");
+    }
+}
+
+void WriteText(TDxfWriter &dxf, const TDrawing &drawing, const TEntity &text) {
+    dxf.Text(100, "AcDbText");
+    dxf.Point(10, text.First);
+    dxf.Real(40, text.Height);
+    dxf.Text(1, text.Text);
+    if (text.Rotation != 0)
+        dxf.Real(50, text.Rotation * kDegreesPerRadian);
+    if (text.ObliqueAngle != 0)
+        dxf.Real(51, text.ObliqueAngle * kDegreesPerRadian);
+    dxf.Text(7, drawing.Styles()[text.Style].Name);
+    // Aligned, middle and fit texts have no vertical alignment of their own.
+    const int vertical = text.HorizontalAlignment >= 3 ? 0 : text.VerticalAlignment;
+    if (text.HorizontalAlignment != 0)
+        dxf.Int(72, text.HorizontalAlignment);
+    if (text.HorizontalAlignment != 0 || vertical != 0)
+        dxf.Point(11, text.Second);
+    dxf.Text(100, "AcDbText");
+    if (vertical != 0)
+        dxf.Int(73, vertical);
+}
+
+void WriteEntities(TDxfWriter &dxf, const TDrawing &drawing, const THandles &handles) {
+    TDxfWriter::TSection section(dxf, "ENTITIES");
+    std::uint64_t handle = handles.FirstEntity;
+    for (const TEntity &entity : drawing.Entities()) {
+        static constexpr std::string_view kNames[] = {"TEXT", "POINT", "LINE"};
+        dxf.Text(0, kNames[static_cast<int>(entity.Kind)]);
+        dxf.Handle(5, handle++);
+        dxf.Handle(330, kModelSpaceRecord);
+        dxf.Text(100, "AcDbEntity");
+        dxf.Text(8, drawing.Layers()[entity.Layer].Name);
+        if (entity.Color != ColorByLayer)
+            dxf.Int(62, entity.Color);
+        switch (entity.Kind) {
+        case TEntityKind::Text:
+            WriteText(dxf, drawing, entity);
+            break;
+        case TEntityKind::Point:
+            dxf.Text(100, "AcDbPoint");
+            dxf.Point(10, entity.First);
+            break;
+        case TEntityKind::Line:
+            dxf.Text(100, "AcDbLine");
+            dxf.Point(10, entity.First);
+            dxf.Point(11, entity.Second);
+            break;
+        }
+    }
+}
+
+void WriteObjects(TDxfWriter &dxf) {
+    TDxfWriter::TSection section(dxf, "OBJECTS");
+    dxf.Text(0, "DICTIONARY");
+    dxf.Handle(5, kRootDictionary);
+    dxf.Handle(330, 0);
+    dxf.Text(100, "AcDbDictionary");
+    dxf.Int(281, 1);
+    dxf.Text(3, "ACAD_GROUP");
+    dxf.Handle(350, kGroupDictionary);
+    dxf.Text(0, "DICTIONARY");
+    dxf.Handle(5, kGroupDictionary);
+    dxf.Handle(330, kRootDictionary);
+    dxf.Text(100, "AcDbDictionary");
+    dxf.Int(281, 1);
+}
+
+} // namespace
+
+void WriteDxf(const TDrawing &drawing, std::ostream &out) {
+    TDxfWriter dxf(out);
+    const THandles handles(drawing);
+    const TExtents extents = ExtentsOf(drawing);
+    WriteHeader(dxf, extents, handles);
+    { TDxfWriter::TSection classes(dxf, "CLASSES"); }
+    WriteTables(dxf, drawing, extents, handles);
+    WriteBlocks(dxf);
+    WriteEntities(dxf, drawing, handles);
+    WriteObjects(dxf);
+    dxf.Text(0, "EOF");
+}
+
+void SaveDxfFile(const TDrawing &drawing, const std::filesystem::path &path) {
+    std::filesystem::path temporary = path;
+    temporary += ".partial";
+    try {
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            if (!out)
+                throw std::runtime_error("Cannot create file \"" + temporary.string() + "\".");
+            WriteDxf(drawing, out);
+            out.close();
+            if (!out)
+                throw std::runtime_error("Cannot write file \"" + temporary.string() + "\".");
+        }
+        std::filesystem::rename(temporary, path);
+    } catch (const std::filesystem::filesystem_error &) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw std::runtime_error("Cannot save file \"" + path.string() + "\".");
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw;
+    }
+}
+
+} // namespace drawing

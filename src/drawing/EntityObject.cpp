@@ -1,0 +1,191 @@
+#include "EntityObject.h"
+
+#include "MemberCall.h"
+#include "automation/OleError.h"
+
+#include <cmath>
+
+namespace drawing {
+
+namespace {
+
+enum TMember {
+    kLayer,
+    kColor,
+    kUpdate,
+    kObjectName,
+    kTextString,
+    kHeight,
+    kInsertionPoint,
+    kTextAlignmentPoint,
+    kHorizontalAlignment,
+    kVerticalAlignment,
+    kStyleName,
+    kRotation,
+    kObliqueAngle,
+    kCoordinates,
+    kStartPoint,
+    kEndPoint,
+};
+
+// Which members each kind of entity has: the common ones, then those of its own kind.
+bool HasMember(TEntityKind kind, int member) {
+    if (member <= kObjectName)
+        return true;
+    switch (kind) {
+    case TEntityKind::Text:
+        return member >= kTextString && member <= kObliqueAngle;
+    case TEntityKind::Point:
+        return member == kCoordinates;
+    default:
+        return member == kStartPoint || member == kEndPoint;
+    }
+}
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// Angles are kept in [0, 2 pi), as the CAD program reads them back.
+double NormalAngle(double radians) {
+    const double angle = std::fmod(radians, kTwoPi);
+    return angle < 0 ? angle + kTwoPi : angle;
+}
+
+// The CAD program allows an oblique angle of at most 85 degrees either way.
+double ObliqueArg(const Variant &arg) {
+    const double angle = NumberArg(arg);
+    constexpr double kLimit = 85 * kTwoPi / 360 + 1e-9;
+    if (std::fabs(angle) > kLimit)
+        InvalidArgument();
+    return NormalAngle(angle);
+}
+
+} // namespace
+
+TEntityObject::TEntityObject(std::shared_ptr<TDrawing> drawing, std::size_t index)
+    : FDrawing(std::move(drawing)), FIndex(index) {}
+
+std::string TEntityObject::KindName() const {
+    switch (FDrawing->Entities()[FIndex].Kind) {
+    case TEntityKind::Text:
+        return "Text";
+    case TEntityKind::Point:
+        return "Point";
+    default:
+        return "Line";
+    }
+}
+
+Variant TEntityObject::Invoke(std::string_view member, CallKind kind, std::span<Variant> args) {
+    const auto id = static_cast<int>(MemberIndex(
+        {"Layer", "Color", "Update", "ObjectName", "TextString", "Height", "InsertionPoint",
+         "TextAlignmentPoint", "HorizontalAlignment", "VerticalAlignment", "StyleName", "Rotation",
+         "ObliqueAngle", "Coordinates", "StartPoint", "EndPoint"},
+        member));
+    TEntity &entity = FDrawing->Entity(FIndex);
+    if (!HasMember(entity.Kind, id))
+        throw automation::EOleSysError(automation::DISP_E_UNKNOWNNAME);
+
+    if (id == kUpdate) {
+        ExpectMethod(kind, args, 0);
+        FDrawing->Changed(FIndex);
+        return {};
+    }
+    if (!IsPut(kind, args)) {
+        switch (id) {
+        case kLayer:
+            return TextValue(FDrawing->Layers()[entity.Layer].Name);
+        case kColor:
+            return Variant::I4(entity.Color);
+        case kObjectName:
+            return TextValue(entity.Kind == TEntityKind::Text    ? "AcDbText"
+                             : entity.Kind == TEntityKind::Point ? "AcDbPoint"
+                                                                 : "AcDbLine");
+        case kTextString:
+            return TextValue(entity.Text);
+        case kHeight:
+            return Variant::R8(entity.Height);
+        case kInsertionPoint:
+        case kCoordinates:
+        case kStartPoint:
+            return PointValue(entity.First);
+        case kTextAlignmentPoint:
+        case kEndPoint:
+            return PointValue(entity.Second);
+        case kHorizontalAlignment:
+            return Variant::I4(entity.HorizontalAlignment);
+        case kVerticalAlignment:
+            return Variant::I4(entity.VerticalAlignment);
+        case kStyleName:
+            return TextValue(FDrawing->Styles()[entity.Style].Name);
+        case kRotation:
+            return Variant::R8(entity.Rotation);
+        default:
+            return Variant::R8(entity.ObliqueAngle);
+        }
+    }
+
+    const Variant &value = args[0];
+    switch (id) {
+    case kLayer: {
+        const auto layer = FDrawing->FindLayer(TextArg(value));
+        if (!layer)
+            KeyNotFound();
+        entity.Layer = *layer;
+        break;
+    }
+    case kColor:
+        entity.Color = static_cast<std::int16_t>(IntegerArg(value, 0, ColorByLayer));
+        break;
+    case kObjectName:
+        throw automation::EOleSysError(automation::DISP_E_MEMBERNOTFOUND);
+    case kTextString:
+        entity.Text = TextArg(value);
+        break;
+    case kHeight: {
+        const double height = NumberArg(value);
+        if (height <= 0)
+            InvalidArgument();
+        entity.Height = height;
+        break;
+    }
+    case kInsertionPoint:
+    case kCoordinates:
+    case kStartPoint:
+        entity.First = PointArg(value);
+        break;
+    case kTextAlignmentPoint:
+        // A text on the left of its baseline is placed by its insertion point alone.
+        if (entity.LeftBaseline()) {
+            (void)PointArg(value);
+            throw automation::EOleException("Not applicable");
+        }
+        entity.Second = PointArg(value);
+        break;
+    case kEndPoint:
+        entity.Second = PointArg(value);
+        break;
+    case kHorizontalAlignment:
+        entity.HorizontalAlignment = static_cast<std::int8_t>(IntegerArg(value, 0, 5));
+        break;
+    case kVerticalAlignment:
+        entity.VerticalAlignment = static_cast<std::int8_t>(IntegerArg(value, 0, 3));
+        break;
+    case kStyleName: {
+        const auto style = FDrawing->FindStyle(TextArg(value));
+        if (!style)
+            KeyNotFound();
+        entity.Style = *style;
+        break;
+    }
+    case kRotation:
+        entity.Rotation = NormalAngle(NumberArg(value));
+        break;
+    default:
+        entity.ObliqueAngle = ObliqueArg(value);
+        break;
+    }
+    FDrawing->Changed(FIndex);
+    return {};
+}
+
+} // namespace drawing

@@ -1,0 +1,71 @@
+#include "SymbolTableObject.h"
+
+#include "MemberCall.h"
+#include "SymbolRecordObject.h"
+#include "automation/OleError.h"
+
+namespace drawing {
+
+bool IsValidSymbolName(std::string_view name) {
+    constexpr std::string_view kForbidden = "<>/\\\":;?*|=`";
+    if (name.empty() || automation::Utf8ToUtf16(name).size() > 255)
+        return false;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F ||
+            kForbidden.find(c) != std::string_view::npos)
+            return false;
+    return true;
+}
+
+TSymbolTableObject::TSymbolTableObject(std::shared_ptr<TDrawing> drawing, TSymbolTable table)
+    : FDrawing(std::move(drawing)), FTable(table) {}
+
+std::string TSymbolTableObject::KindName() const {
+    return FTable == TSymbolTable::Layers ? "Layers" : "TextStyles";
+}
+
+Variant TSymbolTableObject::Entry(std::uint32_t index) {
+    if (FEntries.size() <= index)
+        FEntries.resize(index + 1);
+    if (!FEntries[index])
+        FEntries[index] = std::make_shared<TSymbolRecordObject>(FDrawing, FTable, index);
+    return Variant::Object(FEntries[index]);
+}
+
+Variant TSymbolTableObject::Invoke(std::string_view member, CallKind kind,
+                                   std::span<Variant> args) {
+    const bool layers = FTable == TSymbolTable::Layers;
+    enum { kAdd, kItem, kCount };
+    switch (MemberIndex({"Add", "Item", "Count"}, member)) {
+    case kAdd: {
+        ExpectMethod(kind, args, 1);
+        const std::string name = TextArg(args[0]);
+        if (!IsValidSymbolName(name))
+            throw automation::EOleException("Invalid " + std::string(layers ? "layer" : "style") +
+                                            " name \"" + name + "\"");
+        return Entry(layers ? FDrawing->AddLayer(name) : FDrawing->AddStyle(name));
+    }
+    case kItem: {
+        ExpectMethod(kind, args, 1);
+        const std::size_t count = layers ? FDrawing->Layers().size() : FDrawing->Styles().size();
+        if (args[0].Deref().Type() == automation::VarType::BStr) {
+            const std::string name = TextArg(args[0]);
+            const auto found = layers ? FDrawing->FindLayer(name) : FDrawing->FindStyle(name);
+            if (!found)
+                KeyNotFound();
+            return Entry(*found);
+        }
+        const std::int32_t index = args[0].AsInt();
+        if (index < 0 || static_cast<std::size_t>(index) >= count)
+            InvalidArgument();
+        return Entry(static_cast<std::uint32_t>(index));
+    }
+    default:
+        if (IsPut(kind, args))
+            throw automation::EOleSysError(automation::DISP_E_MEMBERNOTFOUND);
+        return Variant::I4(static_cast<std::int32_t>(layers ? FDrawing->Layers().size()
+                                                            : FDrawing->Styles().size()));
+    }
+}
+
+} // namespace drawing
