@@ -1,0 +1,414 @@
+#include "batch/BatchOptions.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <clocale>
+#include <cmath>
+#include <span>
+#include <string_view>
+
+namespace {
+
+struct TParseState {
+    TBatchOptions Options;
+    double TextHeightMm = DefaultTextHeightMm;
+    double DecimalHeightMm = DefaultDecimalHeightMm;
+    std::vector<std::string> BandTexts;
+};
+
+using TApply = void (*)(TParseState &, std::string_view value);
+
+struct TOptionSpec {
+    std::string_view Name;
+    bool TakesValue;
+    TApply Apply;
+    bool Early = false; // applied before the others: the separators every number depends on
+};
+
+bool SameText(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+// The index of the choice the value names, by its short form or by the panel's item text.
+int Choose(std::string_view option, std::string_view value, std::span<const char *const> shortForms,
+           std::span<const char *const> items) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (SameText(value, shortForms[i]) || SameText(value, items[i]))
+            return static_cast<int>(i);
+    std::string message = Quoted(value) + " is not a choice of " + std::string(option) + ":";
+    for (const char *form : shortForms)
+        message.append(" ").append(form);
+    for (const char *item : items)
+        message.append(" ").append(Quoted(item));
+    throw EBatchUsageError(message);
+}
+
+double Float(std::string_view value, const TParseState &state) {
+    return StrToFloat(value, state.Options.Format);
+}
+
+// A blank edit of the panel stands for its default.
+double FloatOrDefault(std::string_view value, double fallback, const TParseState &state) {
+    return TrimControl(value).empty() ? fallback : Float(value, state);
+}
+
+std::size_t CharacterCount(std::string_view utf8) {
+    return static_cast<std::size_t>(std::ranges::count_if(
+        utf8, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string Separator(std::string_view option, std::string_view value, bool mayBeEmpty) {
+    if (CharacterCount(value) == 1 || (mayBeEmpty && value.empty()))
+        return std::string(value);
+    throw EBatchUsageError(std::string(option) +
+                           (mayBeEmpty ? " takes one character or none" : " takes one character"));
+}
+
+constexpr std::array<const char *, 4> LayoutForms = {"pnezd", "penzd", "nezd", "enzd"};
+constexpr std::array<const char *, 4> LayoutItems = {"P,N,E,Z,D", "P,E,N,Z,D", "N,E,Z,D",
+                                                     "E,N,Z,D"};
+constexpr std::array<const char *, 2> TextLayerForms = {"single", "multiple"};
+constexpr std::array<const char *, 2> FontForms = {"isoct", "romans"};
+constexpr std::array<const char *, 2> MinusStyleForms = {"underline", "minus"};
+constexpr std::array<const char *, 3> DecimalsForms = {"1", "2", "3"};
+constexpr std::array<const char *, 2> DecimalPointForms = {"none", "comma"};
+constexpr std::array<const char *, 4> StyleForms = {"user", "1", "2", "3"};
+
+const TOptionSpec OptionSpecs[] = {
+    {"--help", false, [](TParseState &s, std::string_view) { s.Options.Help = true; }},
+    {"-h", false, [](TParseState &s, std::string_view) { s.Options.Help = true; }},
+    {"--info", false, [](TParseState &s, std::string_view) { s.Options.Info = true; }},
+    {"--list", false, [](TParseState &s, std::string_view) { s.Options.List = true; }},
+    {"--quiet", false, [](TParseState &s, std::string_view) { s.Options.Quiet = true; }},
+    {"-o", true, [](TParseState &s, std::string_view v) { s.Options.OutputFile = v; }},
+    {"--output", true, [](TParseState &s, std::string_view v) { s.Options.OutputFile = v; }},
+    {"--trace", true, [](TParseState &s, std::string_view v) { s.Options.TraceFile = v; }},
+    {"--layout", true,
+     [](TParseState &s, std::string_view v) {
+         s.Options.Layout =
+             static_cast<TPointLayout>(Choose("--layout", v, LayoutForms, LayoutItems));
+     }},
+    {"--decimal-separator", true,
+     [](TParseState &s, std::string_view v) {
+         s.Options.Format.DecimalSeparator = Separator("--decimal-separator", v, false);
+     },
+     true},
+    {"--thousands-separator", true,
+     [](TParseState &s, std::string_view v) {
+         s.Options.Format.ThousandSeparator = Separator("--thousands-separator", v, true);
+     },
+     true},
+    {"--scale", true,
+     [](TParseState &s, std::string_view v) {
+         s.Options.Settings.FHorizontalScale = FloatOrDefault(v, DefaultHorizontalScale, s);
+     }},
+    {"--text-layer", true,
+     [](TParseState &s, std::string_view v) {
+         s.Options.Settings.FMultipleLayers =
+             Choose("--text-layer", v, TextLayerForms, TextLayerItems);
+     }},
+    {"--points-layer", true,
+     [](TParseState &s, std::string_view v) {
+         s.Options.Settings.FPointsLayer =
+             TrimControl(v).empty() ? std::u16string(DefaultPointsLayer) : WideText(v);
+     }},
+    {"--font", true,
+     [](TParseState &s, std::string_view v) {
+         s.Options.Settings.FFontName =
+             WideText(FontNameItems[Choose("--font", v, FontForms, FontNameItems)]);
+     }},
+    {"--text-height", true,
+     [](TParseState &s, std::string_view v) {
+         s.TextHeightMm = FloatOrDefault(v, DefaultTextHeightMm, s);
+     }},
+    {"--decimal-height", true,
+     [](TParseState &s, std::string_view v) {
+         s.DecimalHeightMm = FloatOrDefault(v, DefaultDecimalHeightMm, s);
+     }},
+    {"--rotation", true,
+     [](TParseState &s, std::string_view v) { s.Options.Settings.FRotationAngle = Float(v, s); }},
+    {"--oblique", true,
+     [](TParseState &s, std::string_view v) { s.Options.Settings.FObliqueAngle = Float(v, s); }},
+    {"--minus-style", true,
+     [](TParseState &s, std::string_view v) {
+         s.Options.Settings.FMinusStyle =
+             Choose("--minus-style", v, MinusStyleForms, MinusStyleItems);
+     }},
+    {"--decimals", true,
+     [](TParseState &s, std::string_view v) {
+         s.Options.Settings.FDecimals = Choose("--decimals", v, DecimalsForms, DecimalsItems) + 1;
+     }},
+    {"--decimal-point", true,
+     [](TParseState &s, std::string_view v) {
+         s.Options.Settings.FDecimalPointStyle =
+             Choose("--decimal-point", v, DecimalPointForms, DecimalPointItems);
+     }},
+    {"--every", true,
+     [](TParseState &s, std::string_view v) { s.Options.Settings.FSelectEvery = StrToInt(v); }},
+    {"--style", true,
+     [](TParseState &s, std::string_view v) {
+         s.Options.Settings.FAnnotationStyle =
+             Choose("--style", v, StyleForms, AnnotationStyleItems);
+     }},
+    {"--interval", true,
+     [](TParseState &s, std::string_view v) { s.Options.Settings.FBandInterval = Float(v, s); }},
+    {"--band", true, [](TParseState &s, std::string_view v) { s.BandTexts.emplace_back(v); }},
+};
+
+const TOptionSpec *FindOption(std::string_view name) {
+    const auto it = std::ranges::find(OptionSpecs, name, &TOptionSpec::Name);
+    return it == std::ranges::end(OptionSpecs) ? nullptr : &*it;
+}
+
+struct TGivenOption {
+    const TOptionSpec *Spec;
+    std::string Value;
+};
+
+// Splits the command line into options with their values and the file names; reports an
+// unknown option or a missing value. Stops at --help, which needs nothing else.
+void SplitArguments(const std::vector<std::string> &args, std::vector<TGivenOption> &given,
+                    std::vector<std::string> &files) {
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = std::string_view(arg).substr(0, equals);
+        const TOptionSpec *spec = FindOption(name);
+        if (spec == nullptr)
+            throw EBatchUsageError("Unknown option " + std::string(name) +
+                                   "; alturo-batch --help lists the options.");
+        if (spec->Name == "--help" || spec->Name == "-h") {
+            given = {{spec, {}}};
+            return;
+        }
+        if (!spec->TakesValue) {
+            if (equals != std::string::npos)
+                throw EBatchUsageError(std::string(name) + " takes no value");
+            given.push_back({spec, {}});
+        } else if (equals != std::string::npos) {
+            given.push_back({spec, arg.substr(equals + 1)});
+        } else if (i + 1 < args.size()) {
+            given.push_back({spec, args[++i]});
+        } else {
+            throw EBatchUsageError(std::string(name) + " needs a value");
+        }
+    }
+}
+
+// FROM,TO[,COLOUR[,LAYER]]; where the comma is the decimal separator the fields are separated
+// by semicolons. The layer is the rest of the text, so it may hold the separator itself.
+std::vector<std::string_view> BandFields(std::string_view text, char separator) {
+    std::vector<std::string_view> fields;
+    while (fields.size() < 3) {
+        const std::size_t at = text.find(separator);
+        if (at == std::string_view::npos)
+            break;
+        fields.push_back(text.substr(0, at));
+        text.remove_prefix(at + 1);
+    }
+    fields.push_back(text);
+    return fields;
+}
+
+// A band as its row of the manual mode gives it on read-back.
+TColorBand ManualBand(std::string_view text, int row, const TParseState &state) {
+    const TFormatSettings &format = state.Options.Format;
+    const char separator = format.DecimalSeparator == "," ? ';' : ',';
+    const auto fields = BandFields(text, separator);
+    if (fields.size() < 2)
+        throw EBatchUsageError("--band " + Quoted(text) + " needs FROM" + separator + "TO");
+
+    TColorBand band;
+    band.FromElevation = StrToFloat(fields[0], format);
+    band.ToElevation = StrToFloat(fields[1], format);
+
+    const std::string_view colour = fields.size() > 2 ? TrimControl(fields[2]) : "";
+    band.Color = DefaultBandColor(row);
+    if (!colour.empty()) {
+        const auto entry = FindPaletteEntry(colour);
+        if (!entry) {
+            std::string message = Quoted(colour) + " is not a colour of the palette:";
+            for (const TPaletteEntry &known : ColorPalette)
+                message.append(" ").append(Quoted(known.Name));
+            throw EBatchUsageError(message);
+        }
+        band.Color = ColorPalette[*entry].Value;
+    }
+
+    const std::string_view layer = fields.size() > 3 ? TrimControl(fields[3]) : "";
+    const TAlturoSettings &settings = state.Options.Settings;
+    if (!layer.empty())
+        band.LayerName = WideText(layer);
+    else if (settings.FMultipleLayers == 1)
+        band.LayerName = WideText(BandLayerName(TrimControl(fields[0]), TrimControl(fields[1])));
+    else
+        band.LayerName = settings.FTextLayer; // the one layer the single-layer mode creates
+    return band;
+}
+
+void Finish(TParseState &state, const std::vector<std::string> &files) {
+    TBatchOptions &options = state.Options;
+    TAlturoSettings &settings = options.Settings;
+    settings.FormatSettings = options.Format;
+    settings.FTextHeight = PlottedToDrawing(state.TextHeightMm, settings.FHorizontalScale);
+    settings.FDecimalTextHeight =
+        PlottedToDrawing(state.DecimalHeightMm, settings.FHorizontalScale);
+
+    if (!(settings.FBandInterval > 0.0) || !std::isfinite(settings.FBandInterval))
+        throw EBatchUsageError("Color band interval can not be zero or less than zero.");
+
+    if (!state.BandTexts.empty()) {
+        TColorBandList bands;
+        for (std::size_t k = 0; k < state.BandTexts.size(); ++k)
+            bands.push_back(ManualBand(state.BandTexts[k], static_cast<int>(k), state));
+        options.ManualBands = std::move(bands);
+    }
+
+    if (files.size() != 1)
+        throw EBatchUsageError(files.empty() ? "No point file given."
+                                             : "Only one point file at a time.");
+    options.InputFile = files.front();
+    if (options.List)
+        options.Info = true;
+    if (!options.Info && options.OutputFile.empty())
+        throw EBatchUsageError("Nothing to do: give --info, --list or -o DRAWING.dxf.");
+}
+
+} // namespace
+
+TBatchOptions ParseBatchOptions(const std::vector<std::string> &args,
+                                const TFormatSettings &regional) {
+    TParseState state;
+    state.Options.Format = regional;
+    state.Options.Settings.SetPanelDefaults();
+
+    std::vector<TGivenOption> given;
+    std::vector<std::string> files;
+    SplitArguments(args, given, files);
+
+    for (const bool early : {true, false})
+        for (const TGivenOption &option : given)
+            if (option.Spec->Early == early)
+                option.Spec->Apply(state, option.Value);
+    if (state.Options.Help)
+        return state.Options;
+
+    Finish(state, files);
+    return state.Options;
+}
+
+TFormatSettings EnvironmentFormatSettings() {
+    TFormatSettings format;
+    format.DecimalSeparator = ".";
+    format.ThousandSeparator = "";
+    if (std::setlocale(LC_NUMERIC, "") != nullptr) {
+        const std::lconv *conventions = std::localeconv();
+        if (conventions->decimal_point != nullptr && *conventions->decimal_point != '\0')
+            format.DecimalSeparator = conventions->decimal_point;
+        if (conventions->thousands_sep != nullptr)
+            format.ThousandSeparator = conventions->thousands_sep;
+    }
+    std::setlocale(LC_NUMERIC, "C");
+    return format;
+}
+
+void PrepareBands(TAlturoSettings &settings, const TAlturoNodeList &points,
+                  const std::optional<TColorBandList> &manualBands) {
+    settings.FPoints = &points;
+    settings.FindElevationRange();
+    if (manualBands) {
+        settings.FBands = *manualBands;
+    } else {
+        settings.GenerateBands(settings.FDecimals);
+        settings.ApplyBandRowDefaults();
+    }
+    settings.FBandCount = static_cast<std::int32_t>(settings.FBands.size());
+}
+
+const char *BatchHelpText() {
+    return R"(Usage: alturo-batch [OPTIONS] FILE --info
+       alturo-batch [OPTIONS] FILE --list
+       alturo-batch [OPTIONS] FILE -o DRAWING.dxf
+
+Reads a point file as Alturo does and prints its properties (--info), also its points
+(--list), or writes the elevation of every selected point as text annotation into a DXF
+drawing (-o). The settings start from the values of the untouched options panel.
+
+What to do:
+  --info                 print the file name, layout, lowest and highest elevation, number
+                         of points, and the colour bands the panel would generate
+  --list                 as --info, then one tab-separated line a point: point number (the
+                         running number for nezd and enzd), the two coordinates in the grid's
+                         order, the elevation, the description
+  -o, --output DRAWING   write the annotation into DRAWING (DXF); a drawing that cannot be
+                         written completely leaves nothing under that name
+  --trace FILE           record every automation call of the write in FILE
+  --quiet                no progress display while writing
+  -h, --help             this text
+
+Reading the point file:
+  --layout L             column layout: pnezd, penzd, nezd (default) or enzd
+                         (point no., northing, easting, elevation, description in that order)
+  --decimal-separator C  decimal separator of the numbers in the file and on this command
+                         line; default: the environment's locale
+  --thousands-separator C  thousands separator; a number containing it is rejected; may be
+                         empty; default: the environment's locale
+
+Annotation settings (item texts of the options panel are accepted as well, e.g. "Minus sign"):
+  --scale N              horizontal scale 1 : N (default 1000; empty: 1000)
+  --text-layer single|multiple
+                         "Single layer": every text on the layer AlturoText;
+                         "Multiple layers" (default): one layer per colour band
+  --points-layer NAME    layer of the point entities (default Points; empty: Points)
+  --font ISOCT|ROMANS    CAD font of the texts (default ROMANS)
+  --text-height MM       height of the whole part in plotted mm (default 1.8)
+  --decimal-height MM    height of the decimal part in plotted mm (default 1.2)
+  --rotation DEG         text rotation, counter-clockwise from the X axis (default 45)
+  --oblique DEG          text oblique angle (default 0)
+  --minus-style underline|minus
+                         negative elevations "Underline"d (default) or with a "Minus sign"
+  --decimals 1|2|3       decimals written: "1 - Tenths" (default), "2 - Hundredths",
+                         "3 - Thousandths"; also the decimals of the band names
+  --decimal-point none|comma
+                         "None" (default) or "Draw comma": a comma mark at the decimal point
+  --every N              write only every N-th point (default 1)
+  --style user|1|2|3     "User define" (default) or "Preset style #1" to "#3"; a preset fixes
+                         rotation, minus style, decimal point style and oblique angle
+
+Colour bands:
+  --interval M           band width in metres for the automatic bands (default 5); zero or
+                         less is refused
+  --band FROM,TO[,COLOUR[,LAYER]]
+                         a band typed by hand, repeatable, in place of the automatic bands;
+                         both bounds are included. COLOUR is a palette name (Black, Maroon,
+                         Green, Olive, Navy, Purple, Teal, Gray, Silver, Red, Lime, Yellow,
+                         Blue, Fuchsia, Aqua, White, "Money Green", "Sky Blue", Cream,
+                         "Medium Gray", None, Default); without it the band takes its row's
+                         default colour. LAYER defaults to "Elevation FROM to TO m." (with
+                         --text-layer single: AlturoText). Where the decimal separator is a
+                         comma, separate the fields with semicolons: --band "100,5;104,9;Red"
+
+Numbers are written with the decimal separator in effect; a number that cannot be read is
+reported as "TEXT" is an invalid float (or integer).
+
+Exit status: 0 done; 1 the drawing could not be written; 2 a bad option, a file that cannot
+be read, or a line of the file that is not valid.
+)";
+}

@@ -1,0 +1,58 @@
+// The command line of alturo-batch: one point file, what to do with it, and every setting of the
+// options panel, parsed into the values a read-back of that panel would give.
+#pragma once
+
+#include "points/AlturoFileManager.h"
+#include "points/FormatSettings.h"
+#include "settings/AlturoSettings.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A command line that cannot be run; the message is what the user is told.
+class EBatchUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TBatchOptions {
+    bool Help = false;
+    bool Info = false;  // the file's properties and its colour bands
+    bool List = false;  // also every point, as the point grid shows it
+    bool Quiet = false; // no progress display
+    std::string InputFile;
+    std::string OutputFile; // -o: the drawing to write
+    std::string TraceFile;  // --trace: the automation calls of the write
+
+    TPointLayout Layout = plNEZD;
+    TFormatSettings Format; // regional separators, for the file and for numbers given here
+
+    // The panel's values, as the read-back gives them; FTextHeight and FDecimalTextHeight are
+    // in drawing units (millimetres times the scale / 1000).
+    TAlturoSettings Settings;
+
+    // --band: colour bands typed as in the band rows of the manual mode, in place of the
+    // automatic ones; colour and layer filled in as those rows fill them.
+    std::optional<TColorBandList> ManualBands;
+};
+
+// Parses the arguments after the program name. The regional separators apply unless the
+// command line names its own. Throws EBatchUsageError, or EConvertError with the number text in
+// double quotes followed by " is an invalid float" / " is an invalid integer".
+TBatchOptions ParseBatchOptions(const std::vector<std::string> &args,
+                                const TFormatSettings &regional);
+
+// The environment's decimal and thousands separators (LC_NUMERIC, LC_ALL, LANG). The C locale
+// is restored afterwards: nothing else in the program may depend on the locale.
+TFormatSettings EnvironmentFormatSettings();
+
+// Points the settings at the file's points, finds their elevation range and makes the bands
+// the application would have after loading them: the manual ones, or those generated from the
+// range with the row defaults. FBandCount is the number of bands.
+void PrepareBands(TAlturoSettings &settings, const TAlturoNodeList &points,
+                  const std::optional<TColorBandList> &manualBands);
+
+// The text of --help.
+const char *BatchHelpText();

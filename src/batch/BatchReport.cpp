@@ -1,0 +1,95 @@
+#include "batch/BatchReport.h"
+
+#include "automation/Variant.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// printf's "%<width>s" for UTF-8: the width counts characters, not bytes, so that a regional
+// separator of several bytes does not shift the column.
+std::string PadLeft(std::string text, std::size_t width) {
+    const auto characters = static_cast<std::size_t>(std::ranges::count_if(
+        text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    if (characters < width)
+        text.insert(0, width - characters, ' ');
+    return text;
+}
+
+std::string Fixed(double value, int width, int decimals, const TFormatSettings &format) {
+    return PadLeft(FormatFixed(value, decimals, format), static_cast<std::size_t>(width));
+}
+
+bool EastingFirst(TPointLayout layout) {
+    return layout == plPENZD || layout == plENZD;
+}
+bool HasPointNumbers(TPointLayout layout) {
+    return layout == plPNEZD || layout == plPENZD;
+}
+
+std::string ColorName(std::uint32_t color) {
+    if (const auto name = PaletteName(color))
+        return std::string(*name);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", color);
+    return hex;
+}
+
+} // namespace
+
+const char *LayoutItemText(TPointLayout layout) {
+    switch (layout) {
+    case plPNEZD:
+        return "Point No.,Northing,Easting,Elevation,Description";
+    case plPENZD:
+        return "Point No.,Easting,Northing,Elevation,Description";
+    case plNEZD:
+        return "Northing,Easting,Elevation";
+    case plENZD:
+        return "Easting,Northing,Elevation";
+    }
+    return "";
+}
+
+void WriteFileProperties(std::ostream &out, const TAlturoFileManager &reader,
+                         const TFormatSettings &format) {
+    out << "File Name : " << reader.FileName << '\n'
+        << "Formay type : " << LayoutItemText(reader.Layout) << '\n'
+        << "Min Elevation : " << Fixed(reader.FileInfo.MinElevation, 8, 3, format) << " m.\n"
+        << "Max Elevation : " << Fixed(reader.FileInfo.MaxElevation, 8, 3, format) << " m.\n"
+        << "Number of point : " << reader.Nodes.size() << " points\n";
+}
+
+void WriteColorBands(std::ostream &out, const TAlturoSettings &settings) {
+    const int decimals = settings.FDecimals;
+    out << "Color bands : " << settings.FBandCount << '\n' << "From\tTo\tColor\tLayer\n";
+    for (std::int32_t k = 0; k < settings.FBandCount; ++k) {
+        const TColorBand &band = settings.FBands[static_cast<std::size_t>(k)];
+        out << FormatFixed(band.FromElevation, decimals, settings.FormatSettings) << '\t'
+            << FormatFixed(band.ToElevation, decimals, settings.FormatSettings) << '\t'
+            << ColorName(band.Color) << '\t' << automation::Utf16ToUtf8(band.LayerName) << '\n';
+    }
+}
+
+void WritePointList(std::ostream &out, const TAlturoNodeList &points, TPointLayout layout,
+                    const TFormatSettings &format) {
+    const bool eastingFirst = EastingFirst(layout);
+    out << "Point No.\t"
+        << (eastingFirst ? "Easting (m.)\tNorthing (m.)" : "Northing (m.)\tEasting (m.)")
+        << "\tElevation (m.)\tDescription\n";
+    std::size_t running = 0;
+    for (const TAlturoNode &point : points) {
+        ++running;
+        if (HasPointNumbers(layout))
+            out << point.PointNo;
+        else
+            out << running;
+        const double first = eastingFirst ? point.Easting : point.Northing;
+        const double second = eastingFirst ? point.Northing : point.Easting;
+        out << '\t' << Fixed(first, 10, 3, format) << '\t' << Fixed(second, 10, 3, format) << '\t'
+            << Fixed(point.Elevation, 10, 3, format) << '\t' << point.Description << '\n';
+    }
+}

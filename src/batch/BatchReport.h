@@ -1,0 +1,24 @@
+// What alturo-batch prints for --info and --list: the file's properties as the properties
+// dialog shows them, the colour bands the panel would show, and the points as the point grid
+// lists them.
+#pragma once
+
+#include "points/AlturoFileManager.h"
+#include "points/FormatSettings.h"
+#include "settings/AlturoSettings.h"
+
+#include <ostream>
+
+// The properties dialog's layout item for a layout code.
+const char *LayoutItemText(TPointLayout layout);
+
+// Path, layout, "%8.3f m." lowest and highest elevation, "%d points".
+void WriteFileProperties(std::ostream &out, const TAlturoFileManager &reader,
+                         const TFormatSettings &format);
+
+// One tab-separated line a band: from, to, colour name, layer.
+void WriteColorBands(std::ostream &out, const TAlturoSettings &settings);
+
+// A header line, then one tab-separated line a point with the grid's five columns.
+void WritePointList(std::ostream &out, const TAlturoNodeList &points, TPointLayout layout,
+                    const TFormatSettings &format);

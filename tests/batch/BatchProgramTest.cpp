@@ -1,0 +1,213 @@
+// Runs the built alturo-batch as a user would and looks at what it prints and how it exits.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+const std::string Data = ALTURO_BATCH_TEST_DATA;
+
+struct TRun {
+    int Exit = -1;
+    std::string Out;
+    std::string Err;
+};
+
+std::string Slurp(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The C locale, so that the regional separators are the same on every machine.
+TRun Run(const std::vector<std::string> &args) {
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto out = dir / ("alturo-batch-out-" + std::to_string(getpid()));
+    const auto err = dir / ("alturo-batch-err-" + std::to_string(getpid()));
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+
+    std::vector<std::string> argv = {ALTURO_BATCH_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char *> argp;
+    for (auto &a : argv)
+        argp.push_back(a.data());
+    argp.push_back(nullptr);
+    std::string lcAll = "LC_ALL=C";
+    std::vector<char *> envp = {lcAll.data(), nullptr};
+
+    TRun run;
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << argp[0] << ": " << std::strerror(spawned);
+        return run;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.Out = Slurp(out);
+    run.Err = Slurp(err);
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return run;
+}
+
+TEST(BatchProgram, InfoShowsThePropertiesAndTheDefaultBands) {
+    const std::string file = Data + "/site_pnezd.csv";
+    const TRun run = Run({"--layout", "pnezd", "--info", file});
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Out, "File Name : " + file +
+                           "\n"
+                           "Formay type : Point No.,Northing,Easting,Elevation,Description\n"
+                           "Min Elevation :   12.346 m.\n"
+                           "Max Elevation :  105.500 m.\n"
+                           "Number of point : 3 points\n"
+                           "Color bands : 21\n"
+                           "From\tTo\tColor\tLayer\n"
+                           "10.0\t14.9\tBlack\tElevation 10.0 to 14.9 m.\n"
+                           "15.0\t19.9\tMaroon\tElevation 15.0 to 19.9 m.\n"
+                           "20.0\t24.9\tGreen\tElevation 20.0 to 24.9 m.\n"
+                           "25.0\t29.9\tOlive\tElevation 25.0 to 29.9 m.\n"
+                           "30.0\t34.9\tNavy\tElevation 30.0 to 34.9 m.\n"
+                           "35.0\t39.9\tPurple\tElevation 35.0 to 39.9 m.\n"
+                           "40.0\t44.9\tTeal\tElevation 40.0 to 44.9 m.\n"
+                           "45.0\t49.9\tRed\tElevation 45.0 to 49.9 m.\n"
+                           "50.0\t54.9\tLime\tElevation 50.0 to 54.9 m.\n"
+                           "55.0\t59.9\tYellow\tElevation 55.0 to 59.9 m.\n"
+                           "60.0\t64.9\tBlue\tElevation 60.0 to 64.9 m.\n"
+                           "65.0\t69.9\tFuchsia\tElevation 65.0 to 69.9 m.\n"
+                           "70.0\t74.9\tAqua\tElevation 70.0 to 74.9 m.\n"
+                           "75.0\t79.9\tWhite\tElevation 75.0 to 79.9 m.\n"
+                           "80.0\t84.9\tMoney Green\tElevation 80.0 to 84.9 m.\n"
+                           "85.0\t89.9\tSky Blue\tElevation 85.0 to 89.9 m.\n"
+                           "90.0\t94.9\tCream\tElevation 90.0 to 94.9 m.\n"
+                           "95.0\t99.9\tMedium Gray\tElevation 95.0 to 99.9 m.\n"
+                           "100.0\t104.9\tNone\tElevation 100.0 to 104.9 m.\n"
+                           "105.0\t109.9\tDefault\tElevation 105.0 to 109.9 m.\n"
+                           "110.0\t114.9\tBlack\tElevation 110.0 to 114.9 m.\n");
+}
+
+TEST(BatchProgram, IntervalDecimalsAndSingleLayerChangeTheBands) {
+    const TRun run = Run({Data + "/harbour_nezd.csv", "--info", "--interval", "10", "--decimals",
+                          "2", "--text-layer", "single"});
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_NE(run.Out.find("Formay type : Northing,Easting,Elevation\n"
+                           "Min Elevation :   -3.500 m.\n"
+                           "Max Elevation :    7.250 m.\n"
+                           "Number of point : 2 points\n"
+                           "Color bands : 4\n"
+                           "From\tTo\tColor\tLayer\n"
+                           "-19.99\t-10.00\tBlack\tAlturoText\n"
+                           "-9.99\t0.00\tMaroon\tAlturoText\n"
+                           "0.00\t9.99\tGreen\tAlturoText\n"
+                           "10.00\t19.99\tOlive\tAlturoText\n"),
+              std::string::npos)
+        << run.Out;
+}
+
+TEST(BatchProgram, ListShowsThePointsAsTheGridDoes) {
+    const TRun pnezd = Run({Data + "/site_pnezd.csv", "--layout", "pnezd", "--list"});
+    EXPECT_EQ(pnezd.Exit, 0) << pnezd.Err;
+    const std::string pnezdRows =
+        "Point No.\tNorthing (m.)\tEasting (m.)\tElevation (m.)\tDescription\n"
+        "1\t  5000.000\t  2000.000\t    12.346\tBM1\n"
+        "2\t  5010.500\t  2003.250\t   105.500\tTREE, OAK\n"
+        "3\t  4990.000\t  1995.125\t    47.000\t\n";
+    EXPECT_EQ(pnezd.Out.substr(pnezd.Out.size() - std::min(pnezd.Out.size(), pnezdRows.size())),
+              pnezdRows);
+
+    // Without point numbers the running number stands in column 0; easting comes first.
+    const TRun enzd = Run({Data + "/harbour_nezd.csv", "--layout", "enzd", "--list"});
+    EXPECT_EQ(enzd.Exit, 0) << enzd.Err;
+    const std::string enzdRows =
+        "Point No.\tEasting (m.)\tNorthing (m.)\tElevation (m.)\tDescription\n"
+        "1\t   100.500\t   200.250\t    -3.500\t\n"
+        "2\t   101.000\t   201.000\t     7.250\tKERB\n";
+    EXPECT_EQ(enzd.Out.substr(enzd.Out.size() - std::min(enzd.Out.size(), enzdRows.size())),
+              enzdRows);
+}
+
+TEST(BatchProgram, RegionalSeparatorsGivenOnTheCommandLine) {
+    const TRun run = Run({Data + "/harbour_nezd.csv", "--info", "--decimal-separator", ",",
+                          "--thousands-separator", ""});
+    // A full stop is no number where the comma is the decimal separator.
+    EXPECT_EQ(run.Exit, 2);
+    EXPECT_EQ(run.Err, "Reading file \"" + Data +
+                           "/harbour_nezd.csv\" error at line No. = 1.\r\n"
+                           "This line No. = 1 is not valid of CSV text file.\r\n\n");
+}
+
+TEST(BatchProgram, RejectedLinesAndMissingFilesExitWithTwo) {
+    const struct {
+        std::vector<std::string> Args;
+        std::string Err;
+    } cases[] = {
+        {{Data + "/bad_number.csv", "--layout", "pnezd", "--info"},
+         "Reading file \"" + Data +
+             "/bad_number.csv\" error at line No. = 2.\r\nThis line No. = 2 is not valid of CSV "
+             "text file.\r\n\n"},
+        {{Data + "/too_few.csv", "--layout", "pnezd", "--list"},
+         "Error reading file \"" + Data +
+             "/too_few.csv\"  is not valid of [P,N,E,Z,D]/[P,N,E,Z] CSV format.\n"},
+        {{Data + "/no_such_file.csv", "--info"}, std::string(std::strerror(ENOENT)) + "\n"},
+        {{Data + "/too_few.csv", "--info", "--scale", "1:500"}, "\"1:500\" is an invalid float\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Args.front());
+        const TRun run = Run(c.Args);
+        EXPECT_EQ(run.Exit, 2);
+        EXPECT_EQ(run.Err, c.Err);
+        EXPECT_EQ(run.Out, "") << "nothing is reported for a file that was not read";
+    }
+}
+
+TEST(BatchProgram, HelpDocumentsEveryOption) {
+    const TRun run = Run({"--help"});
+    EXPECT_EQ(run.Exit, 0);
+    for (const char *option : {"--info",
+                               "--list",
+                               "-o",
+                               "--trace",
+                               "--quiet",
+                               "--help",
+                               "--layout",
+                               "--decimal-separator",
+                               "--thousands-separator",
+                               "--scale",
+                               "--text-layer",
+                               "--points-layer",
+                               "--font",
+                               "--text-height",
+                               "--decimal-height",
+                               "--rotation",
+                               "--oblique",
+                               "--minus-style",
+                               "--decimals",
+                               "--decimal-point",
+                               "--every",
+                               "--style",
+                               "--interval",
+                               "--band"})
+        EXPECT_NE(run.Out.find(std::string("  ") + option), std::string::npos) << option;
+}
+
+} // namespace
