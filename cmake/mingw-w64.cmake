@@ -20,6 +20,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # One self-contained .exe: no libstdc++, libgcc or winpthread DLL beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
+# GCC 12 warns of overlapping copies in libstdc++'s own string concatenation at -O2
+# (GCC bug 105651), which says nothing about our code.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
+
 # Runs the cross-built test programs under Wine where a build asks for an emulator.
 find_program(_wine NAMES wine)
 if(_wine)
