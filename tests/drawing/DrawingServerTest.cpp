@@ -1,0 +1,222 @@
+#include "drawing/DrawingServer.h"
+#include "automation/OleAuto.h"
+#include "automation/OleError.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+using namespace automation;
+using drawing::TDrawingApplication;
+
+namespace {
+
+// A fresh server for every test: registered, nothing running.
+class Server : public ::testing::Test {
+protected:
+    void SetUp() override {
+        drawing::RegisterDrawingServer();
+        RevokeActiveObject(drawing::DrawingServerProgId);
+        App = CreateOleObject(u"AutoCad.Application");
+        Doc = Get(App, "ActiveDocument").AsObject();
+        ModelSpace = Get(Doc, "ModelSpace").AsObject();
+    }
+    void TearDown() override { RevokeActiveObject(drawing::DrawingServerProgId); }
+
+    DispatchPtr Add(const char *collection, std::u16string name) {
+        std::vector<Variant> args{Variant::BStr(std::move(name))};
+        return Call(Get(Doc, collection).AsObject(), "Add", args, CallKind::Get).AsObject();
+    }
+    DispatchPtr AddText(std::u16string text, std::vector<double> at = {1, 2, 0}) {
+        Variant point = Variant::ArrayR8(std::move(at));
+        std::vector<Variant> args{Variant::RefBStr(&text), Variant::RefVariant(&point),
+                                  Variant::R8(1.8)};
+        return Call(ModelSpace, "AddText", args, CallKind::Get).AsObject();
+    }
+    const drawing::TDrawing &Drawing() { return *TDrawingApplication::Of(App)->Drawing(); }
+
+    DispatchPtr App, Doc, ModelSpace;
+};
+
+std::pair<std::int32_t, std::string> ErrorOf(const std::function<void()> &call) {
+    try {
+        call();
+    } catch (const EOleError &error) {
+        return {error.Code(), error.what()};
+    }
+    return {0, "no error"};
+}
+
+} // namespace
+
+TEST_F(Server, ANewInstanceRunsUntilRevokedAndKeepsItsDrawing) {
+    // The writer attaches with the other spelling of the identifier.
+    DispatchPtr again = GetActiveObject(u"Autocad.Application");
+    EXPECT_EQ(again, App);
+    EXPECT_EQ(TDrawingApplication::Of(again)->Drawing(), TDrawingApplication::Of(App)->Drawing());
+
+    EXPECT_EQ(Get(App, "Visible").Vt(), static_cast<std::uint16_t>(VarType::Bool));
+    EXPECT_FALSE(Get(App, "visible").AsBool());
+    Put(App, "visible", Variant::Bool(true));
+    EXPECT_TRUE(Get(again, "Visible").AsBool());
+
+    RevokeActiveObject(drawing::DrawingServerProgId);
+    EXPECT_EQ(ErrorOf([] { GetActiveObject(u"Autocad.Application"); }),
+              std::make_pair(MK_E_UNAVAILABLE, std::string("Operation unavailable")));
+}
+
+TEST_F(Server, AddHandsBackTheExistingStyleOrLayer) {
+    EXPECT_EQ(Drawing().Layers().size(), 1u);
+    EXPECT_EQ(Drawing().Layers()[0].Name, "0");
+    EXPECT_EQ(Drawing().Styles()[0].Name, "Standard");
+
+    DispatchPtr points = Add("Layers", u"Points");
+    EXPECT_EQ(Add("Layers", u"POINTS"), points);
+    EXPECT_EQ(Get(points, "Name").AsString(), u"Points");
+    EXPECT_EQ(Add("Layers", u"0"), Add("Layers", u"0"));
+    EXPECT_EQ(Get(Get(Doc, "Layers").AsObject(), "Count").AsInt(), 2);
+
+    DispatchPtr style = Add("TextStyles", u"ISOCT");
+    Put(style, "FontFile", Variant::BStr(u"ISOCT.SHX"));
+    Put(style, "Height", Variant::I1(0));
+    EXPECT_EQ(Add("TextStyles", u"isoct"), style);
+    EXPECT_EQ(Drawing().Styles().back().FontFile, "ISOCT.SHX");
+    EXPECT_EQ(Get(style, "Height").AsDouble(), 0.0);
+}
+
+TEST_F(Server, NewEntitiesAreOnLayerZeroWithColourByLayer) {
+    std::vector<Variant> one{Variant::ArrayR8({0, 0, 0})};
+    std::vector<Variant> two{Variant::ArrayR8({0, 0, 0}), Variant::ArrayR8({1, 1, 0})};
+    for (const DispatchPtr &entity :
+         {AddText(u"12"), Call(ModelSpace, "AddPoint", one, CallKind::Get).AsObject(),
+          Call(ModelSpace, "AddLine", two, CallKind::Get).AsObject()}) {
+        EXPECT_EQ(Get(entity, "Layer").AsString(), u"0") << entity->KindName();
+        const Variant color = Get(entity, "Color");
+        EXPECT_EQ(color.Vt(), static_cast<std::uint16_t>(VarType::I4));
+        EXPECT_EQ(color.AsInt(), 256);
+    }
+    EXPECT_EQ(Drawing().Entities().size(), 3u);
+}
+
+TEST_F(Server, TakesEveryArgumentFormTheWriterSends) {
+    Add("Layers", u"Band 1");
+    Add("TextStyles", u"ROMANS");
+    DispatchPtr whole = AddText(u"12");
+    Variant at = Variant::ArrayR8({10, 20, 0});
+    Put(whole, "HorizontalAlignment", Variant::I1(2));
+    Put(whole, "StyleName", Variant::BStr(u"romans"));
+    Put(whole, "Rotation", Variant::R8(-std::numbers::pi / 2));
+    Put(whole, "ObliqueAngle", Variant::R8(15 * std::numbers::pi / 180));
+    Put(whole, "TextAlignmentPoint", Variant::RefVariant(&at));
+    Put(whole, "InsertionPoint", Variant::RefVariant(&at));
+    Put(whole, "Color", Variant::I4(5));
+    Put(whole, "Layer", Variant::BStr(u"Band 1"));
+    Call(whole, "Update", {}, CallKind::Method);
+
+    // The decimal part takes the whole part's layer and colour as they were read.
+    DispatchPtr decimal = AddText(u"345");
+    Put(decimal, "HorizontalAlignment", Variant::R8(0)); // numbers coerce
+    Put(decimal, "VerticalAlignment", Variant::I4(2));
+    Variant layer = Get(whole, "Layer");
+    Variant color = Get(whole, "Color");
+    Put(decimal, "Layer", Variant::RefVariant(&layer));
+    Put(decimal, "Color", Variant::RefVariant(&color));
+    Put(decimal, "Height", Variant::I4(2));
+
+    const drawing::TEntity &w = Drawing().Entities()[0];
+    EXPECT_EQ(w.HorizontalAlignment, 2);
+    EXPECT_EQ(Drawing().Styles()[w.Style].Name, "ROMANS");
+    EXPECT_NEAR(w.Rotation, 1.5 * std::numbers::pi,
+                1e-12); // read back within one turn, as CAD programs do
+    EXPECT_NEAR(Get(whole, "ObliqueAngle").AsDouble(), 15 * std::numbers::pi / 180, 1e-12);
+    EXPECT_EQ(w.First, (drawing::TPoint3{10, 20, 0}));
+    EXPECT_EQ(w.Second, (drawing::TPoint3{10, 20, 0}));
+    const drawing::TEntity &d = Drawing().Entities()[1];
+    EXPECT_EQ(Drawing().Layers()[d.Layer].Name, "Band 1");
+    EXPECT_EQ(d.Color, 5);
+    EXPECT_EQ(d.VerticalAlignment, 2);
+    EXPECT_EQ(d.Height, 2.0);
+}
+
+TEST_F(Server, RefusesWhatTheCadProgramRefuses) {
+    DispatchPtr text = AddText(u"12");
+    auto put = [&](const char *member, Variant value) {
+        return ErrorOf([&] { Put(text, member, value); });
+    };
+    const auto typeMismatch = std::make_pair(DISP_E_TYPEMISMATCH, std::string("Type mismatch."));
+    const auto keyNotFound = std::make_pair(DISP_E_EXCEPTION, std::string("Key not found"));
+    const auto invalid = E_INVALIDARG_;
+
+    EXPECT_EQ(put("Layer", Variant::BStr(u"No such layer")), keyNotFound);
+    EXPECT_EQ(put("StyleName", Variant::BStr(u"NOFONT")), keyNotFound);
+    EXPECT_EQ(put("HorizontalAlignment", Variant::BStr(u"2")), typeMismatch);
+    EXPECT_EQ(put("Rotation", Variant::BStr(u"0.5")), typeMismatch);
+    EXPECT_EQ(put("Layer", Variant::I4(0)), typeMismatch);
+    EXPECT_EQ(put("InsertionPoint", Variant::ArrayR8({1, 2})), typeMismatch);
+    EXPECT_EQ(put("InsertionPoint", Variant::R8(1)), typeMismatch);
+    EXPECT_EQ(put("Color", Variant()), typeMismatch);
+    EXPECT_EQ(put("Color", Variant::I4(257)).first, invalid);
+    EXPECT_EQ(put("HorizontalAlignment", Variant::I1(6)).first, invalid);
+    EXPECT_EQ(put("Height", Variant::R8(0)).first, invalid);
+    EXPECT_EQ(put("Rotation", Variant::R8(std::nan(""))).first, invalid);
+    EXPECT_EQ(put("ObliqueAngle", Variant::R8(1.6)).first, invalid); // beyond 85 degrees
+    // A text on the left of its baseline has no alignment point to set.
+    EXPECT_EQ(put("TextAlignmentPoint", Variant::ArrayR8({0, 0, 0})),
+              std::make_pair(DISP_E_EXCEPTION, std::string("Not applicable")));
+    EXPECT_EQ(put("Colour", Variant::I4(1)),
+              std::make_pair(DISP_E_UNKNOWNNAME, std::string("Unknown name.")));
+
+    // The call kinds and argument counts of IDispatch.
+    EXPECT_EQ(ErrorOf([&] { Put(App, "ActiveDocument", Variant()); }).first, DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(ErrorOf([&] { Call(text, "Layer", {}, CallKind::Method); }).first,
+              DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(ErrorOf([&] { Call(ModelSpace, "AddPoint", {}); }).first, DISP_E_BADPARAMCOUNT);
+    std::vector<Variant> one{Variant::ArrayR8({0, 0, 0})};
+    DispatchPtr point = Call(ModelSpace, "AddPoint", one, CallKind::Get).AsObject();
+    EXPECT_EQ(ErrorOf([&] { Put(point, "TextString", Variant::BStr(u"x")); }).first,
+              DISP_E_UNKNOWNNAME);
+    std::vector<Variant> numberText{Variant::R8(12), Variant::ArrayR8({0, 0, 0}), Variant::R8(1)};
+    EXPECT_EQ(ErrorOf([&] { Call(ModelSpace, "AddText", numberText); }), typeMismatch);
+
+    // Nothing was changed by the refused calls.
+    const drawing::TEntity &entity = Drawing().Entities()[0];
+    EXPECT_EQ(entity.Layer, 0u);
+    EXPECT_EQ(entity.Color, 256);
+    EXPECT_EQ(entity.HorizontalAlignment, 0);
+    EXPECT_EQ(Drawing().Entities().size(), 2u);
+}
+
+TEST_F(Server, LayerAndStyleNamesTheDrawingFileCannotHoldAreRefused) {
+    const std::vector<std::u16string> names{
+        u"a<b", u"x/y", u"say \"hi\"", u"a:b", u"line\nbreak", u"", std::u16string(256, u'L')};
+    for (const std::u16string &name : names) {
+        const auto error = ErrorOf([&] { Add("Layers", name); });
+        EXPECT_EQ(error.first, DISP_E_EXCEPTION) << Utf16ToUtf8(name);
+        EXPECT_EQ(ErrorOf([&] { Add("TextStyles", name); }).first, DISP_E_EXCEPTION);
+    }
+    EXPECT_EQ(ErrorOf([&] { Add("Layers", u"a|b"); }).second, "Invalid layer name \"a|b\"");
+    EXPECT_EQ(Drawing().Layers().size(), 1u);
+    // Unicode, spaces and dots are fine.
+    EXPECT_NO_THROW(Add("Layers", u"ระดับ 10.0 m."));
+}
+
+TEST_F(Server, ObserversHearOfEveryChange) {
+    std::vector<std::pair<drawing::TDrawingChange, std::size_t>> heard;
+    auto &drawing = *TDrawingApplication::Of(App)->Drawing();
+    const auto id =
+        drawing.AddObserver([&](auto change, auto index) { heard.emplace_back(change, index); });
+    Put(App, "Visible", Variant::Bool(true));
+    Add("Layers", u"Points");
+    DispatchPtr text = AddText(u"1");
+    Put(text, "Color", Variant::I4(1));
+    drawing.RemoveObserver(id);
+    AddText(u"2");
+    using C = drawing::TDrawingChange;
+    EXPECT_EQ(
+        heard,
+        (std::vector<std::pair<C, std::size_t>>{
+            {C::Visibility, 0}, {C::LayerAdded, 1}, {C::EntityAdded, 0}, {C::EntityChanged, 0}}));
+}

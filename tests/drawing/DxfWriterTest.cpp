@@ -1,0 +1,184 @@
+#include "drawing/DxfWriter.h"
+#include "automation/OleAuto.h"
+#include "drawing/DrawingDxf.h"
+#include "drawing/DrawingServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <locale>
+#include <numbers>
+#include <sstream>
+#include <vector>
+
+using namespace automation;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180;
+
+// What ezdxf reads from `path`, one JSON line per item (see check_dxf.py).
+std::vector<std::string> ReadBack(const fs::path &path) {
+    const std::string command = std::string("\"") + ALTURO_PYTHON + "\" \"" + ALTURO_CHECK_DXF +
+                                "\" \"" + path.string() + "\" 2>&1";
+    std::vector<std::string> lines;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return lines;
+    std::string line;
+    for (int c; (c = std::fgetc(pipe)) != EOF;) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    pclose(pipe);
+    return lines;
+}
+
+// A drawing made through the automation interface, as the writer makes one.
+class Dxf : public ::testing::Test {
+protected:
+    void SetUp() override {
+        drawing::RegisterDrawingServer();
+        App = CreateOleObject(drawing::DrawingServerProgId);
+        Doc = Get(App, "ActiveDocument").AsObject();
+        ModelSpace = Get(Doc, "ModelSpace").AsObject();
+        Folder = fs::temp_directory_path() /
+                 ("alturo-dxf-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        fs::create_directories(Folder);
+    }
+    void TearDown() override {
+        RevokeActiveObject(drawing::DrawingServerProgId);
+        fs::remove_all(Folder);
+    }
+
+    void Add(const char *collection, std::u16string name) {
+        std::vector<Variant> args{Variant::BStr(std::move(name))};
+        Call(Get(Doc, collection).AsObject(), "Add", args);
+    }
+    DispatchPtr AddText(std::u16string text, std::vector<double> at, double height) {
+        std::vector<Variant> args{Variant::BStr(std::move(text)), Variant::ArrayR8(std::move(at)),
+                                  Variant::R8(height)};
+        return Call(ModelSpace, "AddText", args, CallKind::Get).AsObject();
+    }
+    DispatchPtr AddEntity(const char *method, std::vector<std::vector<double>> points) {
+        std::vector<Variant> args;
+        for (auto &point : points)
+            args.push_back(Variant::ArrayR8(std::move(point)));
+        return Call(ModelSpace, method, args, CallKind::Get).AsObject();
+    }
+    const drawing::TDrawing &Drawing() { return *drawing::TDrawingApplication::Of(App)->Drawing(); }
+
+    DispatchPtr App, Doc, ModelSpace;
+    fs::path Folder;
+};
+
+} // namespace
+
+TEST(DxfText, NothingATextHoldsCanBreakALine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain 12.5", "plain 12.5"},
+        {"two\nlines\r\n", "two^Jlines^M^J"},
+        {"tab\there", "tab^Ihere"},
+        {"a^b", "a^ b"},                // a caret itself
+        {"\\U+0041", "\\U+005CU+0041"}, // not to be read as an escape
+        {"C:\\dir", "C:\\dir"},         // a backslash that starts nothing
+        {"ระดับ", "ระดับ"},               // UTF-8 kept
+        {"bad\xFF", "bad\xEF\xBF\xBD"}, // invalid UTF-8 replaced
+    };
+    for (const auto &[text, dxf] : cases)
+        EXPECT_EQ(drawing::DxfText(text), dxf);
+}
+
+TEST_F(Dxf, NumbersIgnoreTheStreamsLocale) {
+    struct TComma : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+    AddText(u"1", {1234567.25, 0.5, 0}, 1.8);
+    std::ostringstream out;
+    out.imbue(std::locale(std::locale::classic(), new TComma));
+    drawing::WriteDxf(Drawing(), out);
+    EXPECT_NE(out.str().find("\n 10\n1234567.25\n 20\n0.5\n"), std::string::npos);
+    EXPECT_EQ(out.str().find("1,8"), std::string::npos);
+}
+
+TEST_F(Dxf, SavingLeavesNothingHalfWritten) {
+    AddText(u"1", {0, 0, 0}, 1);
+    const fs::path target = Folder / "out.dxf";
+    std::ofstream(target) << "old";
+    drawing::SaveDxfFile(Drawing(), target);
+    EXPECT_GT(fs::file_size(target), 1000u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 1);
+
+    const fs::path nowhere = Folder / "missing" / "out.dxf";
+    EXPECT_THROW(drawing::SaveDxfFile(Drawing(), nowhere), std::runtime_error);
+    EXPECT_FALSE(fs::exists(nowhere.parent_path()));
+}
+
+TEST_F(Dxf, EzdxfReadsBackWhatWasWritten) {
+    if (std::string(ALTURO_PYTHON).empty())
+        GTEST_SKIP() << "no python3 with ezdxf";
+
+    std::vector<Variant> name{Variant::BStr(u"ROMANS")};
+    DispatchPtr romans =
+        Call(Get(Doc, "TextStyles").AsObject(), "Add", name, CallKind::Get).AsObject();
+    Put(romans, "FontFile", Variant::BStr(u"ROMANS.SHX"));
+    Put(romans, "Height", Variant::I1(0));
+    Add("Layers", u"ระดับ 10");
+    Add("Layers", u"Points");
+
+    // The whole part: right-aligned, rotated, oblique, coloured, on a Thai layer.
+    DispatchPtr whole = AddText(u"%%u12", {100.5, 200.25, 12.5}, 1.8);
+    Put(whole, "HorizontalAlignment", Variant::I1(2));
+    Put(whole, "StyleName", Variant::BStr(u"ROMANS"));
+    Put(whole, "Rotation", Variant::R8(45 * kDegree));
+    Put(whole, "ObliqueAngle", Variant::R8(15 * kDegree));
+    Put(whole, "TextAlignmentPoint", Variant::ArrayR8({100.15, 200.25, 0}));
+    Put(whole, "InsertionPoint", Variant::ArrayR8({100.15, 200.25, 0}));
+    Put(whole, "Color", Variant::I4(1));
+    Put(whole, "Layer", Variant::BStr(u"ระดับ 10"));
+    // The decimal part: left-middle, in the smaller height, colour by layer.
+    DispatchPtr decimal = AddText(u"345", {100.5, 200.25, 12.5}, 1.2);
+    Put(decimal, "VerticalAlignment", Variant::I1(2));
+    Put(decimal, "TextAlignmentPoint", Variant::ArrayR8({100.5, 200.25, 12.5}));
+    Put(decimal, "Rotation", Variant::R8(-30 * kDegree));
+    // Texts a user typed that must not break the file.
+    AddText(u"line one\nline two ^ 0\x1A \\U+0041 ไทย", {1, 2, 0}, 2.5);
+    DispatchPtr point = AddEntity("AddPoint", {{100.5, 200.25, 12.5}});
+    Put(point, "Layer", Variant::BStr(u"points"));
+    DispatchPtr line = AddEntity("AddLine", {{100.26, 200.03, 0}, {101.26, 200.03, 0}});
+    Put(line, "Color", Variant::I4(0));
+
+    const fs::path path = Folder / "read back.dxf";
+    drawing::SaveDxfFile(Drawing(), path);
+    const std::vector<std::string> expected = {
+        R"({"audit_errors": []})",
+        R"({"header": {"$ACADVER": "AC1021", "$INSUNITS": 6, "$MEASUREMENT": 1}})",
+        R"({"layers": ["0", "ระดับ 10", "Points"]})",
+        R"({"styles": [{"name": "Standard", "font": "txt", "height": 0.0}, )"
+        R"({"name": "ROMANS", "font": "ROMANS.SHX", "height": 0.0}]})",
+        R"({"type": "TEXT", "layer": "ระดับ 10", "color": 1, "text": "%%u12", "style": "ROMANS", )"
+        R"("height": 1.8, "rotation": 45.0, "oblique": 15.0, "halign": 2, "valign": 0, )"
+        R"("insert": [100.15, 200.25, 0.0], "align": [100.15, 200.25, 0.0]})",
+        R"({"type": "TEXT", "layer": "0", "color": 256, "text": "345", "style": "Standard", )"
+        R"("height": 1.2, "rotation": 330.0, "oblique": 0.0, "halign": 0, "valign": 2, )"
+        R"("insert": [100.5, 200.25, 12.5], "align": [100.5, 200.25, 12.5]})",
+        R"({"type": "TEXT", "layer": "0", "color": 256, )"
+        R"("text": "line one\nline two ^ 0\u001a \\U+0041 ไทย", "style": "Standard", )"
+        R"("height": 2.5, "rotation": 0.0, "oblique": 0.0, "halign": 0, "valign": 0, )"
+        R"("insert": [1.0, 2.0, 0.0], "align": null})",
+        R"({"type": "POINT", "layer": "Points", "color": 256, "location": [100.5, 200.25, 12.5]})",
+        R"({"type": "LINE", "layer": "0", "color": 0, "start": [100.26, 200.03, 0.0], )"
+        R"("end": [101.26, 200.03, 0.0]})",
+    };
+    EXPECT_EQ(ReadBack(path), expected);
+}
