@@ -1,5 +1,6 @@
 #include "points/AlturoFileManager.h"
 
+#include "points/LineFields.h"
 #include "points/LineReader.h"
 
 #include <cerrno>
@@ -46,44 +47,6 @@ const TLayoutRule &RuleOf(TPointLayout layout) {
     return rules[layout];
 }
 
-bool IsBlankOrControl(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-std::size_t SkipBlanks(std::string_view line, std::size_t p) {
-    while (p < line.size() && IsBlankOrControl(line[p]))
-        ++p;
-    return p;
-}
-
-// p is at the opening quote. A doubled quote stands for one; a missing closing quote lets the
-// field run to the end of the line. Returns the position after the closing quote.
-std::size_t TakeQuotedField(std::string_view line, std::size_t p, std::string &field) {
-    std::size_t from = p + 1;
-    for (;;) {
-        const std::size_t quote = line.find('"', from);
-        if (quote == line.npos) {
-            field.append(line.substr(from));
-            return line.size();
-        }
-        field.append(line.substr(from, quote - from));
-        if (quote + 1 < line.size() && line[quote + 1] == '"') {
-            field.push_back('"');
-            from = quote + 2;
-        } else {
-            return quote + 1;
-        }
-    }
-}
-
-std::size_t TakePlainField(std::string_view line, std::size_t p, std::string &field) {
-    std::size_t end = p;
-    while (end < line.size() && line[end] != ',' && !IsBlankOrControl(line[end]))
-        ++end;
-    field.assign(line.substr(p, end - p));
-    return end;
-}
-
 std::string SystemErrorText(int error) {
     return std::strerror(error != 0 ? error : EIO);
 }
@@ -128,6 +91,28 @@ private:
     std::function<void(bool)> FOnBusy;
 };
 
+// The fields are taken in the order in which they stand in the line, so that the first number
+// that does not convert is the one reported, with the fields before it already stored.
+template <class Fields>
+void ParseFields(TPointLayout layout, const Fields &fields, TAlturoNode &node,
+                 const TFormatSettings &format) {
+    const TLayoutRule &rule = RuleOf(layout);
+    if (fields.size() < rule.FewestFields)
+        throw ECSVExceptionError(rule.Message);
+    std::size_t next = 0;
+    if (rule.HasPointNo)
+        node.PointNo.assign(TrimControl(fields[next++]));
+    double &first = rule.NorthingFirst ? node.Northing : node.Easting;
+    double &second = rule.NorthingFirst ? node.Easting : node.Northing;
+    first = StrToFloat(fields[next++], format);
+    second = StrToFloat(fields[next++], format);
+    node.Elevation = StrToFloat(fields[next++], format);
+    if (next < fields.size())
+        node.Description.assign(TrimControl(fields[next]));
+    else
+        node.Description.clear();
+}
+
 std::string ConversionMessage(const std::string &path, std::int32_t lineNo) {
     const std::string n = std::to_string(lineNo);
     return "Reading file \"" + path + "\" error at line No. = " + n + ".\r\nThis line No. = " + n +
@@ -154,9 +139,9 @@ public:
             throw EInOutError(SystemErrorText(EFBIG));
         ++Count;
         TAlturoNode node;
-        SplitLine(line, FReader.FFields);
+        FReader.FFields.Split(line);
         try {
-            ParseLine(FLayout, FReader.FFields, node, FReader.FormatSettings);
+            ParseFields(FLayout, FReader.FFields, node, FReader.FormatSettings);
         } catch (const EConvertError &) {
             Rejection =
                 TReadRejection{TMessageKind::Warning, ConversionMessage(FPath, Count), Count};
@@ -314,45 +299,22 @@ void TAlturoFileManager::ReserveFromDensity(std::int32_t lines, std::size_t byte
 
 void TAlturoFileManager::ParseLine(TPointLayout layout, const std::vector<std::string> &fields,
                                    TAlturoNode &node, const TFormatSettings &format) {
-    const TLayoutRule &rule = RuleOf(layout);
-    if (fields.size() < rule.FewestFields)
-        throw ECSVExceptionError(rule.Message);
-    std::size_t next = 0;
-    if (rule.HasPointNo)
-        node.PointNo.assign(TrimControl(fields[next++]));
-    double &first = rule.NorthingFirst ? node.Northing : node.Easting;
-    double &second = rule.NorthingFirst ? node.Easting : node.Northing;
-    first = StrToFloat(fields[next++], format);
-    second = StrToFloat(fields[next++], format);
-    node.Elevation = StrToFloat(fields[next++], format);
-    if (next < fields.size())
-        node.Description.assign(TrimControl(fields[next]));
-    else
-        node.Description.clear();
+    ParseFields(layout, fields, node, format);
 }
 
 void TAlturoFileManager::SplitLine(std::string_view line, std::vector<std::string> &fields) {
-    // The strings already in the list are overwritten in place, so a file of lines with the
-    // same number of fields is split without allocating.
+    // The strings already in the list are overwritten in place, so lines with the same number
+    // of fields are split without allocating.
     std::size_t count = 0;
-    const auto nextField = [&]() -> std::string & {
+    TLineFields::ForEachField(line, [&](std::string_view text, bool quotePairs) {
         if (count == fields.size())
             fields.emplace_back();
         std::string &field = fields[count++];
         field.clear();
-        return field;
-    };
-    std::size_t p = 0;
-    for (bool first = true; p < line.size(); first = false) {
-        if (!first && line[p] == ',')
-            ++p;
-        p = SkipBlanks(line, p);
-        if (p < line.size())
-            p = line[p] == '"' ? TakeQuotedField(line, p, nextField())
-                               : TakePlainField(line, p, nextField());
-        else if (!first)
-            nextField();
-        p = SkipBlanks(line, p);
-    }
+        if (quotePairs)
+            TLineFields::AppendWithoutQuotePairs(text, field);
+        else
+            field.assign(text);
+    });
     fields.resize(count);
 }

@@ -7,6 +7,7 @@
 
 #include "AlturoDef.h"
 #include "FormatSettings.h"
+#include "LineFields.h"
 
 #include <cstdint>
 #include <functional>
@@ -104,6 +105,6 @@ private:
 
     void ReserveFromDensity(std::int32_t lines, std::size_t bytes, std::uint64_t fileSize);
 
-    std::vector<std::string> FFields; // reused from line to line, strings and all
+    TLineFields FFields; // reused from line to line
     std::string FStatusText;
 };

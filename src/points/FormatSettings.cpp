@@ -21,39 +21,17 @@ std::size_t CountDigits(std::string_view s, std::size_t from) {
     return i - from;
 }
 
-// The grammar is checked here rather than left to the conversion, so that "nan", "inf",
-// hexadecimal and a bare "." or "1e" are refused the same way by every library.
-bool IsDecimalNumber(std::string_view s) {
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    const std::size_t wholeDigits = CountDigits(s, i);
-    i += wholeDigits;
-    std::size_t fractionDigits = 0;
-    if (i < s.size() && s[i] == '.') {
-        fractionDigits = CountDigits(s, ++i);
-        i += fractionDigits;
-    }
-    if (wholeDigits + fractionDigits == 0)
-        return false;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            ++i;
-        const std::size_t exponentDigits = CountDigits(s, i);
-        if (exponentDigits == 0)
-            return false;
-        i += exponentDigits;
-    }
-    return i == s.size();
-}
-
-// A value beyond the range of a double (either way) is refused: an infinite or silently
-// zeroed coordinate would pass on as a wrong point.
+// from_chars reads the decimal notation wanted here, and refuses hexadecimal, "1e" and a bare
+// "." by stopping short of the end, but it also reads "inf" and "nan" and refuses a plus sign.
+// Requiring a digit or the point after the sign settles both; a value beyond the range of a
+// double (either way) is refused, as an infinite or silently zeroed coordinate would pass on as
+// a wrong point.
 bool ParseDecimal(std::string_view s, double &value) {
-    if (!IsDecimalNumber(s))
+    const bool plus = !s.empty() && s.front() == '+';
+    const std::size_t sign = plus || (!s.empty() && s.front() == '-') ? 1 : 0;
+    if (s.size() <= sign || !(IsDigit(s[sign]) || s[sign] == '.'))
         return false;
-    if (s.front() == '+') // from_chars takes no plus sign
+    if (plus)
         s.remove_prefix(1);
     double parsed = 0.0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), parsed);

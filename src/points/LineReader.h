@@ -4,6 +4,8 @@
 // only a line that spans blocks is gathered, in one buffer that keeps its capacity.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,27 @@ private:
     bool FFirstLine = true;  // the byte-order mark can only open the first line
     bool FStopped = false;
 };
+
+namespace LineReaderDetail {
+
+// The position of the first byte at or after i that may end a line (code 26 or less), or the
+// size of the block. Eight bytes are tested at once: a word has a byte below 27 exactly when
+// subtracting 27 from every byte borrows into that byte's top bit where the byte had none.
+inline std::size_t NextControl(std::string_view block, std::size_t i) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t tops = 0x8080808080808080u;
+    for (; i + 8 <= block.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, block.data() + i, 8);
+        if (((word - ones * 27) & ~word & tops) != 0)
+            break;
+    }
+    while (i < block.size() && static_cast<unsigned char>(block[i]) > 26)
+        ++i;
+    return i;
+}
+
+} // namespace LineReaderDetail
 
 template <class LineHandler> bool TLineReader::Emit(std::string_view piece, LineHandler &onLine) {
     std::string_view line = piece;
@@ -55,10 +78,8 @@ template <class LineHandler> bool TLineReader::Feed(std::string_view block, Line
             i = 1;
     }
     std::size_t start = i;
-    for (; i < block.size(); ++i) {
+    for (; (i = LineReaderDetail::NextControl(block, i)) < block.size(); ++i) {
         const char c = block[i];
-        if (static_cast<unsigned char>(c) > 0x1A) // every byte that ends nothing, in one test
-            continue;
         if (c == '\n' || c == '\r') {
             if (!Emit(block.substr(start, i - start), onLine))
                 return false;

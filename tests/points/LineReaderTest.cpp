@@ -53,6 +53,11 @@ TEST(LineReader, LineEndsCtrlZAndByteOrderMarkInBlocksOfEverySize) {
         {"\xEF\xBB", {"\xEF\xBB"}},
         {std::string_view("a\0b\n", 4), {std::string("a\0b", 3)}},
         {"", {}},
+        {"abcdefghijklmnop\tq\x01r\nstuvwxyz0123456789\r\nABCDEFGH\x1A"
+         "IJ",
+         {"abcdefghijklmnop\tq\x01r", "stuvwxyz0123456789", "ABCDEFGH"}},
+        {"\xFF\xFE\x80\x9A\x1B\x1C\x1D\x1E\x1F ~\x7F\xC3\xA9\r",
+         {"\xFF\xFE\x80\x9A\x1B\x1C\x1D\x1E\x1F ~\x7F\xC3\xA9"}},
     };
     for (const auto &c : cases)
         for (std::size_t blockSize = 1; blockSize <= c.Text.size() + 1; ++blockSize)

@@ -1,0 +1,69 @@
+// Writes a large point file for the reader benchmark: a survey of a hillside in the P,N,E,Z,D
+// layout, the same file on every run (fixed seed), CR LF line ends as instruments write them.
+//   alturo-make-points FILE [COUNT]    (COUNT defaults to 1000000)
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void AppendFixed(std::string &line, double value) {
+    char text[32];
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3).ptr;
+    line.append(text, end);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2) {
+        std::cerr << "usage: alturo-make-points FILE [COUNT]\n";
+        return 2;
+    }
+    const long count = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 1'000'000;
+    std::ofstream out(argv[1], std::ios::binary);
+    if (!out) {
+        std::perror(argv[1]);
+        return 2;
+    }
+    static constexpr std::string_view descriptions[] = {
+        "GROUND",       "GROUND",      "GROUND",
+        "SPOT LEVEL",   "TOP OF BANK", "TOE OF BANK",
+        "KERB",         "MANHOLE",     "TREE",
+        "EDGE OF ROAD", "FENCE",       "BUILDING CORNER",
+        "POLE",         "GROUND",      "\"DRAIN, INVERT\"",
+        "ต้นไม้",         "หมุดหลักฐาน",   "GROUND"};
+    std::mt19937_64 random(1500000);
+    std::uniform_real_distribution<double> jitter(-0.25, 0.25);
+    std::string line;
+    std::string block;
+    for (long i = 0; i < count; ++i) {
+        // A 1000 m wide strip walked row by row at 1 m spacing, rising to the north.
+        const double northing = 1500000.0 + static_cast<double>(i / 1000) + jitter(random);
+        const double easting = 650000.0 + static_cast<double>(i % 1000) + jitter(random);
+        const double elevation = (northing - 1500000.0) * 0.05 - 12.0 + jitter(random);
+        line.clear();
+        line.append(std::to_string(i + 1)).push_back(',');
+        AppendFixed(line, northing);
+        line.push_back(',');
+        AppendFixed(line, easting);
+        line.push_back(',');
+        AppendFixed(line, elevation);
+        line.push_back(',');
+        line.append(descriptions[static_cast<std::size_t>(i) % std::size(descriptions)]);
+        line.append("\r\n");
+        block += line;
+        if (block.size() > (1u << 20)) {
+            out << block;
+            block.clear();
+        }
+    }
+    out << block;
+    return out.good() ? 0 : 1;
+}

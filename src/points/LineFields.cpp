@@ -1,0 +1,31 @@
+#include "points/LineFields.h"
+
+void TLineFields::AppendWithoutQuotePairs(std::string_view text, std::string &to) {
+    for (std::size_t from = 0;;) {
+        const std::size_t pair = text.find("\"\"", from);
+        if (pair == text.npos) {
+            to.append(text.substr(from));
+            return;
+        }
+        to.append(text.substr(from, pair + 1 - from));
+        from = pair + 2;
+    }
+}
+
+void TLineFields::Split(std::string_view line) {
+    FFields.clear();
+    FUnquoted.clear();
+    ForEachField(line, [this, line](std::string_view text, bool quotePairs) {
+        if (!quotePairs) {
+            FFields.push_back(text);
+            return;
+        }
+        // Undone fields are never longer than the line, so with room for the whole line the
+        // buffer never moves and the views into it stay good.
+        if (FUnquoted.capacity() < line.size())
+            FUnquoted.reserve(line.size());
+        const std::size_t start = FUnquoted.size();
+        AppendWithoutQuotePairs(text, FUnquoted);
+        FFields.push_back(std::string_view(FUnquoted).substr(start));
+    });
+}
