@@ -1,0 +1,24 @@
+// A drawing as an SVG picture: model space fitted into the picture on the CAD program's dark
+// background, texts, points and lines in their colours. Needs no display.
+#pragma once
+
+#include "drawing/Drawing.h"
+
+#include <filesystem>
+#include <iosfwd>
+
+namespace drawing {
+
+struct TSvgOptions {
+    int Width = 1366; // pixels
+    int Height = 768;
+};
+
+void WriteSvg(const TDrawing &drawing, std::ostream &out, const TSvgOptions &options = {});
+
+// Writes a temporary file beside `path` and renames it into place. Throws std::runtime_error
+// with the path when it cannot.
+void SaveSvgFile(const TDrawing &drawing, const std::filesystem::path &path,
+                 const TSvgOptions &options = {});
+
+} // namespace drawing
