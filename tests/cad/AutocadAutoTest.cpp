@@ -299,3 +299,314 @@ TEST_F(Writer, CreatesTheStyleAndOneLayerPerBandOrTheTextLayer) {
     FireTraced();
     EXPECT_THAT(LayersAdded(), ElementsAre("AlturoText", "Points"));
 }
+
+TEST_F(Writer, PlacesTheWholePartThePointAndTheDecimalPart) {
+    Settings.FDecimals = 3;
+    Settings.FRotationAngle = 0;
+    Nodes = {Node(1000, 500, 12.345)};
+    Auto.FireToAutocad();
+
+    const auto texts = Entities(TEntityKind::Text);
+    ASSERT_EQ(texts.size(), 2u);
+    // The whole part ends 0.35 plotted millimetres (0.35 m at 1 : 1000) before the point.
+    EXPECT_EQ(texts[0].Text, "12");
+    EXPECT_EQ(texts[0].HorizontalAlignment, 2);
+    EXPECT_DOUBLE_EQ(texts[0].Height, 1.8);
+    ExpectPoint(texts[0].Second, 499.65, 1000, 0);
+    ExpectPoint(texts[0].First, 499.65, 1000, 0);
+    EXPECT_EQ(Drawing().Styles()[texts[0].Style].Name, "ROMANS");
+    // The decimal part starts at the point, its middle on the baseline.
+    EXPECT_EQ(texts[1].Text, "345");
+    EXPECT_EQ(texts[1].HorizontalAlignment, 0);
+    EXPECT_EQ(texts[1].VerticalAlignment, 2);
+    EXPECT_DOUBLE_EQ(texts[1].Height, 1.2);
+    ExpectPoint(texts[1].Second, 500, 1000, 12.345);
+    ExpectPoint(texts[1].First, 500, 1000, 12.345);
+
+    const auto points = Entities(TEntityKind::Point);
+    ASSERT_EQ(points.size(), 1u);
+    ExpectPoint(points[0].First, 500, 1000, 12.345);
+    EXPECT_EQ(LayerOf(points[0]), "Points");
+    EXPECT_EQ(points[0].Color, drawing::ColorByLayer);
+}
+
+TEST_F(Writer, WritesTheTextsOfEachMinusStyleAndDecimalCount) {
+    struct Case {
+        double elevation;
+        std::int32_t decimals, style, minus;
+        std::vector<std::string> texts;
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {7.0, 2, asUserDefine, msUnderline, {"7"}, 0}, // no zeros-only decimal part
+        {-1.2, 2, asUserDefine, msMinusSign, {"-1", "20"}, 0},
+        {-1.2, 2, asUserDefine, msUnderline, {"%%u1", "20"}, 0},
+        {-1.2, 2, asPreset1, msUnderline, {"1", "20"}, 2},   // comma stroke and minus line
+        {-7.0, 2, asPreset1, msUnderline, {"7"}, 1},         // short minus line, no comma
+        {-0.004, 2, asUserDefine, msUnderline, {"%%u0"}, 0}, // negative before rounding
+        {-12.3449, 3, asUserDefine, msMinusSign, {"-12", "345"}, 0},
+        {0.05, 1, asUserDefine, msMinusSign, {"0", "1"}, 0}, // 0.05 is held a little above 0.05:
+                                                             // "0.1"
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.elevation);
+        TearDown();
+        SetUp();
+        Settings.FDecimals = c.decimals;
+        Settings.FAnnotationStyle = c.style;
+        Settings.FMinusStyle = c.minus;
+        Nodes = {Node(10, 20, c.elevation)};
+        Auto.FireToAutocad();
+        EXPECT_EQ(TextStrings(), c.texts);
+        EXPECT_EQ(Entities(TEntityKind::Line).size(), c.lines);
+        EXPECT_EQ(Entities(TEntityKind::Point).size(), 1u);
+    }
+}
+
+TEST_F(Writer, DrawsTheCommaStrokeAndTheMinusLineInTheTextsLayerAndColour) {
+    Settings.FDecimals = 2;
+    Settings.FAnnotationStyle = asPreset1;
+    Settings.FHorizontalScale = 500; // s = 0.5 drawing units a plotted millimetre
+    UseBands({Band(-10, 0, 0x0000FF, u"Minus")});
+    Nodes = {Node(1000, 500, -1.2), Node(2000, 600, -7.0)};
+    Auto.FireToAutocad();
+
+    const double s = 0.5;
+    const auto lines = Entities(TEntityKind::Line);
+    ASSERT_EQ(lines.size(), 3u);
+    // Comma: from the point 0.5 s down the slant of 8 in 15.
+    ExpectPoint(lines[0].First, 500, 1000, 0);
+    EXPECT_NEAR(lines[0].Second.X, 500 - 0.2353 * s, 1e-4);
+    EXPECT_NEAR(lines[0].Second.Y, 1000 - 0.4412 * s, 1e-4);
+    // Minus line: length s, 0.6412 s below the baseline, 0.7353 s behind to 0.2647 s after.
+    EXPECT_NEAR(lines[1].First.X, 500 - 0.7353 * s, 1e-4);
+    EXPECT_NEAR(lines[1].Second.X, 500 + 0.2647 * s, 1e-4);
+    EXPECT_NEAR(lines[1].First.Y, 1000 - 0.6412 * s, 1e-4);
+    EXPECT_NEAR(lines[1].Second.Y, 1000 - 0.6412 * s, 1e-4);
+    // Without a decimal part: 0.75 s long, 0.2206 s below, from 0.1176 s to 0.8676 s behind.
+    EXPECT_NEAR(lines[2].First.X, 600 - 0.1176 * s, 1e-4);
+    EXPECT_NEAR(lines[2].Second.X, 600 - 0.8676 * s, 1e-4);
+    EXPECT_NEAR(lines[2].First.Y, 2000 - 0.2206 * s, 1e-4);
+    EXPECT_NEAR(lines[2].Second.Y, 2000 - 0.2206 * s, 1e-4);
+    for (const TEntity &line : lines) {
+        EXPECT_EQ(LayerOf(line), "Minus");
+        EXPECT_EQ(line.Color, 1);
+    }
+    // Preset #1 sets the decimal part on the baseline.
+    const auto texts = Entities(TEntityKind::Text);
+    EXPECT_EQ(texts[1].VerticalAlignment, 0);
+    EXPECT_NEAR(texts[1].ObliqueAngle, 15 * Pi / 180, Near);
+}
+
+TEST_F(Writer, PicksTheFirstBandThatHoldsTheRoundedValue) {
+    struct Case {
+        double elevation;
+        std::int32_t bandCount;
+        std::string layer;
+        std::int16_t color;
+    };
+    const Case cases[] = {
+        {105.0004, 2, "First", 1},  // rounds to 105.000: the first band's upper bound
+        {105.0006, 2, "Second", 5}, // 105.001
+        {100.0, 2, "First", 1},     // lower bound inclusive
+        {99.9996, 2, "First", 1},   // rounds up into the band
+        {110.0006, 2, "0", drawing::ColorByLayer}, // above every band: as the drawing made it
+        {105.0006, 1, "0", drawing::ColorByLayer}, // bands past the count are not used
+        {105.0006, 7, "Second", 5},                // a count past the list stops at its end
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.elevation << " with " << c.bandCount);
+        TearDown();
+        SetUp();
+        Settings.FDecimals = 3;
+        UseBands({Band(100, 105, 0x0000FF, u"First"), Band(105, 110, 0xFF0000, u"Second")});
+        Settings.FBandCount = c.bandCount;
+        Nodes = {Node(10, 20, c.elevation)};
+        Auto.FireToAutocad();
+        for (const TEntity &text : Entities(TEntityKind::Text)) {
+            EXPECT_EQ(LayerOf(text), c.layer);
+            EXPECT_EQ(text.Color, c.color);
+        }
+    }
+}
+
+TEST_F(Writer, BandsTheSignedRoundedValueSoMinusZeroIsZero) {
+    Settings.FDecimals = 2;
+    UseBands({Band(-4.99, 0, 0x00FF00, u"Below"), Band(0, 4.99, 0xFFFF00, u"Above")});
+    Nodes = {Node(10, 20, -0.004), Node(10, 30, -0.006)};
+    Auto.FireToAutocad();
+    const auto texts = Entities(TEntityKind::Text);
+    ASSERT_EQ(texts.size(), 3u); // "%%u0", then "%%u0" and "01"
+    EXPECT_EQ(LayerOf(texts[0]), "Below");
+    EXPECT_EQ(LayerOf(texts[1]), "Below");
+    EXPECT_EQ(LayerOf(texts[2]), "Below");
+}
+
+TEST_F(Writer, WritesEveryNthPointAndReportsProgress) {
+    for (int i = 0; i < 10; ++i)
+        Nodes.push_back(Node(10, i, i + 0.5));
+    Settings.FSelectEvery = 3;
+    Auto.FireToAutocad();
+    EXPECT_EQ(TextStrings(), (std::vector<std::string>{"0", "5", "3", "5", "6", "5", "9", "5"}));
+    EXPECT_THAT(Progress, ElementsAre(33, 66, 100, 100));
+
+    Progress.clear();
+    Settings.FSelectEvery = 1;
+    Nodes = {Node(1, 2, 3.5)};
+    Auto.FireToAutocad();
+    EXPECT_THAT(Progress, ElementsAre(100));
+
+    Progress.clear();
+    Nodes.clear();
+    const std::size_t before = Drawing().Entities().size();
+    Auto.FireToAutocad();
+    EXPECT_EQ(Drawing().Entities().size(), before);
+    EXPECT_TRUE(Progress.empty());
+}
+
+TEST_F(Writer, StoresThePresetIntoTheSettings) {
+    Settings.FAnnotationStyle = asPreset3;
+    Settings.FRotationAngle = -30;
+    Settings.FObliqueAngle = 10;
+    Settings.FDecimalPointStyle = dpDrawComma;
+    Nodes = {Node(1000, 500, 12.5)};
+    Auto.FireToAutocad();
+
+    for (const TEntity &text : Entities(TEntityKind::Text))
+        EXPECT_NEAR(text.Rotation, 15 * Pi / 180, Near);
+    EXPECT_TRUE(Entities(TEntityKind::Line).empty());
+    EXPECT_EQ(Settings.FRotationAngle, 15);
+    EXPECT_EQ(Settings.FObliqueAngle, 0);
+    EXPECT_EQ(Settings.FMinusStyle, msUnderline);
+    EXPECT_EQ(Settings.FDecimalPointStyle, dpNone);
+}
+
+TEST(ColorToAci, MapsTheFifteenColoursAndEverythingElseToWhite) {
+    const std::pair<std::uint32_t, std::int32_t> table[] = {
+        {0x000080, 26}, {0x0000FF, 1},   {0x008000, 96},  {0x008080, 56},  {0x00FF00, 3},
+        {0x00FFFF, 2},  {0x800000, 186}, {0x800080, 216}, {0x808000, 136}, {0x808080, 8},
+        {0xC0C0C0, 9},  {0xFF0000, 5},   {0xFF00FF, 6},   {0xFFFF00, 4},   {0xFFFFFF, 7},
+        {0x000000, 7},  {0xC0DCC0, 7},   {clNone, 7},     {clDefault, 7},  {0x010000FF, 7},
+    };
+    for (const auto &[color, aci] : table)
+        EXPECT_EQ(TAutocadAuto::ColorToAci(color), aci) << std::hex << color;
+}
+
+// In single-layer mode only the text layer exists; bands named after their range make every
+// point fail at its first "Layer".
+class WriterErrors : public Writer {
+protected:
+    void SetUp() override {
+        Writer::SetUp();
+        Settings.FMultipleLayers = 0;
+        UseBands({Band(0, 100, 0x0000FF, u"Elevation 0.0 to 100.0 m.")});
+        Nodes = {Node(10, 20, 1.5), Node(10, 30, 2.5), Node(10, 40, 3.5)};
+        Auto.OnBusy = [this](bool busy) { Busy.push_back(busy); };
+    }
+    std::vector<bool> Busy;
+    std::vector<std::string> Messages;
+};
+
+TEST_F(WriterErrors, RetryWritesThePointAgainFromItsFirstStep) {
+    Auto.OnError = [this](TAutocadAuto &, const std::string &message) {
+        Messages.push_back(message);
+        Settings.FBands[0].LayerName = u"AlturoText"; // the user mends the cause, then retries
+        return TErrorChoice::Retry;
+    };
+    Auto.FireToAutocad();
+
+    EXPECT_THAT(Messages, ElementsAre("Key not found"));
+    // The failed attempt's whole part stays in the drawing, as the CAD program keeps it.
+    EXPECT_EQ(TextStrings(), (std::vector<std::string>{"1", "1", "5", "2", "5", "3", "5"}));
+    EXPECT_EQ(LayerOf(Entities(TEntityKind::Text)[1]), "AlturoText");
+    EXPECT_THAT(Progress, ElementsAre(50, 100, 100));
+    EXPECT_THAT(Busy, ElementsAre(true, false, true, false));
+    EXPECT_FALSE(Auto.Aborted());
+}
+
+TEST_F(WriterErrors, SkipGoesOnWithTheNextSelectedPoint) {
+    Nodes.push_back(Node(10, 50, 4.5));
+    Settings.FSelectEvery = 2;
+    Auto.OnError = [this](TAutocadAuto &, const std::string &message) {
+        Messages.push_back(message);
+        return TErrorChoice::Skip;
+    };
+    Auto.FireToAutocad();
+
+    EXPECT_EQ(Messages.size(), 2u);
+    EXPECT_EQ(TextStrings(), (std::vector<std::string>{"1", "3"}));
+    EXPECT_TRUE(Entities(TEntityKind::Point).empty());
+    EXPECT_TRUE(Progress.empty()); // only written points are reported
+    EXPECT_FALSE(Auto.Aborted());
+}
+
+TEST_F(WriterErrors, StopEndsTheRunAndSetsAbort) {
+    Auto.OnError = [this](TAutocadAuto &, const std::string &message) {
+        Messages.push_back(message);
+        return TErrorChoice::Stop;
+    };
+    Auto.FireToAutocad();
+
+    EXPECT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(TextStrings(), (std::vector<std::string>{"1"}));
+    EXPECT_TRUE(Auto.Aborted());
+    EXPECT_THAT(Busy, ElementsAre(true, false)); // the cursor stays normal once stopped
+
+    Auto.FireToAutocad(); // an aborted component writes nothing more
+    EXPECT_EQ(TextStrings().size(), 1u);
+}
+
+TEST_F(WriterErrors, WithoutAnErrorHandlerTheErrorReachesTheCaller) {
+    EXPECT_THROW(
+        {
+            try {
+                Auto.FireToAutocad();
+            } catch (const automation::EOleException &e) {
+                EXPECT_STREQ(e.what(), "Key not found");
+                throw;
+            }
+        },
+        automation::EOleException);
+    EXPECT_TRUE(Auto.Aborted());
+    EXPECT_THAT(Busy, ElementsAre(true, false));
+}
+
+TEST_F(Writer, RefusesSettingsItCannotWriteBeforeTouchingTheCadProgram) {
+    struct Case {
+        std::int32_t every, decimals, style, minus;
+        const char *message; // empty: the run goes ahead
+    };
+    const Case cases[] = {
+        {0, 1, asUserDefine, msUnderline, "\"Select point every\" must be 1 or more, not 0."},
+        {-3, 1, asUserDefine, msUnderline, "\"Select point every\" must be 1 or more, not -3."},
+        {1, 0, asUserDefine, msUnderline, "\"Number of decimal\" must be 1, 2 or 3, not 0."},
+        {1, 4, asUserDefine, msUnderline, "\"Number of decimal\" must be 1, 2 or 3, not 4."},
+        {1, 1, asUserDefine, -1,
+         "\"Minus style\" must be \"Underline\" or \"Minus sign\" (code -1 is neither)."},
+        {1, 1, asUserDefine, 3,
+         "\"Minus style\" must be \"Underline\" or \"Minus sign\" (code 3 is neither)."},
+        {1, 1, asPreset2, -1, ""}, // the preset brings its own minus style
+        {1, 1, asUserDefine, msDrawnLine, ""},
+    };
+    Nodes = {Node(10, 20, -1.5)};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        TearDown();
+        SetUp();
+        Settings.FSelectEvery = c.every;
+        Settings.FDecimals = c.decimals;
+        Settings.FAnnotationStyle = c.style;
+        Settings.FMinusStyle = c.minus;
+        if (*c.message == '\0') {
+            EXPECT_NO_THROW(Auto.FireToAutocad());
+            continue;
+        }
+        try {
+            Auto.FireToAutocad();
+            ADD_FAILURE() << "no error";
+        } catch (const EFireSettingsError &e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        EXPECT_FALSE(Auto.Application());
+    }
+}
