@@ -1,0 +1,253 @@
+#include "PanelFixture.h"
+
+#include "points/FormatSettings.h"
+#include "settings/AlturoFileGrid.h"
+#include "settings/ColorPicker.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+const TAlturoNodeList TwoBands = PointsAt({100.2, 103.7, 101.0});
+// Elevations 0 to 104 at the default interval of 5: 21 bands.
+const TAlturoNodeList TwentyOneBands = PointsAt({0.0, 104.0});
+
+QStringList Texts(const TBandRow &row) {
+    return {row.From()->text(), row.To()->text(), row.Layer()->text(), row.Colors()->currentText()};
+}
+
+} // namespace
+
+TEST_F(PanelTest, LoadingFillsTheRowsFromTheBands) {
+    Load(TwoBands);
+
+    EXPECT_EQ(text.FPageControl->currentWidget(), text.FOptionsTab);
+    EXPECT_EQ(text.FGrid->RowCount(), 4);
+    ASSERT_EQ(text.BandRowCount(), 2);
+    EXPECT_EQ(text.FBandCount, 2);
+    EXPECT_EQ(Texts(Row(0)),
+              QStringList({"100.0", "104.9", "Elevation 100.0 to 104.9 m.", "Black"}));
+    EXPECT_EQ(Texts(Row(1)),
+              QStringList({"105.0", "109.9", "Elevation 105.0 to 109.9 m.", "Maroon"}));
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_FALSE(Row(k).From()->isEnabled());
+        EXPECT_FALSE(Row(k).To()->isEnabled());
+        EXPECT_FALSE(Row(k).Layer()->isEnabled());
+        EXPECT_EQ(Row(k).Colors()->count(), 22);
+    }
+    EXPECT_TRUE(text.FIntervalEdit->isEnabled());
+
+    text.ReadSettings();
+    EXPECT_EQ(text.FBands[1].Color, 0x000080u);
+    EXPECT_DOUBLE_EQ(text.FBands[1].FromElevation, 105.0);
+    EXPECT_DOUBLE_EQ(text.FBands[1].ToElevation, 109.9);
+    EXPECT_EQ(text.FBands[1].LayerName, u"Elevation 105.0 to 109.9 m.");
+}
+
+TEST_F(PanelTest, BoundsArePaddedToFiveCharactersAndNamesAreNot) {
+    const TAlturoNodeList low = PointsAt({5.0, 7.0});
+    Load(low);
+    ASSERT_EQ(text.BandRowCount(), 1);
+    EXPECT_EQ(Texts(Row(0)), QStringList({"  5.0", "  9.9", "Elevation 5.0 to 9.9 m.", "Black"}));
+
+    text.FDecimalsCombo->setCurrentIndex(2);
+    Load(low);
+    EXPECT_EQ(Row(0).From()->text(), "5.000");
+    EXPECT_EQ(Row(0).Layer()->text(), "Elevation 5.000 to 9.999 m.");
+}
+
+TEST_F(PanelTest, TextLayerModeSwitchesTheLayerNames) {
+    Load(TwoBands);
+    text.FTextLayerCombo->setCurrentIndex(0);
+    EXPECT_EQ(Row(0).Layer()->text(), "AlturoText");
+    EXPECT_EQ(Row(1).Layer()->text(), "AlturoText");
+    text.FTextLayerCombo->setCurrentIndex(1);
+    EXPECT_EQ(Row(1).Layer()->text(), "Elevation 105.0 to 109.9 m.");
+
+    text.FTextLayerCombo->setCurrentIndex(0);
+    text.ReadSettings();
+    EXPECT_EQ(text.FMultipleLayers, 0);
+    EXPECT_EQ(text.FBands[0].LayerName, u"AlturoText");
+
+    // Loading in single-layer mode shows the one layer from the start.
+    Load(TwoBands);
+    EXPECT_EQ(Row(0).Layer()->text(), "AlturoText");
+}
+
+TEST_F(PanelTest, ManualModeLetsTheUserTypeBoundsThatRelabelTheRow) {
+    Load(TwoBands);
+    ShowActive();
+    QTest::mouseClick(text.FAutoBandCheck, Qt::LeftButton, {},
+                      QPoint(4, text.FAutoBandCheck->height() / 2));
+    ASSERT_FALSE(text.FAutoBandCheck->isChecked());
+    EXPECT_TRUE(Row(0).From()->isEnabled());
+    EXPECT_TRUE(Row(0).To()->isEnabled());
+    EXPECT_FALSE(text.FIntervalEdit->isEnabled());
+    EXPECT_EQ(Row(0).From()->text(), "100.0") << "texts stay as they are";
+
+    Retype(Row(0).From(), "101");
+    EXPECT_EQ(Row(0).Layer()->text(), "Elevation 101 to 104.9 m.");
+    text.ReadSettings();
+    EXPECT_DOUBLE_EQ(text.FBands[0].FromElevation, 101.0);
+
+    Retype(Row(0).To(), "x");
+    QTest::keyClick(Row(0).To(), Qt::Key_Tab);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Message, "\"x\" is not valid number. Please input number again.");
+    EXPECT_TRUE(Row(0).To()->hasFocus());
+    EXPECT_THROW(text.ReadSettings(), EConvertError);
+}
+
+TEST_F(PanelTest, LoadingWithTheBoxUncheckedKeepsThePlaceholderBounds) {
+    text.FAutoBandCheck->setChecked(false);
+    Load(TwoBands);
+    for (int k = 0; k < text.BandRowCount(); ++k) {
+        EXPECT_EQ(Row(k).From()->text(), "1000.100");
+        EXPECT_EQ(Row(k).To()->text(), "1005.100");
+        EXPECT_TRUE(Row(k).From()->isEnabled());
+    }
+}
+
+TEST_F(PanelTest, EachRowStartsWithItsOwnColour) {
+    Load(TwentyOneBands);
+    ASSERT_EQ(text.BandRowCount(), 21);
+    const std::pair<int, const char *> expected[] = {{0, "Black"},  {6, "Teal"},  {7, "Red"},
+                                                     {13, "White"}, {18, "None"}, {19, "Default"}};
+    for (const auto &[k, name] : expected)
+        EXPECT_EQ(Row(k).Colors()->currentText(), name) << "row " << k;
+    EXPECT_EQ(Row(20).Colors()->currentIndex(), -1);
+
+    text.ReadSettings();
+    EXPECT_EQ(text.FBands[7].Color, 0x0000FFu);
+    EXPECT_EQ(text.FBands[19].Color, clDefault);
+    EXPECT_EQ(text.FBands[20].Color, 0u);
+
+    // A choice of the user's goes when the rows are laid out again.
+    Row(3).Colors()->setCurrentIndex(12);
+    text.ReadSettings();
+    EXPECT_EQ(text.FBands[3].Color, 0xFF0000u);
+    text.LayoutBandRows();
+    EXPECT_EQ(Row(3).Colors()->currentText(), "Olive");
+
+    const QModelIndex first = Row(0).Colors()->model()->index(0, 0);
+    EXPECT_EQ(first.data(Qt::SizeHintRole).toSize().height(), TColorPicker::ItemHeight);
+}
+
+TEST_F(PanelTest, ApplyRebuildsTheRowsAtTheNewInterval) {
+    Load(TwoBands);
+    ShowActive();
+    Retype(text.FIntervalEdit, "2");
+    QTest::mouseClick(text.FApplyButton, Qt::LeftButton);
+
+    // s = 100, e = 104 + 2: three bands of two metres.
+    ASSERT_EQ(text.BandRowCount(), 3);
+    EXPECT_EQ(text.FBandCount, 3);
+    EXPECT_EQ(Texts(Row(2)),
+              QStringList({"104.0", "105.9", "Elevation 104.0 to 105.9 m.", "Green"}));
+    EXPECT_TRUE(Row(2).Layer()->isEnabled());
+    EXPECT_FALSE(Row(2).From()->isEnabled());
+    EXPECT_FALSE(text.FApplyButton->isEnabled());
+
+    QTest::keyClicks(text.FIntervalEdit, "5");
+    EXPECT_TRUE(text.FApplyButton->isEnabled());
+}
+
+TEST_F(PanelTest, HandlerErrorsGoToTheErrorHandlerAndLeaveTheRows) {
+    Load(TwoBands);
+    ShowActive();
+    for (const char *interval : {"abc", "0"}) {
+        SCOPED_TRACE(interval);
+        errors.clear();
+        text.FIntervalEdit->setText(interval);
+        QTest::mouseClick(text.FApplyButton, Qt::LeftButton);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(text.BandRowCount(), 2);
+        EXPECT_EQ(text.FBands.size(), 2u);
+    }
+    EXPECT_EQ(errors[0], "Color band interval can not be zero or less than zero.");
+    EXPECT_THROW(text.ApplyButtonClick(), EBandIntervalError);
+}
+
+// The check box regenerates the bands but keeps the rows: nothing may read past either list.
+TEST_F(PanelTest, CheckBoxRegeneratingFewerOrMoreBandsKeepsRowsAndBandsInStep) {
+    Load(TwentyOneBands);
+    text.FIntervalEdit->setText("50"); // three bands for 21 rows
+    text.AutoBandCheckClick();
+    ASSERT_EQ(text.FBands.size(), 3u);
+    EXPECT_EQ(text.BandRowCount(), 21);
+    EXPECT_EQ(text.FBandCount, 3);
+    EXPECT_EQ(Row(2).From()->text(), "100.0");
+    EXPECT_EQ(Row(3).From()->text(), " 15.0") << "a row without a band keeps its texts";
+    EXPECT_FALSE(Row(3).From()->isEnabled());
+    text.FTextLayerCombo->setCurrentIndex(0);
+    text.FTextLayerCombo->setCurrentIndex(1);
+    EXPECT_EQ(Row(3).Layer()->text(), "AlturoText");
+    text.ReadSettings();
+    EXPECT_EQ(text.FBands[2].LayerName, u"Elevation 100.0 to 149.9 m.");
+
+    Load(TwoBands);
+    text.FIntervalEdit->setText("1"); // five bands for two rows
+    text.AutoBandCheckClick();
+    ASSERT_EQ(text.FBands.size(), 5u);
+    EXPECT_EQ(text.FBandCount, 2);
+    text.ReadSettings();
+    EXPECT_EQ(text.FBands[1].ToElevation, 101.9);
+    EXPECT_EQ(text.FBands[4].Color, 0u) << "bands without a row are not read back";
+}
+
+TEST_F(PanelTest, RowPitchFollowsTheScaleFactor) {
+    for (const auto &[factor, pitch] : {std::pair{1.0, 23}, {1.5, 28}, {2.0, 32}, {3.5, 46}}) {
+        SCOPED_TRACE(factor);
+        QWidget host;
+        TAlturoText scaled(&host, factor);
+        scaled.FPoints = &TwoBands;
+        scaled.RefreshPoints();
+        scaled.LayoutBandRows();
+        ASSERT_EQ(scaled.BandRowCount(), 2);
+        EXPECT_EQ(scaled.BandRow(0).From()->y(), 4);
+        EXPECT_EQ(scaled.BandRow(1).From()->y() - scaled.BandRow(0).From()->y(), pitch);
+    }
+}
+
+TEST_F(PanelTest, RowControlsStandInOrderWithTheLayerNameSetApart) {
+    Load(TwoBands);
+    const TBandRow &row = Row(1);
+    for (int position = 1; position < TBandRow::ControlCount; ++position) {
+        const QWidget *previous = row.Control(position - 1);
+        const int gap = position == TBandRow::LayerEdit ? 8 : 4;
+        EXPECT_EQ(row.Control(position)->x(), previous->x() + previous->width() + gap)
+            << "position " << position;
+        EXPECT_EQ(row.Control(position)->y(), row.Control(0)->y());
+    }
+    EXPECT_EQ(row.Layer()->width(), 364);
+    EXPECT_EQ(row.Colors()->width(), TColorPicker::PickerWidth);
+}
+
+TEST_F(PanelTest, AnEmptyFileShowsAnEmptyGridAndNoRows) {
+    const TAlturoNodeList none;
+    Load(none);
+    EXPECT_EQ(text.FGrid->RowCount(), 1);
+    EXPECT_EQ(text.BandRowCount(), 0);
+    EXPECT_EQ(text.FBandCount, 0);
+    EXPECT_NO_THROW(text.ReadSettings());
+}
+
+TEST_F(PanelTest, ClearForgetsThePointsAndTheRows) {
+    {
+        const TAlturoNodeList freed = PointsAt({100.2, 103.7});
+        Load(freed);
+        text.Clear();
+    }
+    EXPECT_EQ(text.FPoints, nullptr);
+    EXPECT_EQ(text.FGrid->Points, nullptr);
+    EXPECT_EQ(text.FGrid->RowCount(), TAlturoFileGrid::BlankRowCount);
+    EXPECT_EQ(text.FGrid->Cells(0, 1), "");
+    EXPECT_EQ(text.BandRowCount(), 0);
+    EXPECT_TRUE(text.FBands.empty());
+    EXPECT_EQ(text.FBandCount, 0);
+    text.FGrid->grab(); // draws without touching the freed list
+    EXPECT_NO_THROW(text.ReadSettings());
+}
