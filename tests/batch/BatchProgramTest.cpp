@@ -1,9 +1,11 @@
 // Runs the built alturo-batch as a user would and looks at what it prints and how it exits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -18,6 +20,7 @@ extern char **environ;
 namespace {
 
 const std::string Data = ALTURO_BATCH_TEST_DATA;
+const std::string Examples = ALTURO_EXAMPLES_DIR;
 
 struct TRun {
     int Exit = -1;
@@ -33,7 +36,7 @@ std::string Slurp(const std::filesystem::path &path) {
 }
 
 // The C locale, so that the regional separators are the same on every machine.
-TRun Run(const std::vector<std::string> &args) {
+TRun RunBatch(const std::vector<std::string> &args) {
     const auto dir = std::filesystem::temp_directory_path();
     const auto out = dir / ("alturo-batch-out-" + std::to_string(getpid()));
     const auto err = dir / ("alturo-batch-err-" + std::to_string(getpid()));
@@ -73,7 +76,7 @@ TRun Run(const std::vector<std::string> &args) {
 
 TEST(BatchProgram, InfoShowsThePropertiesAndTheDefaultBands) {
     const std::string file = Data + "/site_pnezd.csv";
-    const TRun run = Run({"--layout", "pnezd", "--info", file});
+    const TRun run = RunBatch({"--layout", "pnezd", "--info", file});
     EXPECT_EQ(run.Exit, 0) << run.Err;
     EXPECT_EQ(run.Out, "File Name : " + file +
                            "\n"
@@ -107,8 +110,8 @@ TEST(BatchProgram, InfoShowsThePropertiesAndTheDefaultBands) {
 }
 
 TEST(BatchProgram, IntervalDecimalsAndSingleLayerChangeTheBands) {
-    const TRun run = Run({Data + "/harbour_nezd.csv", "--info", "--interval", "10", "--decimals",
-                          "2", "--text-layer", "single"});
+    const TRun run = RunBatch({Data + "/harbour_nezd.csv", "--info", "--interval", "10",
+                               "--decimals", "2", "--text-layer", "single"});
     EXPECT_EQ(run.Exit, 0) << run.Err;
     EXPECT_NE(run.Out.find("Formay type : Northing,Easting,Elevation\n"
                            "Min Elevation :   -3.500 m.\n"
@@ -125,7 +128,7 @@ TEST(BatchProgram, IntervalDecimalsAndSingleLayerChangeTheBands) {
 }
 
 TEST(BatchProgram, ListShowsThePointsAsTheGridDoes) {
-    const TRun pnezd = Run({Data + "/site_pnezd.csv", "--layout", "pnezd", "--list"});
+    const TRun pnezd = RunBatch({Data + "/site_pnezd.csv", "--layout", "pnezd", "--list"});
     EXPECT_EQ(pnezd.Exit, 0) << pnezd.Err;
     const std::string pnezdRows =
         "Point No.\tNorthing (m.)\tEasting (m.)\tElevation (m.)\tDescription\n"
@@ -136,7 +139,7 @@ TEST(BatchProgram, ListShowsThePointsAsTheGridDoes) {
               pnezdRows);
 
     // Without point numbers the running number stands in column 0; easting comes first.
-    const TRun enzd = Run({Data + "/harbour_nezd.csv", "--layout", "enzd", "--list"});
+    const TRun enzd = RunBatch({Data + "/harbour_nezd.csv", "--layout", "enzd", "--list"});
     EXPECT_EQ(enzd.Exit, 0) << enzd.Err;
     const std::string enzdRows =
         "Point No.\tEasting (m.)\tNorthing (m.)\tElevation (m.)\tDescription\n"
@@ -147,8 +150,8 @@ TEST(BatchProgram, ListShowsThePointsAsTheGridDoes) {
 }
 
 TEST(BatchProgram, RegionalSeparatorsGivenOnTheCommandLine) {
-    const TRun run = Run({Data + "/harbour_nezd.csv", "--info", "--decimal-separator", ",",
-                          "--thousands-separator", ""});
+    const TRun run = RunBatch({Data + "/harbour_nezd.csv", "--info", "--decimal-separator", ",",
+                               "--thousands-separator", ""});
     // A full stop is no number where the comma is the decimal separator.
     EXPECT_EQ(run.Exit, 2);
     EXPECT_EQ(run.Err, "Reading file \"" + Data +
@@ -173,15 +176,42 @@ TEST(BatchProgram, RejectedLinesAndMissingFilesExitWithTwo) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Args.front());
-        const TRun run = Run(c.Args);
+        const TRun run = RunBatch(c.Args);
         EXPECT_EQ(run.Exit, 2);
         EXPECT_EQ(run.Err, c.Err);
         EXPECT_EQ(run.Out, "") << "nothing is reported for a file that was not read";
     }
 }
 
+TEST(BatchProgram, ListsEveryExampleFileInItsLayout) {
+    const struct {
+        const char *File, *Layout, *Item, *Header;
+    } cases[] = {
+        {"site-survey-nezd.csv", "nezd", "Northing,Easting,Elevation", "Northing (m.)\tEasting"},
+        {"harbour-pnezd.csv", "pnezd", "Point No.,Northing,Easting,Elevation,Description",
+         "Northing (m.)\tEasting"},
+        {"road-penzd.csv", "penzd", "Point No.,Easting,Northing,Elevation,Description",
+         "Easting (m.)\tNorthing"},
+        {"drainage-enzd.csv", "enzd", "Easting,Northing,Elevation", "Easting (m.)\tNorthing"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File);
+        const TRun run = RunBatch({Examples + "/" + c.File, "--layout", c.Layout, "--list"});
+        ASSERT_EQ(run.Exit, 0) << run.Err;
+        EXPECT_NE(run.Out.find(std::string("Formay type : ") + c.Item + "\n"), std::string::npos);
+        const auto header = run.Out.find(std::string("Point No.\t") + c.Header);
+        ASSERT_NE(header, std::string::npos);
+        // One line a point after the header, as many as the properties count.
+        const auto countAt = run.Out.find("Number of point : ") + 18;
+        const long points = std::stol(run.Out.substr(countAt));
+        EXPECT_GT(points, 0);
+        const auto lines = std::count(run.Out.begin() + header, run.Out.end(), '\n');
+        EXPECT_EQ(lines, points + 1);
+    }
+}
+
 TEST(BatchProgram, HelpDocumentsEveryOption) {
-    const TRun run = Run({"--help"});
+    const TRun run = RunBatch({"--help"});
     EXPECT_EQ(run.Exit, 0);
     for (const char *option : {"--info",
                                "--list",
@@ -207,7 +237,7 @@ TEST(BatchProgram, HelpDocumentsEveryOption) {
                                "--style",
                                "--interval",
                                "--band"})
-        EXPECT_NE(run.Out.find(std::string("  ") + option), std::string::npos) << option;
+        EXPECT_NE(run.Out.find(std::string(" ") + option + " "), std::string::npos) << option;
 }
 
 } // namespace
