@@ -88,6 +88,9 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
         }
         job.Settings.FBandInterval = job.BandInterval;
         PrepareBands(job.Settings, reader.Nodes, job.ManualBands);
+    } catch (const EInOutError &e) {
+        err << '"' << job.PointFile << "\": " << e.what() << '\n';
+        return beBadInput;
     } catch (const std::exception &e) {
         err << e.what() << '\n';
         return beBadInput;
@@ -104,6 +107,12 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
 
     automation::SetObjectProvider(&automation::BuiltinProvider());
     drawing::RegisterDrawingServer();
+    // Every run starts a drawing of its own, also when a process makes several runs.
+    struct TFreshDrawing {
+        TFreshDrawing() { Revoke(); }
+        ~TFreshDrawing() { Revoke(); }
+        static void Revoke() { automation::RevokeActiveObject(drawing::DrawingServerProgId); }
+    } freshDrawing;
 
     TAutocadAuto writer;
     writer.Nodes = &reader.Nodes;

@@ -1,0 +1,162 @@
+// alturo-batch's writing run: exit codes and messages, the trace, the progress display, and the
+// saved drawing read back with ezdxf.
+#include "batch/BatchRun.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+const std::string Data = ALTURO_BATCH_TEST_DATA;
+
+std::string Slurp(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The values of a JSON field in each line of check_dxf.py's output that has it.
+std::vector<std::string> Field(const std::string &json, const std::string &name) {
+    const std::regex field("\"" + name + "\": \"([^\"]*)\"");
+    std::vector<std::string> values;
+    for (std::sregex_iterator it(json.begin(), json.end(), field), end; it != end; ++it)
+        values.push_back((*it)[1].str());
+    return values;
+}
+
+class BatchWrite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dir = fs::temp_directory_path() /
+              ("alturo-batch-write-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+        Job = TBatchWriteJob{};
+        Job.PointFile = Data + "/levels_nezd.csv";
+        Job.Layout = plNEZD;
+        Job.Settings.SetPanelDefaults();
+        Job.OutputFile = (Dir / "levels.dxf").string();
+    }
+    void TearDown() override { fs::remove_all(Dir); }
+
+    int Run(bool showProgress = false) {
+        Err.str("");
+        return RunBatchWrite(Job, Err, showProgress);
+    }
+
+    // What ezdxf reads back from the output, one JSON item a line.
+    std::string ReadBack() const {
+        const std::string python = ALTURO_PYTHON;
+        const std::string command =
+            python + " " + ALTURO_CHECK_DXF + " '" + Job.OutputFile + "' 2>&1";
+        std::string out;
+        if (FILE *pipe = popen(command.c_str(), "r")) {
+            char buffer[4096];
+            while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+                out.append(buffer, n);
+            pclose(pipe);
+        }
+        return out;
+    }
+
+    fs::path Dir;
+    TBatchWriteJob Job;
+    std::ostringstream Err;
+};
+
+} // namespace
+
+TEST_F(BatchWrite, SavesADrawingThatEzdxfReadsBackAsWritten) {
+    if (std::string(ALTURO_PYTHON).empty())
+        GTEST_SKIP() << "no Python interpreter with ezdxf";
+    Job.Settings.FDecimals = 2;
+    Job.Settings.FAnnotationStyle = asPreset1;
+    ASSERT_EQ(Run(), beOk) << Err.str();
+    EXPECT_EQ(Err.str(), "");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1)
+        << "a temporary file was left";
+
+    const std::string json = ReadBack();
+    EXPECT_THAT(json, HasSubstr("{\"audit_errors\": []}"));
+    EXPECT_THAT(json, HasSubstr("\"name\": \"ROMANS\", \"font\": \"ROMANS.SHX\""));
+    EXPECT_THAT(Field(json, "text"), ElementsAre("12", "25", "1", "20", "7"));
+    EXPECT_THAT(Field(json, "type"), ElementsAre("TEXT", "TEXT", "POINT", "LINE", "TEXT", "TEXT",
+                                                 "POINT", "LINE", "LINE", "TEXT", "POINT"));
+    // Automatic bands of 5 m over -1.2 .. 12.25, two decimals, the band names as layers.
+    EXPECT_THAT(Field(json, "layer"),
+                ElementsAre("Elevation 10.00 to 14.99 m.", "Elevation 10.00 to 14.99 m.", "Points",
+                            "Elevation 10.00 to 14.99 m.", "Elevation -4.99 to 0.00 m.",
+                            "Elevation -4.99 to 0.00 m.", "Points", "Elevation -4.99 to 0.00 m.",
+                            "Elevation -4.99 to 0.00 m.", "Elevation 5.00 to 9.99 m.", "Points"));
+}
+
+TEST_F(BatchWrite, WritesTheTraceAndTheProgressOnlyWhereAsked) {
+    Job.TraceFile = (Dir / "calls.txt").string();
+    ASSERT_EQ(Run(true), beOk) << Err.str();
+    EXPECT_EQ(Err.str(), "\rWriting points: 50%\rWriting points: 100%\n");
+
+    const std::string trace = Slurp(Job.TraceFile);
+    EXPECT_TRUE(trace.starts_with("Application#1 put visible(VT_BOOL true) -> VT_EMPTY\n"))
+        << trace;
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 21 + 25 + 25 + 12);
+
+    Job.Quiet = true;
+    ASSERT_EQ(Run(true), beOk);
+    EXPECT_EQ(Err.str(), "");
+}
+
+TEST_F(BatchWrite, ExitsWithTwoOnInputAndOneOnWriteErrors) {
+    const std::string earlier = "an earlier drawing";
+    struct Case {
+        const char *name;
+        std::function<void(TBatchWriteJob &)> change;
+        int exit;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"missing file", [](TBatchWriteJob &j) { j.PointFile = Data + "/no_such_file.csv"; },
+         beBadInput, "\"" + Data + "/no_such_file.csv\": No such file or directory\n"},
+        {"line that is not valid", [](TBatchWriteJob &j) { j.Layout = plPNEZD; }, beBadInput,
+         "error at line No. = 1."},
+        {"every 0-th point", [](TBatchWriteJob &j) { j.Settings.FSelectEvery = 0; }, beBadInput,
+         "\"Select point every\" must be 1 or more, not 0.\n"},
+        {"trace file that cannot be made",
+         [this](TBatchWriteJob &j) { j.TraceFile = (Dir / "missing" / "t.txt").string(); },
+         beBadInput, "Cannot create file"},
+        {"layer that does not exist",
+         [](TBatchWriteJob &j) {
+             j.Settings.FMultipleLayers = 0;
+             j.ManualBands = TColorBandList{{0x0000FF, -10, 20, u"Elevation -10 to 20 m."}};
+         },
+         beWriteError, "Key not found\n"},
+        {"folder that does not exist",
+         [this](TBatchWriteJob &j) { j.OutputFile = (Dir / "missing" / "x.dxf").string(); },
+         beWriteError, "Cannot"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        std::ofstream(Job.OutputFile) << earlier;
+        c.change(Job);
+        EXPECT_EQ(Run(), c.exit);
+        EXPECT_THAT(Err.str(), HasSubstr(c.message));
+        EXPECT_EQ(Slurp(Dir / "levels.dxf"), earlier); // nothing half-written in its place
+    }
+}
