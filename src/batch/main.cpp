@@ -27,6 +27,9 @@ int RunInfo(const TBatchOptions &options) {
         WriteColorBands(std::cout, settings);
         if (options.List)
             WritePointList(std::cout, reader.Nodes, reader.Layout, options.Format);
+    } catch (const EInOutError &e) {
+        std::cerr << '"' << options.InputFile << "\": " << e.what() << '\n';
+        return beBadInput;
     } catch (const std::exception &e) {
         std::cerr << e.what() << '\n';
         return beBadInput;

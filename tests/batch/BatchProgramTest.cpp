@@ -171,7 +171,8 @@ TEST(BatchProgram, RejectedLinesAndMissingFilesExitWithTwo) {
         {{Data + "/too_few.csv", "--layout", "pnezd", "--list"},
          "Error reading file \"" + Data +
              "/too_few.csv\"  is not valid of [P,N,E,Z,D]/[P,N,E,Z] CSV format.\n"},
-        {{Data + "/no_such_file.csv", "--info"}, std::string(std::strerror(ENOENT)) + "\n"},
+        {{Data + "/no_such_file.csv", "--info"},
+         "\"" + Data + "/no_such_file.csv\": " + std::strerror(ENOENT) + "\n"},
         {{Data + "/too_few.csv", "--info", "--scale", "1:500"}, "\"1:500\" is an invalid float\n"},
     };
     for (const auto &c : cases) {
