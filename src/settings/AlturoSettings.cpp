@@ -1,5 +1,7 @@
 #include "settings/AlturoSettings.h"
 
+#include "automation/Variant.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -20,16 +22,6 @@ std::int32_t TruncatedCount(double count) {
     const double capped = std::clamp(
         std::trunc(count), double{std::numeric_limits<std::int32_t>::min()}, double{MaxBandCount});
     return static_cast<std::int32_t>(capped);
-}
-
-void AppendUtf16(std::u16string &out, char32_t cp) {
-    if (cp < 0x10000) {
-        out.push_back(static_cast<char16_t>(cp));
-        return;
-    }
-    cp -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
 }
 
 } // namespace
@@ -58,41 +50,7 @@ std::string BandLayerName(std::string_view fromText, std::string_view toText) {
 }
 
 std::u16string WideText(std::string_view utf8) {
-    constexpr char32_t Replacement = 0xFFFD;
-    std::u16string out;
-    out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        int length = 0;
-        char32_t cp = 0;
-        if (lead < 0x80) {
-            length = 1, cp = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2, cp = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3, cp = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4, cp = lead & 0x07;
-        } else {
-            out.push_back(Replacement);
-            ++i;
-            continue;
-        }
-        int taken = 1;
-        while (taken < length && i + taken < utf8.size() &&
-               (static_cast<unsigned char>(utf8[i + taken]) & 0xC0) == 0x80) {
-            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + taken]) & 0x3F);
-            ++taken;
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not characters.
-        static constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        const bool valid = taken == length && cp >= Smallest[length] && cp <= 0x10FFFF &&
-                           (cp < 0xD800 || cp > 0xDFFF);
-        AppendUtf16(out, valid ? cp : Replacement);
-        i += taken;
-    }
-    return out;
+    return automation::Utf8ToUtf16(utf8);
 }
 
 void TAlturoSettings::SetPanelDefaults() {
