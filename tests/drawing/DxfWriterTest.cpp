@@ -13,6 +13,11 @@
 #include <sstream>
 #include <vector>
 
+#ifdef _WIN32
+#define popen _popen
+#define pclose _pclose
+#endif
+
 using namespace automation;
 namespace fs = std::filesystem;
 
