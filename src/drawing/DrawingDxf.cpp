@@ -24,6 +24,8 @@ enum : std::uint64_t {
     kDimstyleTable = 0xA,
     kRootDictionary = 0xC,
     kGroupDictionary = 0xD,
+    kPlotStyleDictionary = 0xE,
+    kNormalPlotStyle = 0xF,
     kLtypeByBlock = 0x14,
     kLtypeByLayer = 0x15,
     kLtypeContinuous = 0x16,
@@ -170,6 +172,7 @@ void WriteLayers(TDxfWriter &dxf, const TDrawing &drawing, const THandles &handl
         dxf.Int(62, 7);
         dxf.Text(6, "Continuous");
         dxf.Int(370, -3); // default line weight
+        dxf.Handle(390, kNormalPlotStyle);
     }
 }
 
@@ -315,11 +318,42 @@ void WriteObjects(TDxfWriter &dxf) {
     dxf.Int(281, 1);
     dxf.Text(3, "ACAD_GROUP");
     dxf.Handle(350, kGroupDictionary);
+    dxf.Text(3, "ACAD_PLOTSTYLENAME");
+    dxf.Handle(350, kPlotStyleDictionary);
+
     dxf.Text(0, "DICTIONARY");
     dxf.Handle(5, kGroupDictionary);
     dxf.Handle(330, kRootDictionary);
     dxf.Text(100, "AcDbDictionary");
     dxf.Int(281, 1);
+
+    // The plot style every layer names, as AutoCAD writes it.
+    dxf.Text(0, "ACDBDICTIONARYWDFLT");
+    dxf.Handle(5, kPlotStyleDictionary);
+    dxf.Handle(330, kRootDictionary);
+    dxf.Text(100, "AcDbDictionary");
+    dxf.Int(281, 1);
+    dxf.Text(3, "Normal");
+    dxf.Handle(350, kNormalPlotStyle);
+    dxf.Text(100, "AcDbDictionaryWithDefault");
+    dxf.Handle(340, kNormalPlotStyle);
+    dxf.Text(0, "ACDBPLACEHOLDER");
+    dxf.Handle(5, kNormalPlotStyle);
+    dxf.Handle(330, kPlotStyleDictionary);
+}
+
+void WriteClasses(TDxfWriter &dxf) {
+    TDxfWriter::TSection section(dxf, "CLASSES");
+    for (auto [name, cppName] : {std::pair{"ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault"},
+                                 {"ACDBPLACEHOLDER", "AcDbPlaceHolder"}}) {
+        dxf.Text(0, "CLASS");
+        dxf.Text(1, name);
+        dxf.Text(2, cppName);
+        dxf.Text(3, "ObjectDBX Classes");
+        dxf.Int(90, 0);
+        dxf.Int(280, 0);
+        dxf.Int(281, 0);
+    }
 }
 
 } // namespace
@@ -329,7 +363,7 @@ void WriteDxf(const TDrawing &drawing, std::ostream &out) {
     const THandles handles(drawing);
     const TExtents extents = ExtentsOf(drawing);
     WriteHeader(dxf, extents, handles);
-    { TDxfWriter::TSection classes(dxf, "CLASSES"); }
+    WriteClasses(dxf);
     WriteTables(dxf, drawing, extents, handles);
     WriteBlocks(dxf);
     WriteEntities(dxf, drawing, handles);
