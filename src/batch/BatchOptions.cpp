@@ -287,8 +287,11 @@ void Finish(TParseState &state, const std::vector<std::string> &files) {
     options.InputFile = files.front();
     if (options.List)
         options.Info = true;
+#ifndef _WIN32
+    // On Windows a run without -o writes into the CAD program; here it needs a drawing file.
     if (!options.Info && options.OutputFile.empty())
         throw EBatchUsageError("Nothing to do: give --info, --list or -o DRAWING.dxf.");
+#endif
 }
 
 } // namespace
@@ -359,6 +362,8 @@ What to do:
                          order, the elevation, the description
   -o, --output DRAWING   write the annotation into DRAWING (DXF); a drawing that cannot be
                          written completely leaves nothing under that name
+                         (on Windows, without -o and --info: into the CAD program
+                         registered as AutoCad.Application, started if none runs)
   --trace FILE           record every automation call of the write in FILE
   --quiet                no progress display while writing
   -h, --help             this text

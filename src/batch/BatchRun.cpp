@@ -7,6 +7,7 @@
 #include "drawing/DrawingServer.h"
 
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 
@@ -105,8 +106,18 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
         }
     }
 
-    automation::SetObjectProvider(&automation::BuiltinProvider());
-    drawing::RegisterDrawingServer();
+    // Without an output file (Windows only) the run writes into the CAD program registered for
+    // the identifier, through COM, as the application does; with one, into the built-in drawing
+    // server, which then saves it. COM stays initialised until the writer has let go.
+    const bool intoCadProgram = job.OutputFile.empty();
+    std::optional<automation::TOleInitializer> ole;
+    if (intoCadProgram) {
+        ole.emplace();
+        automation::SetObjectProvider(nullptr);
+    } else {
+        automation::SetObjectProvider(&automation::BuiltinProvider());
+        drawing::RegisterDrawingServer();
+    }
     // Every run starts a drawing of its own, also when a process makes several runs.
     struct TFreshDrawing {
         TFreshDrawing() { Revoke(); }
@@ -146,6 +157,8 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
         return beWriteError;
     }
 
+    if (intoCadProgram)
+        return beOk;
     try {
         SaveDrawing(writer, job.OutputFile);
     } catch (const std::exception &e) {

@@ -71,7 +71,13 @@ int main(int argc, char **argv) {
         if (const int exit = RunInfo(options); exit != beOk)
             return exit;
     }
-    if (!options.OutputFile.empty())
+#ifdef _WIN32
+    // Without -o the annotation goes into the CAD program, as from the application.
+    const bool write = !options.OutputFile.empty() || !options.Info;
+#else
+    const bool write = !options.OutputFile.empty();
+#endif
+    if (write)
         return RunWrite(options);
     return beOk;
 }
