@@ -55,6 +55,9 @@ int RunWrite(const TBatchOptions &options) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // The reports go through the streams only; a listing of a million points should not pay
+    // for keeping them in step with C's stdio.
+    std::ios::sync_with_stdio(false);
     TBatchOptions options;
     try {
         options = ParseBatchOptions(std::vector<std::string>(argv + 1, argv + argc),
