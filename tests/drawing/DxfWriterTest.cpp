@@ -157,7 +157,7 @@ TEST_F(Dxf, EzdxfReadsBackWhatWasWritten) {
     Put(decimal, "TextAlignmentPoint", Variant::ArrayR8({100.5, 200.25, 12.5}));
     Put(decimal, "Rotation", Variant::R8(-30 * kDegree));
     // Texts a user typed that must not break the file.
-    AddText(u"line one\nline two ^ 0\x1A \\U+0041 ไทย", {1, 2, 0}, 2.5);
+    AddText(u"line one\nline two ^ 0\x1A \\U+0041 ไทย 😀", {1, 2, 0}, 2.5);
     DispatchPtr point = AddEntity("AddPoint", {{100.5, 200.25, 12.5}});
     Put(point, "Layer", Variant::BStr(u"points"));
     DispatchPtr line = AddEntity("AddLine", {{100.26, 200.03, 0}, {101.26, 200.03, 0}});
@@ -178,7 +178,7 @@ TEST_F(Dxf, EzdxfReadsBackWhatWasWritten) {
         R"("height": 1.2, "rotation": 330.0, "oblique": 0.0, "halign": 0, "valign": 2, )"
         R"("insert": [100.5, 200.25, 12.5], "align": [100.5, 200.25, 12.5]})",
         R"({"type": "TEXT", "layer": "0", "color": 256, )"
-        R"("text": "line one\nline two ^ 0\u001a \\U+0041 ไทย", "style": "Standard", )"
+        R"("text": "line one\nline two ^ 0\u001a \\U+0041 ไทย 😀", "style": "Standard", )"
         R"("height": 2.5, "rotation": 0.0, "oblique": 0.0, "halign": 0, "valign": 0, )"
         R"("insert": [1.0, 2.0, 0.0], "align": null})",
         R"({"type": "POINT", "layer": "Points", "color": 256, "location": [100.5, 200.25, 12.5]})",
