@@ -149,6 +149,21 @@ TEST(BatchProgram, ListShowsThePointsAsTheGridDoes) {
               enzdRows);
 }
 
+TEST(BatchProgram, FileWithoutPointsHasTheRangeZeroAndNoBands) {
+    const std::string file = Data + "/blank_lines_only.csv";
+    const TRun run = RunBatch({file, "--list"});
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Out, "File Name : " + file +
+                           "\n"
+                           "Formay type : Northing,Easting,Elevation\n"
+                           "Min Elevation :    0.000 m.\n"
+                           "Max Elevation :    0.000 m.\n"
+                           "Number of point : 0 points\n"
+                           "Color bands : 0\n"
+                           "From\tTo\tColor\tLayer\n"
+                           "Point No.\tNorthing (m.)\tEasting (m.)\tElevation (m.)\tDescription\n");
+}
+
 TEST(BatchProgram, RegionalSeparatorsGivenOnTheCommandLine) {
     const TRun run = RunBatch({Data + "/harbour_nezd.csv", "--info", "--decimal-separator", ",",
                                "--thousands-separator", ""});
