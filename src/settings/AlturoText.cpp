@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -176,12 +177,16 @@ void TAlturoText::BuildPages(QWidget *parent) {
     FPageControl->setTabPosition(QTabWidget::North);
     // The design's 13-pixel labels and 21-pixel controls are those of an 8-point face.
     FPageControl->setFont(QFont(QStringLiteral("TAHOMA"), 8));
-    QLayout *parentLayout = parent->layout();
-    if (parentLayout == nullptr) {
-        parentLayout = new QVBoxLayout(parent);
-        parentLayout->setContentsMargins(0, 0, 0, 0);
+    if (auto *window = qobject_cast<QMainWindow *>(parent)) {
+        window->setCentralWidget(FPageControl);
+    } else {
+        QLayout *parentLayout = parent->layout();
+        if (parentLayout == nullptr) {
+            parentLayout = new QVBoxLayout(parent);
+            parentLayout->setContentsMargins(0, 0, 0, 0);
+        }
+        parentLayout->addWidget(FPageControl);
     }
-    parentLayout->addWidget(FPageControl);
 
     FPointsTab = new QWidget;
     FPageControl->addTab(FPointsTab, QStringLiteral("Points"));
@@ -245,10 +250,13 @@ void TAlturoText::BuildAutoCadGroup() {
     label(1, 0, "Text font name : ", 54);
     FFontNameCombo = combo(1, 0, Items(FontNameItems), 1, 125);
     label(1, 1, "Text font height : ", 64);
-    FTextHeightEdit = edit(1, 1, "1.8", 37);
+    // The default heights in the user's own notation, so that an untouched panel reads back
+    // under a decimal comma too.
+    FTextHeightEdit = edit(1, 1, "", 37);
+    FTextHeightEdit->setText(DecimalText(DefaultTextHeightMm));
     QLabel *firstUnit = AddLabel(client, QStringLiteral("mm."),
                                  FTextHeightEdit->geometry().right() + 1 + 4, rowY[1], 19);
-    FDecimalHeightEdit = AddEdit(client, QStringLiteral("1.2"),
+    FDecimalHeightEdit = AddEdit(client, DecimalText(DefaultDecimalHeightMm),
                                  firstUnit->x() + firstUnit->width() + 8, rowY[1] - 2, 33);
     AddLabel(client, QStringLiteral("mm."), FDecimalHeightEdit->geometry().right() + 1 + 4, rowY[1],
              19);
@@ -450,6 +458,10 @@ void TAlturoText::ReadBandRows() {
     }
 }
 
+QString TAlturoText::DecimalText(double value) const {
+    return QString::fromStdString(FormatFixed(value, 1, FormatSettings));
+}
+
 QString TAlturoText::DisplayBound(double value, int decimals) const {
     return QString::fromStdString(FormatFixed(value, decimals, FormatSettings))
         .rightJustified(DisplayWidth, QLatin1Char(' '));
@@ -565,6 +577,7 @@ void TAlturoText::TextLayerComboChange() {
 }
 
 void TAlturoText::RefreshPoints() {
+    FGrid->SetFormatSettings(FormatSettings);
     FGrid->ClearCells();
     FGrid->Layout = FLayout;
     FGrid->SetupColumns();

@@ -4,8 +4,10 @@
 // settings of TAlturoSettings before the points are written.
 //
 // While the user edits, the controls hold the values; ReadSettings copies them into the fields.
-// Handlers that fail (a number that does not convert, a band interval of zero) throw when they
-// are called directly; when a control runs them, the error goes to ErrorHandler.
+// Numbers are read and shown with FormatSettings: the user's locale after construction; a caller
+// may set it before the first refresh. Handlers that fail (a number that does not convert, a band
+// interval of zero) throw when they are called directly; when a control runs them, the error goes
+// to ErrorHandler.
 #pragma once
 
 #include "settings/AlturoSettings.h"
@@ -37,7 +39,8 @@ class TAlturoText : public QObject, public TAlturoSettings {
 public:
     enum class TBoxKind { Plain, Warning };
 
-    // Builds the working area inside `parent` (which it fills) and shows the "Points" page.
+    // Builds the working area inside `parent` (which it fills: the central widget of a main
+    // window) and shows the "Points" page.
     // The scale factor sizes the grid and the band rows; by default the primary screen's.
     explicit TAlturoText(QWidget *parent, std::optional<double> scaleFactor = std::nullopt);
     ~TAlturoText() override;
@@ -123,6 +126,7 @@ private:
     // Rows and bands in step: the bands that a row edits.
     std::size_t EditableBandCount() const;
     QString DisplayBound(double value, int decimals) const;
+    QString DecimalText(double value) const;
     // Runs a handler for a control: what it throws goes to ErrorHandler.
     void Run(const std::function<void()> &handler);
 

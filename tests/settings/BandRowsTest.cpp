@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -45,6 +46,26 @@ TEST_F(PanelTest, LoadingFillsTheRowsFromTheBands) {
     EXPECT_DOUBLE_EQ(text.FBands[1].FromElevation, 105.0);
     EXPECT_DOUBLE_EQ(text.FBands[1].ToElevation, 109.9);
     EXPECT_EQ(text.FBands[1].LayerName, u"Elevation 105.0 to 109.9 m.");
+}
+
+// A user whose locale writes decimal commas: the default heights must read back as well.
+TEST(PanelLocale, DecimalCommaReachesTheGridTheRowsAndTheReadBack) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QWidget host;
+    TAlturoText text(&host, 1.0);
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(text.FormatSettings.DecimalSeparator, ",");
+    EXPECT_EQ(text.FTextHeightEdit->text(), "1,8");
+
+    text.FPoints = &TwoBands;
+    text.RefreshPoints();
+    EXPECT_EQ(text.FGrid->Cells(1, 1), "  1001,000");
+    EXPECT_EQ(Texts(text.BandRow(0)),
+              QStringList({"100,0", "104,9", "Elevation 100,0 to 104,9 m.", "Black"}));
+    text.ReadSettings();
+    EXPECT_DOUBLE_EQ(text.FTextHeight, 1.8);
+    EXPECT_DOUBLE_EQ(text.FDecimalTextHeight, 1.2);
+    EXPECT_DOUBLE_EQ(text.FBands[0].ToElevation, 104.9);
 }
 
 TEST_F(PanelTest, BoundsArePaddedToFiveCharactersAndNamesAreNot) {
