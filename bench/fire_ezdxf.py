@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """The yardstick of the fire benchmark: builds with ezdxf the drawing that alturo-fire-bench
 writes through the built-in drawing server (same points, same settings, same entities) and saves
-it. Prints one line: "ezdxf seconds=<s> peak_kb=<kB> entities=<n> file=<path>".
+it. Prints "key value" lines: points, entities, seconds, cpu_seconds,
+peak_mb, dxf_mb.
 
 Settings: scale 1000, heights 1.8 and 1.2, ROMANS, rotation 45, oblique 0, two decimals, drawn
 minus line, comma stroke, multiple layers, automatic bands of 5 m: every point gets both texts,
 a band colour and layer, its point, a comma stroke and a minus line.
 """
 import math
+import os
 import resource
 import sys
 import time
@@ -110,11 +112,12 @@ def build(count, path):
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 100000
     path = sys.argv[2] if len(sys.argv) > 2 else "fire-ezdxf.dxf"
-    started = time.perf_counter()
+    started, cpu_started = time.perf_counter(), time.process_time()
     entities = build(count, path)
-    seconds = time.perf_counter() - started
-    peak_kb = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
-    print(f"ezdxf seconds={seconds:.3f} peak_kb={peak_kb} entities={entities} file={path}")
+    seconds, cpu = time.perf_counter() - started, time.process_time() - cpu_started
+    peak_mb = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024
+    print(f"points {count}\nentities {entities}\nseconds {seconds:.3f}\ncpu_seconds {cpu:.3f}\n"
+          f"peak_mb {peak_mb:.1f}\ndxf_mb {os.path.getsize(path) / 1e6:.1f}")
 
 
 if __name__ == "__main__":

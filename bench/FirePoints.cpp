@@ -1,0 +1,96 @@
+// Fires points with the costliest settings into the built-in drawing server and saves the DXF:
+// both texts, a band match, a comma stroke and a drawn minus line, 35 member calls a point.
+// Reports the time of the run and of the save, and the peak memory of this process.
+//   alturo-bench-fire [POINTS] [DRAWING.dxf]
+// fire_ezdxf.py builds the same drawing with ezdxf; compare-fire-with-ezdxf.sh runs both.
+#include "automation/OleAuto.h"
+#include "cad/AutocadAuto.h"
+#include "drawing/DrawingApplication.h"
+#include "drawing/DrawingDxf.h"
+#include "drawing/DrawingServer.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// User and system time of this process: on a busy machine the wall clock also counts the time
+// other processes had the processor.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+// The points of fire_ezdxf.py: a 400-wide grid, every elevation negative with a decimal part.
+TAlturoNodeList MakePoints(int count) {
+    TAlturoNodeList nodes(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        nodes[i].Northing = 1000 + (i / 400) * 4.0;
+        nodes[i].Easting = 500 + (i % 400) * 4.0;
+        nodes[i].Elevation = -((i % 50) + (1 + i % 97) / 100.0);
+    }
+    return nodes;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const std::filesystem::path output = argc > 2 ? argv[2] : "fire-alturo.dxf";
+
+    const TAlturoNodeList nodes = MakePoints(count);
+    TAlturoSettings settings;
+    settings.SetPanelDefaults();
+    settings.FDecimals = 2;
+    settings.FMinusStyle = msDrawnLine;
+    settings.FDecimalPointStyle = dpDrawComma;
+    settings.FPoints = &nodes;
+    settings.FindElevationRange();
+    settings.FBandCount = settings.GenerateBands(settings.FDecimals);
+    settings.ApplyBandRowDefaults();
+
+    automation::SetObjectProvider(&automation::BuiltinProvider());
+    drawing::RegisterDrawingServer();
+    TAutocadAuto writer;
+    writer.Nodes = &nodes;
+    writer.Settings = &settings;
+
+    const double cpuStart = CpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    writer.FireToAutocad();
+    const auto fired = std::chrono::steady_clock::now();
+    const double cpuFired = CpuSeconds();
+    const auto &drawing = *drawing::TDrawingApplication::Of(writer.Application())->Drawing();
+    drawing::SaveDxfFile(drawing, output);
+    const auto saved = std::chrono::steady_clock::now();
+    const double cpuSaved = CpuSeconds();
+
+    std::printf("points %d\n", count);
+    std::printf("entities %zu\n", drawing.Entities().size());
+    std::printf("seconds %.3f\n", Seconds(saved - start));
+    std::printf("cpu_seconds %.3f\n", cpuSaved - cpuStart);
+    std::printf("fire_seconds %.3f\n", Seconds(fired - start));
+    std::printf("save_seconds %.3f\n", Seconds(saved - fired));
+    std::printf("fire_cpu_seconds %.3f\n", cpuFired - cpuStart);
+    std::printf("save_cpu_seconds %.3f\n", cpuSaved - cpuFired);
+    std::printf("peak_mb %.1f\n", PeakMegabytes());
+    std::printf("dxf_mb %.1f\n", static_cast<double>(std::filesystem::file_size(output)) / 1e6);
+    return 0;
+}
