@@ -277,6 +277,17 @@ class Proof:
                    f"{rejected} rejected")
         self.check_same_drawing(name, dxf, native_dxf)
 
+    def busy_for_good(self):
+        name = "server busy for good"
+        log, _ = self.configure_server("busy-for-good", busy="40:1000000")
+        result = self.run_batch(["--text-layer", "single", "--decimals", "2"])
+        rejected = sum(1 for entry in self.read_log(log) if entry[0] == "rejected")
+        self.check(f"{name}: the call is retried for a while, then fails with the system's text",
+                   result.returncode != 0 and "Call was rejected by callee" in result.stderr
+                   and rejected > 1,
+                   f"exit {result.returncode}, {rejected} rejected: {result.stderr.strip()}")
+        self.check_server_ended(name, log)
+
     def failing_member(self):
         name = "callee error"
         description = "The font file ROMANS.SHX cannot be found."
@@ -302,6 +313,7 @@ class Proof:
         native_dxf = self.new_instance()
         self.running_instance()
         self.busy_server(native_dxf)
+        self.busy_for_good()
         self.failing_member()
         self.unregistered()
         print(f"{self.passed} passed, {self.failed} failed")
