@@ -1,0 +1,90 @@
+// libFuzzer target: one line through the field splitter and ParseLine. The first byte picks
+// the layout and the regional separators; the rest is the line. The splitter is checked
+// against a character-by-character reading of the splitting rules, and both of its forms (the
+// field strings and the views into the line) must agree.
+#include "points/AlturoFileManager.h"
+#include "points/LineFields.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool Blank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+// The splitting rules, read one character at a time.
+std::vector<std::string> ReferenceSplit(std::string_view line) {
+    std::vector<std::string> fields;
+    std::size_t p = 0;
+    for (bool first = true; p < line.size(); first = false) {
+        if (!first && line[p] == ',')
+            ++p;
+        while (p < line.size() && Blank(line[p]))
+            ++p;
+        if (p < line.size()) {
+            std::string field;
+            if (line[p] == '"') {
+                for (++p; p < line.size(); ++p) {
+                    if (line[p] != '"') {
+                        field += line[p];
+                    } else if (p + 1 < line.size() && line[p + 1] == '"') {
+                        field += '"';
+                        ++p;
+                    } else {
+                        ++p;
+                        break;
+                    }
+                }
+            } else {
+                while (p < line.size() && line[p] != ',' && !Blank(line[p]))
+                    field += line[p++];
+            }
+            fields.push_back(field);
+        } else if (!first) {
+            fields.emplace_back();
+        }
+        while (p < line.size() && Blank(line[p]))
+            ++p;
+    }
+    return fields;
+}
+
+const TFormatSettings Formats[] = {{".", ","}, {",", "."}, {",", ""}, {",", " "}, {".", ""}};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    const auto layout = static_cast<TPointLayout>(data[0] % 4);
+    const TFormatSettings &format = Formats[(data[0] / 4) % std::size(Formats)];
+    const std::string_view line(reinterpret_cast<const char *>(data) + 1, size - 1);
+
+    std::vector<std::string> fields{"left", "over"};
+    TAlturoFileManager::SplitLine(line, fields);
+    if (fields != ReferenceSplit(line))
+        std::abort();
+    TLineFields views;
+    views.Split(line);
+    if (views.size() != fields.size())
+        std::abort();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (views[i] != fields[i])
+            std::abort();
+
+    TAlturoNode node;
+    try {
+        TAlturoFileManager::ParseLine(layout, fields, node, format);
+        if (!std::isfinite(node.Northing) || !std::isfinite(node.Easting) ||
+            !std::isfinite(node.Elevation))
+            std::abort();
+    } catch (const ECSVExceptionError &) {
+    } catch (const EConvertError &) {
+    }
+    return 0;
+}
