@@ -1,11 +1,13 @@
 // The drawing the built-in drawing server holds: layers, text styles and the entities of model
-// space, in the order they were made. Entities are plain records in one array, so that a run of
-// several hundred thousand of them stays compact; the dispatch objects handed to clients are
-// only handles (drawing + index).
+// space, in the order they were made. Entities are plain records in a deque of blocks, so that a
+// run of several hundred thousand of them stays compact and growing never copies (or touches
+// again) the ones already made; the dispatch objects handed to clients are only handles
+// (drawing + index).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -68,7 +70,7 @@ public:
 
     const std::vector<TLayer> &Layers() const { return FLayers; }
     const std::vector<TTextStyle> &Styles() const { return FStyles; }
-    const std::vector<TEntity> &Entities() const { return FEntities; }
+    const std::deque<TEntity> &Entities() const { return FEntities; }
 
     // Names are matched without regard to (ASCII) letter case, as CAD programs do.
     std::optional<std::uint32_t> FindLayer(std::string_view name) const;
@@ -93,7 +95,7 @@ public:
 private:
     std::vector<TLayer> FLayers;
     std::vector<TTextStyle> FStyles;
-    std::vector<TEntity> FEntities;
+    std::deque<TEntity> FEntities;
     std::unordered_map<std::string, std::uint32_t> FLayerIndex; // by folded name
     std::unordered_map<std::string, std::uint32_t> FStyleIndex;
     std::vector<std::pair<std::size_t, TDrawingObserver>> FObservers;
