@@ -19,6 +19,14 @@ double Seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
+// Processor time of this process, user and system: on a shared machine the fairer figure.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double PeakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -69,9 +77,11 @@ int main(int argc, char **argv) {
     std::size_t statusTexts = 0;
     if (status)
         reader.OnLineRead = [&](TAlturoFileManager &, const std::string &) { ++statusTexts; };
+    const double cpuStart = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const auto rejection = reader.ReadFile(argv[1], layout);
     const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+    const double cpuSeconds = CpuSeconds() - cpuStart;
     if (rejection) {
         std::fprintf(stderr, "%s\n", rejection->Message.c_str());
         return 1;
@@ -79,6 +89,7 @@ int main(int argc, char **argv) {
     const double points = reader.FileInfo.PointCount;
     std::printf("points %.0f\n", points);
     std::printf("seconds %.4f\n", seconds);
+    std::printf("cpu_seconds %.4f\n", cpuSeconds);
     std::printf("points_per_second %.0f\n", points / seconds);
     std::printf("peak_mb %.1f\n", PeakMegabytes());
     std::printf("status_texts %zu\n", statusTexts);

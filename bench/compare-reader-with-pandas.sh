@@ -18,10 +18,14 @@ pandas=$(/usr/bin/python3 "$(dirname "$0")/read_pandas.py" "$file")
 figure() { awk -v k="$2" '$1 == k { print $2 }' <<<"$1"; }
 echo "file                $file ($(du -m "$file" | cut -f1) MB, $points points)"
 printf '%-18s %12s %12s\n' "" "alturo" "pandas"
-for key in points seconds points_per_second peak_mb; do
+for key in points seconds cpu_seconds points_per_second peak_mb; do
     printf '%-18s %12s %12s\n' "$key" "$(figure "$alturo" $key)" "$(figure "$pandas" $key)"
 done
 printf '%-18s %12s\n' "bytes_only_seconds" "$(figure "$alturo" bytes_only_seconds)"
 awk -v a="$(figure "$alturo" seconds)" -v p="$(figure "$pandas" seconds)" \
-    -v am="$(figure "$alturo" peak_mb)" -v pm="$(figure "$pandas" peak_mb)" \
-    'BEGIN { printf "speed ratio        %.1f x faster than pandas\nmemory ratio       %.2f of pandas peak\n", p / a, am / pm }'
+    -v ac="$(figure "$alturo" cpu_seconds)" -v pc="$(figure "$pandas" cpu_seconds)" \
+    -v am="$(figure "$alturo" peak_mb)" -v pm="$(figure "$pandas" peak_mb)" 'BEGIN {
+        printf "speed ratio        %.1f x faster than pandas (elapsed)\n", p / a
+        printf "cpu ratio          %.1f x less processor time than pandas\n", pc / ac
+        printf "memory ratio       %.2f of pandas peak\n", am / pm
+    }'
