@@ -24,6 +24,8 @@ void TGridHeaderView::paintSection(QPainter *painter, const QRect &rect, int log
         return;
 
     painter->save();
+    // The style may leave its own clip behind; the lines belong to the whole section.
+    painter->setClipRect(rect);
     painter->setFont(font());
     painter->setPen(palette().color(QPalette::WindowText));
     const QFontMetrics metrics(font());

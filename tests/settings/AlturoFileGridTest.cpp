@@ -189,6 +189,19 @@ TEST_F(GridTest, SelectedCellsKeepTheirColumnColours) {
     EXPECT_GT(background, cell.width() * cell.height() / 2) << "on the selection colour";
 }
 
+TEST_F(GridTest, EveryHeaderSectionShowsItsText) {
+    grid.show();
+    const QImage image = grid.horizontalHeader()->grab().toImage();
+    for (int column = 0; column < grid.ColCount(); ++column) {
+        const int left = grid.horizontalHeader()->sectionViewportPosition(column);
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = left + 2; x < left + grid.columnWidth(column) - 2; ++x)
+                dark += qGray(image.pixel(x, y)) < 64;
+        EXPECT_GT(dark, 20) << "column " << column;
+    }
+}
+
 TEST_F(GridTest, AMillionPointsLoadAsAMillionRows) {
     TAlturoNodeList million(1'000'000);
     for (std::size_t i = 0; i < million.size(); ++i)
