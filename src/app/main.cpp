@@ -5,6 +5,7 @@
 #include "app/FileProps.h"
 #include "app/MainForm.h"
 #include "automation/OleAuto.h"
+#include "drawing/DrawingServer.h"
 
 #include <QIcon>
 
@@ -19,6 +20,7 @@ int main(int argc, char **argv) {
     QApplication::setWindowIcon(icon);
 
     automation::TOleInitializer ole;
+    drawing::RegisterDrawingServer();
 
     TfrmMain frmMain;
     app.OnException = [&frmMain](const QString &message) {

@@ -1,0 +1,406 @@
+#include "CadProbe.h"
+#include "QtPrinters.h"
+
+#include "app/MainForm.h"
+#include "settings/AlturoText.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string DataDir = ALTURO_APP_TEST_DATA;
+const QString FireQuestion = "Connect to AUTOCAD to write elevation annotation.?";
+
+class MainFormTest : public ::testing::Test {
+protected:
+    TProbeProvider Cad;
+    std::unique_ptr<TfrmMain> Form;
+
+    std::optional<TOpenDialogChoice> Choice;
+    std::vector<TOpenDialogRequest> Requests;
+    bool Answer = true;
+    QStringList Questions;
+    std::vector<std::pair<TMessageKind, QString>> Messages;
+    QStringList Errors;
+    QStringList WriteErrors;
+    TErrorChoice ErrorChoice = TErrorChoice::Retry;
+
+    void SetUp() override {
+        automation::SetObjectProvider(&Cad);
+        Form = std::make_unique<TfrmMain>();
+        TUserPrompts &p = Form->Prompts;
+        p.ChooseFile = [this](QWidget *, const TOpenDialogRequest &request) {
+            Requests.push_back(request);
+            return Choice;
+        };
+        p.Confirm = [this](QWidget *, const QString &question) {
+            Questions << question;
+            return Answer;
+        };
+        p.ShowMessage = [this](QWidget *, TMessageKind kind, const QString &text) {
+            Messages.emplace_back(kind, text);
+        };
+        p.ShowError = [this](QWidget *, const QString &text) { Errors << text; };
+        p.ChooseAfterError = [this](QWidget *, const QString &text) {
+            WriteErrors << text;
+            return ErrorChoice;
+        };
+    }
+
+    void TearDown() override {
+        Form.reset();
+        automation::SetObjectProvider(nullptr);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "busy cursor left on";
+    }
+
+    bool Open(const std::string &file, std::int32_t filterIndex = 3) {
+        Choice = TOpenDialogChoice{DataDir + "/" + file, filterIndex};
+        Form->mnuFileOpen->trigger();
+        return Form->FileLoaded();
+    }
+    void Cancel() {
+        Choice.reset();
+        Form->mnuFileOpen->trigger();
+    }
+    int Texts() const { return Cad.Probe->Count("addtext"); }
+    int Points() const { return Cad.Probe->Count("addpoint"); }
+};
+
+TEST_F(MainFormTest, MenuItemsCaptionsShortcutsAndSeparators) {
+    const struct {
+        QMenu *Menu;
+        const char *Title;
+        std::vector<std::pair<const char *, const char *>> Items; // caption ("-": separator), keys
+    } menus[] = {
+        {Form->mnuFile,
+         "File",
+         {{"Open...", ""}, {"-", ""}, {"Properties...", ""}, {"-", ""}, {"E&xit", ""}}},
+        {Form->mnuEdit, "Edit", {{"Cut", "Ctrl+X"}, {"Copy", "Ctrl+C"}, {"Paste", "Ctrl+V"}}},
+        {Form->mnuAutocad, "Connect", {{"Fire points to Autocad", ""}}},
+        {Form->mnuHelp, "Help", {{"About...", ""}, {"-", ""}, {"Examples Data Folder...", ""}}},
+    };
+    const QList<QAction *> bar = Form->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 4);
+    for (std::size_t m = 0; m < std::size(menus); ++m) {
+        EXPECT_EQ(bar[qsizetype(m)]->menu(), menus[m].Menu);
+        EXPECT_EQ(menus[m].Menu->title(), menus[m].Title);
+        const QList<QAction *> items = menus[m].Menu->actions();
+        ASSERT_EQ(items.size(), qsizetype(menus[m].Items.size())) << menus[m].Title;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const auto &[caption, keys] = menus[m].Items[std::size_t(i)];
+            if (QString(caption) == "-") {
+                EXPECT_TRUE(items[i]->isSeparator()) << menus[m].Title << " " << i;
+                continue;
+            }
+            EXPECT_EQ(items[i]->text(), caption);
+            EXPECT_EQ(items[i]->shortcut(), QKeySequence(QString(keys)));
+        }
+    }
+    EXPECT_FALSE(Form->mnuFileProperties->isEnabled()) << "nothing to show before a load";
+}
+
+TEST_F(MainFormTest, WindowToolBarAndStatusBarAsDesigned) {
+    EXPECT_EQ(Form->windowTitle(), "Alturo");
+    EXPECT_EQ(Form->size(), QSize(1000, 710));
+    EXPECT_EQ(Form->centralWidget(), Form->Settings()->FPageControl);
+
+    const QList<QAction *> tools = Form->ToolBar1->actions();
+    ASSERT_EQ(tools.size(), 3);
+    EXPECT_EQ(tools[0], Form->tbtOpenAlturoFile);
+    EXPECT_TRUE(tools[1]->isSeparator());
+    EXPECT_EQ(tools[2], Form->tbtConnectAutocad);
+    EXPECT_EQ(Form->tbtOpenAlturoFile->toolTip(), "Open CSV text file...");
+    EXPECT_EQ(Form->tbtConnectAutocad->toolTip(), "Fire points to Autocad...");
+    EXPECT_EQ(Form->ToolBar1->widgetForAction(tools[1])->width(), 5);
+    EXPECT_FALSE(Form->tbtOpenAlturoFile->icon().isNull());
+    EXPECT_FALSE(Form->tbtConnectAutocad->icon().isNull());
+
+    EXPECT_EQ(Form->StatusBar1->font().family(), "Tahoma");
+    EXPECT_EQ(Form->StatusBar1->font().pointSize(), 9);
+    EXPECT_TRUE(Form->cmdStopRun->isHidden());
+
+    // Activating the window shows the options page.
+    Form->Settings()->ShowPage(0);
+    Form->show();
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    EXPECT_EQ(Form->Settings()->FPageControl->currentIndex(), 1);
+}
+
+TEST_F(MainFormTest, ToolBarSizesAndImageListFollowTheScaleFactor) {
+    const struct {
+        double Factor;
+        int Button;
+        int Images;
+        int StatusBar;
+    } cases[] = {
+        {1.0, 32, 32, 12},          {1920.0 / 1366, 45, 32, 17}, {1440.0 / 768, 60, 48, 22},
+        {2160.0 / 768, 90, 64, 34}, {4.0, 128, 128, 48},         {4.5, 144, 32, 54},
+    };
+    for (const auto &c : cases) {
+        Form->ScaleToScreen(c.Factor);
+        const QWidget *button = Form->ToolBar1->widgetForAction(Form->tbtOpenAlturoFile);
+        EXPECT_EQ(button->minimumSize(), QSize(c.Button, c.Button)) << c.Factor;
+        EXPECT_EQ(Form->Images().Size, c.Images) << c.Factor;
+        EXPECT_EQ(Form->ToolBar1->iconSize(), QSize(c.Images, c.Images)) << c.Factor;
+        EXPECT_EQ(Form->StatusBar1->minimumHeight(), c.StatusBar) << c.Factor;
+    }
+}
+
+TEST_F(MainFormTest, OpenFillsTheWindowFromTheChosenFileAndLayout) {
+    ASSERT_TRUE(Open("five_points_nezd.csv", 3));
+
+    ASSERT_EQ(Requests.size(), 1u);
+    EXPECT_EQ(Requests[0].Title, "Open csv text file.");
+    EXPECT_EQ(Requests[0].Filter, TAlturoFileManager::DialogFilter);
+    EXPECT_EQ(Requests[0].FilterIndex, 3);
+
+    const QString path = QString::fromStdString(DataDir + "/five_points_nezd.csv");
+    EXPECT_EQ(Form->windowTitle(), "Alturo - " + path);
+    EXPECT_EQ(Form->StatusText(), " Total read = 5 lines successfully.");
+    EXPECT_TRUE(Form->mnuFileProperties->isEnabled());
+
+    const TAlturoText &settings = *Form->Settings();
+    EXPECT_EQ(settings.FLayout, plNEZD);
+    ASSERT_NE(settings.FPoints, nullptr);
+    EXPECT_EQ(settings.FPoints->size(), 5u);
+    EXPECT_DOUBLE_EQ(settings.FMinElevation, -0.75);
+    EXPECT_DOUBLE_EQ(settings.FMaxElevation, 16.0);
+    EXPECT_GT(settings.BandRowCount(), 0);
+    EXPECT_EQ(Form->FileInfo().PointCount, 5);
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_TRUE(Errors.empty());
+
+    // The tool button opens the same way; the fourth filter entry reads the file as E,N,Z,D.
+    Choice = TOpenDialogChoice{DataDir + "/five_points_nezd.csv", 4};
+    Form->tbtOpenAlturoFile->trigger();
+    EXPECT_EQ(Requests.size(), 2u);
+    EXPECT_TRUE(Form->FileLoaded());
+    EXPECT_EQ(Form->Settings()->FLayout, plENZD);
+}
+
+TEST_F(MainFormTest, CancelledOpenLeavesNothingLoadedAndKeepsTheCaption) {
+    ASSERT_TRUE(Open("five_points_nezd.csv"));
+    const QString caption = Form->windowTitle();
+
+    Cancel();
+
+    EXPECT_FALSE(Form->FileLoaded());
+    EXPECT_EQ(Form->windowTitle(), caption);
+    EXPECT_EQ(Form->Settings()->FPoints, nullptr) << "the panel must not hold freed records";
+    EXPECT_EQ(Form->Settings()->BandRowCount(), 0);
+
+    Form->mnuAutocadConnect->trigger();
+    Form->tbtConnectAutocad->trigger();
+    EXPECT_EQ(Cad.Created, 0);
+    EXPECT_TRUE(Questions.isEmpty());
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(MainFormTest, RejectedLineIsReportedAndNothingIsLoaded) {
+    EXPECT_FALSE(Open("bad_number_line2.csv"));
+
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].first, TMessageKind::Warning);
+    const QString path = QString::fromStdString(DataDir + "/bad_number_line2.csv");
+    EXPECT_EQ(Messages[0].second, "Reading file \"" + path +
+                                      "\" error at line No. = 2.\r\nThis line No. = 2 is not "
+                                      "valid of CSV text file.\r\n");
+    EXPECT_EQ(Form->windowTitle(), "Alturo");
+    EXPECT_FALSE(Form->mnuFileProperties->isEnabled());
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(MainFormTest, FileThatCannotBeReadGoesToTheErrorBox) {
+    EXPECT_FALSE(Open("no_such_file.csv"));
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_FALSE(Errors[0].isEmpty());
+    EXPECT_EQ(Form->windowTitle(), "Alturo");
+    EXPECT_FALSE(Form->FileLoaded());
+}
+
+TEST_F(MainFormTest, FiringBeforeAnyOpenDoesNothing) {
+    Form->mnuAutocadConnect->trigger();
+    Form->tbtConnectAutocad->trigger();
+    EXPECT_EQ(Cad.Created, 0);
+    EXPECT_TRUE(Questions.isEmpty());
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(MainFormTest, FireWritesEveryPointAndShowsTheProgress) {
+    ASSERT_TRUE(Open("five_points_nezd.csv"));
+    QStringList shown;
+    QObject::connect(Form->StatusBar1, &QStatusBar::messageChanged,
+                     [&shown](const QString &text) { shown << text; });
+    bool stopShownDuringRun = false;
+    Cad.Probe->OnCall = [&](const std::string &member) {
+        if (member == "addpoint")
+            stopShownDuringRun = !Form->cmdStopRun->isHidden() && Form->Running() &&
+                                 !Form->centralWidget()->isEnabled();
+    };
+
+    Form->mnuAutocadConnect->trigger();
+
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
+    EXPECT_TRUE(Questions.isEmpty()) << "the menu command asks nothing";
+    EXPECT_EQ(Cad.Created, 1);
+    EXPECT_EQ(Points(), 5);
+    EXPECT_GE(Texts(), 5);
+    EXPECT_EQ(shown,
+              QStringList({"Fire points to Autocad = 25 %", "Fire points to Autocad = 50 %",
+                           "Fire points to Autocad = 75 %", "Fire points to Autocad = 100 %"}));
+    EXPECT_EQ(Form->StatusText(), "Fire points to Autocad = 100 %");
+    EXPECT_TRUE(stopShownDuringRun);
+    EXPECT_FALSE(Form->Running());
+    EXPECT_TRUE(Form->cmdStopRun->isHidden());
+    EXPECT_TRUE(Form->centralWidget()->isEnabled());
+}
+
+TEST_F(MainFormTest, ToolButtonAsksFirstAndNoWritesNothing) {
+    ASSERT_TRUE(Open("five_points_nezd.csv"));
+
+    Answer = false;
+    Form->tbtConnectAutocad->trigger();
+    EXPECT_EQ(Questions, QStringList{FireQuestion});
+    EXPECT_EQ(Cad.Created, 0);
+
+    Answer = true;
+    Form->tbtConnectAutocad->trigger();
+    EXPECT_EQ(Questions.size(), 2);
+    EXPECT_EQ(Points(), 5);
+}
+
+TEST_F(MainFormTest, WriteErrorOffersRetrySkipOrStop) {
+    const struct {
+        TErrorChoice Choice;
+        int Points;
+    } cases[] = {
+        {TErrorChoice::Retry, 5}, // the failed point is written again
+        {TErrorChoice::Skip, 4},  // the first point is left out
+        {TErrorChoice::Stop, 0},  // the run ends at the first point
+    };
+    ASSERT_TRUE(Open("five_points_nezd.csv"));
+    for (const auto &c : cases) {
+        Cad.Probe->Calls.clear();
+        Cad.Probe->FailMember = "addtext";
+        Cad.Probe->Failures = 1;
+        ErrorChoice = c.Choice;
+        WriteErrors.clear();
+
+        Form->mnuAutocadConnect->trigger();
+
+        EXPECT_EQ(WriteErrors.size(), 1) << int(c.Choice);
+        EXPECT_TRUE(WriteErrors.value(0).contains("Key not found"));
+        EXPECT_EQ(Points(), c.Points) << int(c.Choice);
+        EXPECT_FALSE(Form->Running());
+    }
+    EXPECT_TRUE(Errors.isEmpty());
+
+    // A stopped run stops only itself: the next one writes everything.
+    Cad.Probe->Calls.clear();
+    Form->mnuAutocadConnect->trigger();
+    EXPECT_EQ(Points(), 5);
+}
+
+TEST_F(MainFormTest, EscOrStopButtonEndsARunningJobAndBlocksOtherCommands) {
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_TRUE(Open("five_points_nezd.csv"));
+    const std::size_t requests = Requests.size();
+
+    for (const char *how : {"Esc", "Stop"}) {
+        Cad.Probe->Calls.clear();
+        int createdBefore = Cad.Created;
+        Cad.Probe->OnCall = [&, how](const std::string &member) {
+            if (member != "addpoint" || Points() != 2)
+                return;
+            // Commands that would free or change what the writer reads are refused.
+            Form->mnuFileOpen->trigger();
+            Form->mnuAutocadConnect->trigger();
+            Form->tbtConnectAutocad->trigger();
+            // The user's stop reaches the window between two points, through the event loop.
+            QTimer::singleShot(0, Form.get(), [&, how] {
+                if (QString(how) == "Esc")
+                    Form->StopRun(); // what the Esc shortcut calls
+                else
+                    QTest::mouseClick(Form->cmdStopRun, Qt::LeftButton);
+            });
+        };
+
+        Form->mnuAutocadConnect->trigger();
+
+        EXPECT_EQ(Points(), 2) << how;
+        EXPECT_EQ(Cad.Created, createdBefore + 1) << how << ": no second run";
+        EXPECT_EQ(Requests.size(), requests) << how << ": no open during the run";
+        EXPECT_FALSE(Form->Running());
+        EXPECT_TRUE(Form->cmdStopRun->isHidden());
+        EXPECT_TRUE(Form->mnuFileOpen->isEnabled());
+        EXPECT_TRUE(Form->FileLoaded());
+    }
+    EXPECT_TRUE(Questions.isEmpty());
+}
+
+TEST_F(MainFormTest, EscKeyReachesTheStopCommand) {
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    ASSERT_TRUE(Open("five_points_nezd.csv"));
+    Cad.Probe->OnCall = [&](const std::string &member) {
+        if (member == "addpoint" && Points() == 1)
+            QTimer::singleShot(0, Form.get(), [&] { QTest::keyClick(Form.get(), Qt::Key_Escape); });
+    };
+    Form->mnuAutocadConnect->trigger();
+    EXPECT_EQ(Points(), 1);
+}
+
+TEST_F(MainFormTest, ClosingDuringARunStopsItAndThenCloses) {
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    ASSERT_TRUE(Open("five_points_nezd.csv"));
+    Cad.Probe->OnCall = [&](const std::string &member) {
+        if (member == "addpoint" && Points() == 1)
+            QTimer::singleShot(0, Form.get(), [&] { Form->close(); });
+    };
+    Form->mnuAutocadConnect->trigger();
+    EXPECT_EQ(Points(), 1);
+    QTest::qWait(20);
+    EXPECT_FALSE(Form->isVisible());
+}
+
+TEST_F(MainFormTest, ErrorInACommandGoesToTheErrorBoxAndTheWindowGoesOn) {
+    ASSERT_TRUE(Open("five_points_nezd.csv"));
+    Form->Settings()->FScaleEdit->setText("abc");
+
+    Form->mnuAutocadConnect->trigger();
+
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].contains("abc")) << Errors[0].toStdString();
+    EXPECT_EQ(Cad.Created, 0);
+    EXPECT_FALSE(Form->Running());
+    EXPECT_TRUE(Form->centralWidget()->isEnabled());
+
+    Form->Settings()->FScaleEdit->setText("500");
+    Form->mnuAutocadConnect->trigger();
+    EXPECT_EQ(Points(), 5);
+}
+
+} // namespace
