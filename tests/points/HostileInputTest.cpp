@@ -17,10 +17,10 @@ namespace fs = std::filesystem;
 // A file written for one test and removed afterwards.
 class TTempFile {
 public:
+    // Named at random, so that test runs of several build folders at once keep apart.
     explicit TTempFile(const std::string &name)
         : FPath(fs::temp_directory_path() /
-                ("alturo-points-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + name)) {}
+                ("alturo-points-" + std::to_string(std::random_device()()) + "-" + name)) {}
     ~TTempFile() {
         std::error_code ignored;
         fs::remove(FPath, ignored);
