@@ -19,46 +19,59 @@ struct FloatCase {
     std::optional<double> Expected; // nothing: the conversion fails
 };
 
-class FloatConversion : public testing::TestWithParam<FloatCase> {};
-
-TEST_P(FloatConversion, ConvertsOrRefuses) {
-    const FloatCase &c = GetParam();
-    double value = -999.0;
-    const bool ok = TryStrToFloat(c.Text, value, *c.Format);
-    ASSERT_EQ(ok, c.Expected.has_value()) << '"' << c.Text << '"';
-    if (ok) {
-        EXPECT_DOUBLE_EQ(value, *c.Expected) << '"' << c.Text << '"';
-    } else {
-        EXPECT_EQ(value, -999.0) << "a refused text must leave the value alone";
+TEST(FloatConversion, ConvertsOrRefuses) {
+    const FloatCase cases[] = {{"12.345", &PointDecimal, 12.345},
+                               {"-3.5", &PointDecimal, -3.5},
+                               {"+7", &PointDecimal, 7.0},
+                               {"1500123.456", &PointDecimal, 1500123.456},
+                               {"5.", &PointDecimal, 5.0},
+                               {".5", &PointDecimal, 0.5},
+                               {"-.5", &PointDecimal, -0.5},
+                               {"1e3", &PointDecimal, 1000.0},
+                               {"2.5E-2", &PointDecimal, 0.025},
+                               {" \t 4.25 \r", &PointDecimal, 4.25},
+                               {"000000000000000000000000012.5", &PointDecimal, 12.5},
+                               // not numbers, whatever the C library would make of them
+                               {"", &PointDecimal, {}},
+                               {"   ", &PointDecimal, {}},
+                               {".", &PointDecimal, {}},
+                               {"-", &PointDecimal, {}},
+                               {"1e", &PointDecimal, {}},
+                               {"1e+", &PointDecimal, {}},
+                               {"nan", &PointDecimal, {}},
+                               {"inf", &PointDecimal, {}},
+                               {"-Infinity", &PointDecimal, {}},
+                               {"0x1A", &PointDecimal, {}},
+                               {"1 2", &PointDecimal, {}},
+                               {"12.5m", &PointDecimal, {}},
+                               {"+-1", &PointDecimal, {}},
+                               {"1.2.3", &PointDecimal, {}},
+                               {"1e400", &PointDecimal, {}},
+                               {"-1e400", &PointDecimal, {}},
+                               {"1e-400", &PointDecimal, {}},
+                               // thousands separators are refused, never skipped
+                               {"1,234.5", &PointDecimal, {}},
+                               {"1.234,5", &CommaDecimal, {}},
+                               {"1 234,5", &BlankThousands, {}},
+                               // a comma decimal separator makes the full stop an error
+                               {"3,25", &CommaDecimal, 3.25},
+                               {"-0,5", &CommaDecimal, -0.5},
+                               {" 3,25 ", &CommaNoThousands, 3.25},
+                               {"3.25", &CommaDecimal, {}},
+                               {"3.25", &CommaNoThousands, {}},
+                               {"1,2,3", &CommaNoThousands, {}},
+                               {"1e3", &CommaDecimal, 1000.0}};
+    for (const FloatCase &c : cases) {
+        double value = -999.0;
+        const bool ok = TryStrToFloat(c.Text, value, *c.Format);
+        ASSERT_EQ(ok, c.Expected.has_value()) << '"' << c.Text << '"';
+        if (ok) {
+            EXPECT_DOUBLE_EQ(value, *c.Expected) << '"' << c.Text << '"';
+        } else {
+            EXPECT_EQ(value, -999.0) << "a refused text must leave the value alone";
+        }
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, FloatConversion,
-    testing::Values(
-        FloatCase{"12.345", &PointDecimal, 12.345}, FloatCase{"-3.5", &PointDecimal, -3.5},
-        FloatCase{"+7", &PointDecimal, 7.0}, FloatCase{"1500123.456", &PointDecimal, 1500123.456},
-        FloatCase{"5.", &PointDecimal, 5.0}, FloatCase{".5", &PointDecimal, 0.5},
-        FloatCase{"-.5", &PointDecimal, -0.5}, FloatCase{"1e3", &PointDecimal, 1000.0},
-        FloatCase{"2.5E-2", &PointDecimal, 0.025}, FloatCase{" \t 4.25 \r", &PointDecimal, 4.25},
-        FloatCase{"000000000000000000000000012.5", &PointDecimal, 12.5},
-        // not numbers, whatever the C library would make of them
-        FloatCase{"", &PointDecimal, {}}, FloatCase{"   ", &PointDecimal, {}},
-        FloatCase{".", &PointDecimal, {}}, FloatCase{"-", &PointDecimal, {}},
-        FloatCase{"1e", &PointDecimal, {}}, FloatCase{"1e+", &PointDecimal, {}},
-        FloatCase{"nan", &PointDecimal, {}}, FloatCase{"inf", &PointDecimal, {}},
-        FloatCase{"-Infinity", &PointDecimal, {}}, FloatCase{"0x1A", &PointDecimal, {}},
-        FloatCase{"1 2", &PointDecimal, {}}, FloatCase{"12.5m", &PointDecimal, {}},
-        FloatCase{"+-1", &PointDecimal, {}}, FloatCase{"1.2.3", &PointDecimal, {}},
-        FloatCase{"1e400", &PointDecimal, {}}, FloatCase{"-1e400", &PointDecimal, {}},
-        // thousands separators are refused, never skipped
-        FloatCase{"1,234.5", &PointDecimal, {}}, FloatCase{"1.234,5", &CommaDecimal, {}},
-        FloatCase{"1 234,5", &BlankThousands, {}},
-        // a comma decimal separator makes the full stop an error
-        FloatCase{"3,25", &CommaDecimal, 3.25}, FloatCase{"-0,5", &CommaDecimal, -0.5},
-        FloatCase{" 3,25 ", &CommaNoThousands, 3.25}, FloatCase{"3.25", &CommaDecimal, {}},
-        FloatCase{"3.25", &CommaNoThousands, {}}, FloatCase{"1,2,3", &CommaNoThousands, {}},
-        FloatCase{"1e3", &CommaDecimal, 1000.0}));
 
 TEST(FloatConversion, SameSeparatorsLeaveOnlyTheDecimalRule) {
     const TFormatSettings same{",", ","};
