@@ -1,5 +1,6 @@
 #include "app/AboutBox.h"
 
+#include "app/ScreenScaling.h"
 #include "app/ScrollingText.h"
 
 #include <QEvent>
@@ -90,8 +91,7 @@ QStringList TfrmAboutBox::CreditLines() {
 void TfrmAboutBox::FormCreate() {
     setFont(QFont(QStringLiteral("TAHOMA"), 8));
     FCredits = CreditLines();
-    // Qt scales windows to the screen itself, so the design size is kept as it is; the box
-    // is not resizable.
+    ScaleDPI(this, 96);
     setFixedSize(size());
     // Created after the form is sized, so it takes the area above the panel as it is.
     Alturo = new TScrollingText(this);
@@ -103,10 +103,10 @@ void TfrmAboutBox::FormActivate() {
     Alturo->SetActive(true);
 }
 
-void TfrmAboutBox::changeEvent(QEvent *event) {
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+bool TfrmAboutBox::event(QEvent *event) {
+    if (event->type() == QEvent::WindowActivate)
         FormActivate();
+    return QDialog::event(event);
 }
 
 void TfrmAboutBox::showEvent(QShowEvent *event) {

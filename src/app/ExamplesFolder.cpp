@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <stdexcept>
+
 namespace {
 
 // The first variable named "appdata" in any letter case, as Windows matches names.
@@ -31,9 +33,6 @@ TExamplesFolder::TExamplesFolder() {
                         QMessageBox::Ok, parent);
         box.exec();
     };
-    ShowError = [](QWidget *parent, const QString &text) {
-        QMessageBox::critical(parent, QApplication::applicationDisplayName(), text);
-    };
 }
 
 QString TExamplesFolder::Path(const QProcessEnvironment &environment) {
@@ -51,5 +50,6 @@ void TExamplesFolder::Execute(QWidget *parent) {
     QApplication::clipboard()->setText(path);
     ShowMessage(parent, QStringLiteral("Copy path : \"%1\" to clipboard already.").arg(path));
     if (!OpenFolder(path))
-        ShowError(parent, QStringLiteral("Cannot open the folder \"%1\".").arg(path));
+        throw std::runtime_error(
+            QStringLiteral("Cannot open the folder \"%1\".").arg(path).toStdString());
 }

@@ -19,12 +19,12 @@ public:
     // "Examples Data".
     static QString Path(const QProcessEnvironment &environment);
 
-    // Copies the path to the clipboard, says so, then opens the folder.
+    // Copies the path to the clipboard, says so, then opens the folder. Throws
+    // std::runtime_error when the file manager cannot be started.
     void Execute(QWidget *parent);
 
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
     // The desktop's file manager by default; false when it could not be started.
     std::function<bool(const QString &folder)> OpenFolder;
     std::function<void(QWidget *parent, const QString &text)> ShowMessage;
-    std::function<void(QWidget *parent, const QString &text)> ShowError;
 };

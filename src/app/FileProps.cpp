@@ -1,5 +1,7 @@
 #include "app/FileProps.h"
 
+#include "app/ScreenScaling.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,10 +71,11 @@ TfrmFileProps::TfrmFileProps(QWidget *owner)
 
 void TfrmFileProps::FormCreate() {
     setFont(QFont(QStringLiteral("TAHOMA"), 9));
-    // The button sizes itself to its caption in the dialog's font.
+    // The button and the labels size themselves to their captions in the dialog's font.
     cmdOK->adjustSize();
     for (QLabel *label : {Label1, Label4, Label2, Label3, Label5})
         label->adjustSize();
+    ScaleDPI(this, 96);
     setFixedSize(size());
 }
 

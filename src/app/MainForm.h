@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/BusyCursor.h"
+#include "app/ExamplesFolder.h"
 #include "app/ImageList.h"
 #include "app/UserPrompts.h"
 #include "cad/AutocadAuto.h"
@@ -37,6 +38,8 @@ public:
 
     // The boxes and the file chooser the window asks with; tests put their answers here.
     TUserPrompts Prompts = TUserPrompts::Dialogs();
+    // Help > Examples Data Folder...; tests replace its message box and file manager.
+    TExamplesFolder ExamplesFolder;
 
     // The dialogs created at start-up beside the window; not owned.
     TfrmFileProps *frmFileProps = nullptr;

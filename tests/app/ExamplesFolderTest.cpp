@@ -42,9 +42,8 @@ TEST(ExamplesFolder, CopiesThePathSaysSoAndOpensTheFolderAsItIs) {
     const QString path = base + QStringLiteral("/Alturo/Examples Data");
     TExamplesFolder command;
     command.Environment = EnvironmentWith(QStringLiteral("AppData"), base);
-    QStringList messages, errors, opened;
+    QStringList messages, opened;
     command.ShowMessage = [&](QWidget *, const QString &text) { messages << text; };
-    command.ShowError = [&](QWidget *, const QString &text) { errors << text; };
     command.OpenFolder = [&](const QString &folder) {
         // The message box is closed before the file manager starts.
         EXPECT_EQ(messages.size(), 1);
@@ -56,18 +55,19 @@ TEST(ExamplesFolder, CopiesThePathSaysSoAndOpensTheFolderAsItIs) {
     EXPECT_EQ(QApplication::clipboard()->text(), path);
     EXPECT_EQ(messages, QStringList{"Copy path : \"" + path + "\" to clipboard already."});
     EXPECT_EQ(opened, QStringList{path});
-    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST(ExamplesFolder, AFileManagerThatCannotStartIsReported) {
     TExamplesFolder command;
     command.Environment = EnvironmentWith(QStringLiteral("APPDATA"), QStringLiteral("/x"));
-    QStringList errors;
     command.ShowMessage = [](QWidget *, const QString &) {};
-    command.ShowError = [&](QWidget *, const QString &text) { errors << text; };
     command.OpenFolder = [](const QString &) { return false; };
-    command.Execute(nullptr);
-    EXPECT_EQ(errors, QStringList{"Cannot open the folder \"/x/Alturo/Examples Data\"."});
+    try {
+        command.Execute(nullptr);
+        ADD_FAILURE() << "a file manager that did not start went unreported";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "Cannot open the folder \"/x/Alturo/Examples Data\".");
+    }
 }
 
 } // namespace
