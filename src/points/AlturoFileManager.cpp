@@ -3,6 +3,7 @@
 #include "points/LineFields.h"
 #include "points/LineReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -287,12 +288,12 @@ void TAlturoFileManager::ReserveFromDensity(std::int32_t lines, std::size_t byte
                                             std::uint64_t fileSize) {
     if (lines == 0 || bytes == 0 || fileSize <= bytes)
         return;
-    std::uint64_t estimate = fileSize / bytes * static_cast<std::uint64_t>(lines);
-    estimate += estimate / 32;
-    const std::uint64_t most = fileSize / ShortestAcceptedLine + 1;
-    if (estimate > most)
-        estimate = most;
-    if (estimate > Nodes.max_size())
+    // A little over the density's count, so that a file whose later lines run slightly shorter
+    // still fits; never more than the file can hold.
+    const double density = static_cast<double>(lines) / static_cast<double>(bytes);
+    const double estimate = std::min(density * static_cast<double>(fileSize) * (1.0 + 1.0 / 32),
+                                     static_cast<double>(fileSize / ShortestAcceptedLine + 1));
+    if (estimate >= static_cast<double>(Nodes.max_size()))
         return;
     Nodes.reserve(static_cast<std::size_t>(estimate));
 }

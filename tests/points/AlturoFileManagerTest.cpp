@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,30 @@ TEST(ReadFile, RecordsHoldTheFieldsAsWritten) {
     ASSERT_FALSE(t.Reader.ReadFile(Fixture("invalid_utf8.csv"), plPNEZD));
     EXPECT_EQ(t.Reader.Nodes[0].Description, "\xff\xfe\xc3(");
     EXPECT_EQ(t.Reader.Nodes[1].Description, "\xed\xa0\x80");
+}
+
+// Several read blocks: lines straddle the block boundaries, and the list is sized from the
+// first block.
+TEST(ReadFile, FileOfManyBlocks) {
+    const fs::path path = fs::temp_directory_path() /
+                          ("alturo-points-" + std::to_string(std::random_device()()) + ".csv");
+    constexpr int points = 100'000;
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 1; i <= points; ++i)
+            out << i << ",1500000.125," << 650000 + i << ".5," << (i % 1000) * 0.01
+                << ",GROUND\r\n";
+    }
+    TAlturoFileManager reader;
+    reader.FormatSettings = PointDecimal;
+    const auto rejection = reader.ReadFile(path.string(), plPNEZD);
+    fs::remove(path);
+    ASSERT_FALSE(rejection);
+    ASSERT_EQ(reader.FileInfo.PointCount, points);
+    EXPECT_DOUBLE_EQ(reader.FileInfo.MaxElevation, 9.99);
+    EXPECT_EQ(reader.Nodes.back().PointNo, std::to_string(points));
+    EXPECT_DOUBLE_EQ(reader.Nodes.back().Easting, 650000 + points + 0.5);
+    EXPECT_LE(reader.Nodes.capacity(), points + points / 8) << "sized once, near the count";
 }
 
 TEST(ReadFile, StatusTexts) {
