@@ -4,10 +4,12 @@
 
 namespace drawing {
 
-void RegisterDrawingServer() {
-    automation::RegisterClass(DrawingServerProgId, [] {
+void RegisterDrawingServer(TApplicationCreated onCreated) {
+    automation::RegisterClass(DrawingServerProgId, [onCreated] {
         auto application = std::make_shared<TDrawingApplication>();
         automation::RegisterActiveObject(DrawingServerProgId, application);
+        if (onCreated)
+            onCreated(application);
         return application;
     });
 }

@@ -1,0 +1,183 @@
+#include "drawing/window/DrawingWindow.h"
+
+#include "automation/OleAuto.h"
+#include "drawing/DrawingDxf.h"
+#include "drawing/DrawingServer.h"
+#include "drawing/render/SvgWriter.h"
+#include "drawing/window/DrawingView.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QPointer>
+
+#include <exception>
+#include <map>
+
+namespace drawing {
+
+namespace {
+
+// The window of each drawing that has one.
+std::map<const TDrawing *, QPointer<TDrawingWindow>> &Windows() {
+    static std::map<const TDrawing *, QPointer<TDrawingWindow>> windows;
+    return windows;
+}
+
+// A closed window ends its server instance: the next run starts a new one instead of writing
+// into a drawing nobody sees.
+void EndInstance(const std::weak_ptr<TDrawingApplication> &instance) {
+    const auto application = instance.lock();
+    if (!application)
+        return;
+    try {
+        const auto running = automation::BuiltinProvider().GetActiveObject(DrawingServerProgId);
+        if (TDrawingApplication::Of(running) == application)
+            automation::RevokeActiveObject(DrawingServerProgId);
+    } catch (const std::exception &) {
+        // Nothing runs under the identifier any more: nothing to end.
+    }
+}
+
+std::filesystem::path LocalPath(const QString &path) {
+    return std::filesystem::path(path.toStdU16String());
+}
+
+} // namespace
+
+TDrawingWindow::TDrawingWindow(std::shared_ptr<TDrawing> drawing, QWidget *parent)
+    : QMainWindow(parent), View(new TDrawingView(std::move(drawing), this)) {
+    setCentralWidget(View);
+    resize(1000, 700);
+    FUnsaved = !View->Drawing()->Entities().empty();
+
+    QMenu *file = menuBar()->addMenu(tr("&File"));
+    mnuFileSaveAs = file->addAction(tr("Save &As..."), this, &TDrawingWindow::SaveAs);
+    mnuFileSaveAs->setShortcut(QKeySequence::SaveAs);
+    mnuFileExport = file->addAction(tr("&Export Picture..."), this, &TDrawingWindow::ExportPicture);
+    file->addSeparator();
+    mnuFileClose = file->addAction(tr("&Close"), this, &QWidget::close);
+    mnuFileClose->setShortcut(QKeySequence::Close);
+    QMenu *view = menuBar()->addMenu(tr("&View"));
+    mnuViewFit = view->addAction(tr("&Fit to Window"), View, &TDrawingView::FitToWindow);
+    mnuViewFit->setShortcut(Qt::Key_Home);
+
+    ChooseFile = [](QWidget *parent, const QString &caption, const QString &filter) {
+        return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+    };
+    AskToSave = [](QWidget *parent, const QString &question) {
+        return QMessageBox::question(parent, tr("Drawing"), question,
+                                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                     QMessageBox::Save);
+    };
+    ShowError = [](QWidget *parent, const QString &message) {
+        QMessageBox::critical(parent, tr("Drawing"), message);
+    };
+    connect(View, &TDrawingView::DrawingChanged, this, [this] {
+        if (!FUnsaved) {
+            FUnsaved = true;
+            UpdateTitle();
+        }
+    });
+    UpdateTitle();
+}
+
+void TDrawingWindow::RegisterServer() {
+    RegisterDrawingServer([](const std::shared_ptr<TDrawingApplication> &application) {
+        const std::weak_ptr<TDrawingApplication> instance = application;
+        application->Drawing()->AddObserver([instance](TDrawingChange change, std::size_t) {
+            if (change != TDrawingChange::Visibility)
+                return;
+            if (const auto shown = instance.lock())
+                ShowFor(shown);
+        });
+    });
+}
+
+TDrawingWindow *TDrawingWindow::WindowOf(const TDrawing &drawing) {
+    const auto found = Windows().find(&drawing);
+    return found == Windows().end() ? nullptr : found->second.data();
+}
+
+TDrawingWindow *TDrawingWindow::ShowFor(const std::shared_ptr<TDrawingApplication> &application) {
+    const TDrawing *drawing = application->Drawing().get();
+    TDrawingWindow *window = WindowOf(*drawing);
+    if (!application->Visible()) {
+        if (window)
+            window->hide();
+        return window;
+    }
+    if (!window) {
+        window = new TDrawingWindow(application->Drawing());
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        Windows()[drawing] = window;
+        const std::weak_ptr<TDrawingApplication> instance = application;
+        connect(window, &QObject::destroyed, [drawing, instance] {
+            Windows().erase(drawing);
+            EndInstance(instance);
+        });
+    }
+    window->show();
+    window->raise();
+    return window;
+}
+
+void TDrawingWindow::UpdateTitle() {
+    const QString name = FFileName.isEmpty() ? tr("Drawing1.dxf") : QFileInfo(FFileName).fileName();
+    setWindowTitle(tr("Alturo drawing server - %1%2").arg(name, FUnsaved ? "*" : ""));
+}
+
+bool TDrawingWindow::SaveAs() {
+    const QString path = ChooseFile(this, tr("Save drawing as"), tr("DXF drawing (*.dxf)"));
+    return !path.isEmpty() && SaveDxf(path);
+}
+
+bool TDrawingWindow::SaveDxf(const QString &path) {
+    try {
+        SaveDxfFile(*View->Drawing(), LocalPath(path));
+    } catch (const std::exception &e) {
+        ShowError(this, QString::fromUtf8(e.what()));
+        return false;
+    }
+    FFileName = path;
+    FUnsaved = false;
+    UpdateTitle();
+    return true;
+}
+
+bool TDrawingWindow::ExportPicture() {
+    const QString path =
+        ChooseFile(this, tr("Export picture"), tr("PNG picture (*.png);;SVG picture (*.svg)"));
+    return !path.isEmpty() && SavePicture(path);
+}
+
+bool TDrawingWindow::SavePicture(const QString &path) {
+    const QSize size = View->size();
+    try {
+        if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+            SaveSvgFile(*View->Drawing(), LocalPath(path), {size.width(), size.height()});
+        } else if (!View->Picture(size).save(path, "PNG")) {
+            throw std::runtime_error(tr("Cannot write file \"%1\".").arg(path).toStdString());
+        }
+    } catch (const std::exception &e) {
+        ShowError(this, QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+void TDrawingWindow::closeEvent(QCloseEvent *event) {
+    if (FUnsaved && !View->Drawing()->Entities().empty()) {
+        const auto answer =
+            AskToSave(this, tr("The drawing holds %n entities that are not saved. Save them first?",
+                               "", static_cast<int>(View->Drawing()->Entities().size())));
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Save && !SaveAs())) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+} // namespace drawing

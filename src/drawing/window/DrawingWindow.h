@@ -1,0 +1,64 @@
+// TDrawingWindow is the built-in drawing server's own window: it shows the model space of the
+// server's drawing while a run writes into it, saves it as DXF and exports it as PNG or SVG.
+// Closing it ends that server instance, as closing the CAD program would.
+#pragma once
+
+#include "drawing/DrawingApplication.h"
+
+#include <QMainWindow>
+#include <QMessageBox>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+
+namespace drawing {
+
+class TDrawingView;
+
+class TDrawingWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TDrawingWindow(std::shared_ptr<TDrawing> drawing, QWidget *parent = nullptr);
+
+    // Registers the drawing server so that each instance a client makes visible shows a window.
+    static void RegisterServer();
+    // The window of `application`'s drawing, shown or hidden as the application's "Visible" is;
+    // nullptr while it has none.
+    static TDrawingWindow *ShowFor(const std::shared_ptr<TDrawingApplication> &application);
+    static TDrawingWindow *WindowOf(const TDrawing &drawing);
+
+    TDrawingView *View;
+    QAction *mnuFileSaveAs;
+    QAction *mnuFileExport;
+    QAction *mnuFileClose;
+    QAction *mnuViewFit;
+
+    // Entities added or changed since the drawing was last saved.
+    bool Unsaved() const { return FUnsaved; }
+
+    // The file choosers and the question on closing; tests put their answers here. A chooser
+    // returns the empty text when the user cancels.
+    std::function<QString(QWidget *, const QString &caption, const QString &filter)> ChooseFile;
+    std::function<QMessageBox::StandardButton(QWidget *, const QString &)> AskToSave;
+    std::function<void(QWidget *, const QString &)> ShowError;
+
+    // File > Save As...: true when the drawing was saved.
+    bool SaveAs();
+    bool SaveDxf(const QString &path);
+    // File > Export Picture...: PNG or SVG by the file's suffix.
+    bool ExportPicture();
+    bool SavePicture(const QString &path);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool FUnsaved = false;
+    QString FFileName;
+
+    void UpdateTitle();
+};
+
+} // namespace drawing
