@@ -307,8 +307,20 @@ class Proof:
                    f"exit {result.returncode}: {result.stderr.strip()}")
         self.register()
 
+    def backend_unit_tests(self):
+        """The COM backend's own tests against an object in the test's apartment."""
+        result = subprocess.run(["wine", self.args.com_test], env=dict(self.env, OANOCACHE="1"),
+                                capture_output=True, text=True, errors="replace", timeout=300)
+        for line in result.stdout.splitlines():
+            if line.startswith(("[       OK ]", "[  FAILED  ]")) and "," not in line:
+                self.check(f"COM backend: {line[12:].strip()}", line.startswith("[       OK"),
+                           result.stdout[-3000:])
+        self.check("COM backend: the unit tests ran and passed", result.returncode == 0,
+                   f"exit {result.returncode}: {result.stdout[-3000:]}{result.stderr[-1000:]}")
+
     def run(self):
         self.boot()
+        self.backend_unit_tests()
         self.register()
         native_dxf = self.new_instance()
         self.running_instance()
@@ -363,6 +375,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--batch-exe", required=True)
     parser.add_argument("--server-exe", required=True)
+    parser.add_argument("--com-test", required=True)
     parser.add_argument("--native-batch", required=True)
     parser.add_argument("--fixture", required=True)
     return Proof(parser.parse_args()).run()
