@@ -9,6 +9,7 @@ import atexit
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -68,6 +69,8 @@ class Proof:
                         WINEARCH="win64")
         self.env.pop("DISPLAY", None)
         atexit.register(self.cleanup)
+        # A test runner that gives up on the proof ends it with SIGTERM: leave no Wine behind.
+        signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
 
     def cleanup(self):
         subprocess.run(["wineserver", "-k"], env=self.env, stderr=subprocess.DEVNULL)
