@@ -1,0 +1,253 @@
+#include "drawing/window/DrawingWindow.h"
+#include "automation/OleAuto.h"
+#include "automation/OleError.h"
+#include "drawing/DrawingServer.h"
+#include "drawing/window/DrawingView.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using namespace automation;
+using drawing::TDrawing;
+using drawing::TDrawingApplication;
+using drawing::TDrawingView;
+using drawing::TDrawingWindow;
+
+// Pixels of the picture in the hue of `colour` (a colour of full and empty channels): its full
+// channels stand clearly above its empty ones, as they do on anti-aliased edges too.
+int PixelsOf(const QImage &image, QColor colour, QRect area = {}) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    if (area.isNull())
+        area = rgb.rect();
+    area = area.intersected(rgb.rect());
+    const int target[] = {colour.red(), colour.green(), colour.blue()};
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = rgb.pixelColor(x, y);
+            const int channel[] = {c.red(), c.green(), c.blue()};
+            bool match = true;
+            for (int full = 0; full < 3; ++full)
+                for (int empty = 0; empty < 3; ++empty)
+                    if (target[full] > 128 && target[empty] < 128 &&
+                        channel[full] < channel[empty] + 40)
+                        match = false;
+            count += match;
+        }
+    return count;
+}
+
+QRect Around(const TDrawingView &view, double x, double y, int radius) {
+    const QPoint centre(static_cast<int>(view.Frame().PixelX(x)),
+                        static_cast<int>(view.Frame().PixelY(y)));
+    return QRect(centre - QPoint(radius, radius), QSize(2 * radius + 1, 2 * radius + 1));
+}
+
+// The server as the application registers it, driven through the automation layer as the
+// writer drives it.
+class ServerWindow : public ::testing::Test {
+protected:
+    DispatchPtr App, ModelSpace;
+    std::filesystem::path Folder =
+        std::filesystem::temp_directory_path() / ("alturo-window-" + std::to_string(::getpid()));
+
+    void SetUp() override {
+        std::filesystem::create_directories(Folder);
+        TDrawingWindow::RegisterServer();
+        RevokeActiveObject(drawing::DrawingServerProgId);
+        App = CreateOleObject(drawing::DrawingServerProgId);
+        ModelSpace = Get(Get(App, "ActiveDocument").AsObject(), "ModelSpace").AsObject();
+    }
+    void TearDown() override {
+        if (TDrawingWindow *window = Window()) {
+            window->AskToSave = [](QWidget *, const QString &) { return QMessageBox::Discard; };
+            window->close();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RevokeActiveObject(drawing::DrawingServerProgId);
+        std::filesystem::remove_all(Folder);
+    }
+
+    const TDrawing &Drawing() const { return *TDrawingApplication::Of(App)->Drawing(); }
+    TDrawingWindow *Window() const { return TDrawingWindow::WindowOf(Drawing()); }
+
+    DispatchPtr AddText(std::u16string text, double x, double y, double height, int colour) {
+        Variant point = Variant::ArrayR8({x, y, 0});
+        std::vector<Variant> args{Variant::RefBStr(&text), Variant::RefVariant(&point),
+                                  Variant::R8(height)};
+        DispatchPtr entity = Call(ModelSpace, "AddText", args, CallKind::Get).AsObject();
+        Put(entity, "Color", Variant::I4(colour));
+        return entity;
+    }
+    void AddLine(double x1, double y1, double x2, double y2, int colour) {
+        Variant from = Variant::ArrayR8({x1, y1, 0});
+        Variant to = Variant::ArrayR8({x2, y2, 0});
+        std::vector<Variant> args{Variant::RefVariant(&from), Variant::RefVariant(&to)};
+        Put(Call(ModelSpace, "AddLine", args, CallKind::Get).AsObject(), "Color",
+            Variant::I4(colour));
+    }
+    // Lets the window's delayed repaint happen.
+    static void Settle() { QTest::qWait(250); }
+};
+
+TEST_F(ServerWindow, VisibleShowsAWindowThatDrawsWhatTheServerHoldsAsItGrows) {
+    EXPECT_EQ(Window(), nullptr);
+    Put(App, "Visible", Variant::Bool(true));
+    TDrawingWindow *window = Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_FALSE(window->Unsaved());
+
+    AddLine(0, 0, 100, 0, 3);
+    AddText(u"%%u105", 50, 40, 8, 1);
+    Settle();
+    const TDrawingView &view = *window->View;
+    QImage picture = window->View->grab().toImage();
+    EXPECT_GT(PixelsOf(picture, QColor(0, 255, 0), Around(view, 50, 0, 3)), 0);
+    EXPECT_GT(PixelsOf(picture, QColor(255, 0, 0), Around(view, 50, 45, 40)), 10);
+    EXPECT_TRUE(window->Unsaved());
+    EXPECT_TRUE(window->windowTitle().endsWith('*'));
+
+    // A later entity further out is taken into the fitted view.
+    AddLine(0, 0, 0, 300, 5);
+    Settle();
+    EXPECT_LE(view.Frame().PixelY(300), view.height());
+    EXPECT_GE(view.Frame().PixelY(300), 0);
+    picture = window->View->grab().toImage();
+    EXPECT_GT(PixelsOf(picture, QColor(0, 0, 255), Around(view, 0, 150, 3)), 0);
+
+    Put(App, "Visible", Variant::Bool(false));
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ServerWindow, ClosingAsksFirstAndEndsTheInstance) {
+    Put(App, "Visible", Variant::Bool(true));
+    TDrawingWindow *window = Window();
+    ASSERT_NE(window, nullptr);
+    AddText(u"12", 0, 0, 2, 2);
+    QStringList questions;
+    auto answer = QMessageBox::Cancel;
+    window->AskToSave = [&](QWidget *, const QString &question) {
+        questions << question;
+        return answer;
+    };
+    QString chosen;
+    window->ChooseFile = [&](QWidget *, const QString &, const QString &) { return chosen; };
+
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(questions.size(), 1);
+    answer = QMessageBox::Save; // and then cancel the file dialog
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+
+    chosen = QString::fromStdString((Folder / "site.dxf").string());
+    EXPECT_TRUE(window->close());
+    QFile saved(chosen);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("TEXT"));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Window(), nullptr);
+
+    // The next run finds nothing running and starts a new instance with its own window.
+    EXPECT_THROW(GetActiveObject(drawing::DrawingServerProgId), EOleSysError);
+    App = CreateOleObject(drawing::DrawingServerProgId);
+    Put(App, "Visible", Variant::Bool(true));
+    EXPECT_NE(Window(), nullptr);
+}
+
+TEST_F(ServerWindow, ASavedDrawingClosesWithoutAQuestion) {
+    Put(App, "Visible", Variant::Bool(true));
+    TDrawingWindow *window = Window();
+    AddText(u"12", 0, 0, 2, 2);
+    int questions = 0;
+    window->AskToSave = [&](QWidget *, const QString &) {
+        ++questions;
+        return QMessageBox::Cancel;
+    };
+    ASSERT_TRUE(window->SaveDxf(QString::fromStdString((Folder / "a.dxf").string())));
+    EXPECT_FALSE(window->Unsaved());
+    EXPECT_TRUE(window->windowTitle().contains("a.dxf"));
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(questions, 0);
+}
+
+TEST_F(ServerWindow, ExportsTheWholeDrawingAsPngOrSvg) {
+    Put(App, "Visible", Variant::Bool(true));
+    TDrawingWindow *window = Window();
+    AddText(u"7.25", 10, 10, 3, 1);
+    AddLine(0, 0, 40, 20, 3);
+    window->View->ZoomAt(QPointF(10, 10), 8); // the export shows everything all the same
+
+    const QString png = QString::fromStdString((Folder / "p.png").string());
+    ASSERT_TRUE(window->SavePicture(png));
+    const QImage image(png);
+    EXPECT_EQ(image.size(), window->View->size());
+    EXPECT_GT(PixelsOf(image, QColor(255, 0, 0)), 10);
+    EXPECT_GT(PixelsOf(image, QColor(0, 255, 0)), 10);
+
+    const QString svg = QString::fromStdString((Folder / "p.svg").string());
+    ASSERT_TRUE(window->SavePicture(svg));
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains(">7.25</text>"));
+    EXPECT_TRUE(text.contains("stroke=\"#00ff00\""));
+
+    QStringList errors;
+    window->ShowError = [&](QWidget *, const QString &message) { errors << message; };
+    EXPECT_FALSE(window->SavePicture(QString::fromStdString((Folder / "no/p.png").string())));
+    EXPECT_EQ(errors.size(), 1);
+}
+
+TEST(DrawingView, WheelZoomsAboutTheMouseAndDragPans) {
+    auto drawing = std::make_shared<TDrawing>();
+    drawing::TEntity line;
+    line.Kind = drawing::TEntityKind::Line;
+    line.Second = {100, 50, 0};
+    drawing->AddEntity(line);
+    TDrawingView view(drawing);
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(view.Fitted());
+
+    const QPointF mouse(120, 80);
+    const double x = view.Frame().DrawingX(mouse.x());
+    const double y = view.Frame().DrawingY(mouse.y());
+    const double scale = view.Frame().Scale;
+    QWheelEvent wheel(mouse, view.mapToGlobal(mouse), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &wheel);
+    EXPECT_DOUBLE_EQ(view.Frame().Scale, scale * 1.25);
+    EXPECT_NEAR(view.Frame().DrawingX(mouse.x()), x, 1e-9);
+    EXPECT_NEAR(view.Frame().DrawingY(mouse.y()), y, 1e-9);
+    EXPECT_FALSE(view.Fitted());
+
+    const double before = view.Frame().PixelX(0);
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(200, 150));
+    QTest::mouseMove(&view, QPoint(230, 140));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(230, 140));
+    EXPECT_NEAR(view.Frame().PixelX(0), before + 30, 1e-9);
+
+    view.FitToWindow();
+    EXPECT_TRUE(view.Fitted());
+    EXPECT_DOUBLE_EQ(view.Frame().Scale, scale);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
