@@ -5,7 +5,7 @@
 #include "app/FileProps.h"
 #include "app/MainForm.h"
 #include "automation/OleAuto.h"
-#include "drawing/DrawingServer.h"
+#include "drawing/window/DrawingWindow.h"
 
 #include <QIcon>
 
@@ -20,7 +20,8 @@ int main(int argc, char **argv) {
     QApplication::setWindowIcon(icon);
 
     automation::TOleInitializer ole;
-    drawing::RegisterDrawingServer();
+    // The drawing server shows its own window when a run makes it visible.
+    drawing::TDrawingWindow::RegisterServer();
 
     TfrmMain frmMain;
     app.OnException = [&frmMain](const QString &message) {
