@@ -49,6 +49,10 @@ TEST_F(PanelTest, StartsOnThePointsPageWithEveryOptionAtItsDefault) {
         EXPECT_TRUE(combo->isEditable());
         EXPECT_EQ(combo->insertPolicy(), QComboBox::NoInsert);
     }
+    for (const QComboBox *shortItems :
+         {text.FMinusStyleCombo, text.FDecimalsCombo, text.FRotationCombo, text.FDecimalPointCombo,
+          text.FEveryCombo, text.FObliqueCombo})
+        EXPECT_EQ(shortItems->itemData(0, Qt::SizeHintRole).toSize().height(), 13);
     EXPECT_EQ(text.FRotationCombo->itemText(90), "45");
     EXPECT_EQ(text.FEveryCombo->itemText(19), "20");
 
