@@ -91,6 +91,7 @@ const TOptionSpec OptionSpecs[] = {
     {"-o", true, [](TParseState &s, std::string_view v) { s.Options.OutputFile = v; }},
     {"--output", true, [](TParseState &s, std::string_view v) { s.Options.OutputFile = v; }},
     {"--trace", true, [](TParseState &s, std::string_view v) { s.Options.TraceFile = v; }},
+    {"--svg", true, [](TParseState &s, std::string_view v) { s.Options.SvgFile = v; }},
     {"--layout", true,
      [](TParseState &s, std::string_view v) {
          s.Options.Layout =
@@ -289,7 +290,7 @@ void Finish(TParseState &state, const std::vector<std::string> &files) {
         options.Info = true;
 #ifndef _WIN32
     // On Windows a run without -o writes into the CAD program; here it needs a drawing file.
-    if (!options.Info && options.OutputFile.empty())
+    if (!options.Info && options.OutputFile.empty() && options.SvgFile.empty())
         throw EBatchUsageError("Nothing to do: give --info, --list or -o DRAWING.dxf.");
 #endif
 }
@@ -365,6 +366,8 @@ What to do:
                          (on Windows, without -o and --info: into the CAD program
                          registered as AutoCad.Application, started if none runs)
   --trace FILE           record every automation call of the write in FILE
+  --svg PICTURE          also draw the written model space into PICTURE (SVG), as the
+                         drawing server's window shows it; alone, it is the only output
   --quiet                no progress display while writing
   -h, --help             this text
 

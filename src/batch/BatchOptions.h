@@ -25,6 +25,7 @@ struct TBatchOptions {
     std::string InputFile;
     std::string OutputFile; // -o: the drawing to write
     std::string TraceFile;  // --trace: the automation calls of the write
+    std::string SvgFile;    // --svg: the written drawing as a picture
 
     TPointLayout Layout = plNEZD;
     TFormatSettings Format; // regional separators, for the file and for numbers given here

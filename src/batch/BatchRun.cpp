@@ -5,6 +5,7 @@
 #include "cad/AutocadAuto.h"
 #include "drawing/DrawingDxf.h"
 #include "drawing/DrawingServer.h"
+#include "drawing/render/SvgWriter.h"
 
 #include <fstream>
 #include <optional>
@@ -62,11 +63,15 @@ private:
 
 // Saves the drawing the writer wrote into; the drawing server renames a complete temporary file
 // into place.
-void SaveDrawing(const TAutocadAuto &writer, const std::string &path) {
+// The SVG picture, when asked for, beside it.
+void SaveDrawing(const TAutocadAuto &writer, const TBatchWriteJob &job) {
     const auto application = drawing::TDrawingApplication::Of(writer.Application());
     if (!application)
         throw std::runtime_error("The drawing server holds no drawing to save.");
-    drawing::SaveDxfFile(*application->Drawing(), path);
+    if (!job.OutputFile.empty())
+        drawing::SaveDxfFile(*application->Drawing(), job.OutputFile);
+    if (!job.SvgFile.empty())
+        drawing::SaveSvgFile(*application->Drawing(), job.SvgFile);
 }
 
 } // namespace
@@ -109,7 +114,7 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
     // Without an output file (Windows only) the run writes into the CAD program registered for
     // the identifier, through COM, as the application does; with one, into the built-in drawing
     // server, which then saves it. COM stays initialised until the writer has let go.
-    const bool intoCadProgram = job.OutputFile.empty();
+    const bool intoCadProgram = job.OutputFile.empty() && job.SvgFile.empty();
     std::optional<automation::TOleInitializer> ole;
     if (intoCadProgram) {
         ole.emplace();
@@ -160,7 +165,7 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
     if (intoCadProgram)
         return beOk;
     try {
-        SaveDrawing(writer, job.OutputFile);
+        SaveDrawing(writer, job);
     } catch (const std::exception &e) {
         err << e.what() << '\n';
         return beWriteError;

@@ -27,6 +27,7 @@ struct TBatchWriteJob {
 
     std::string OutputFile;
     std::string TraceFile; // empty: no trace
+    std::string SvgFile;   // empty: no picture
     bool Quiet = false;
 };
 

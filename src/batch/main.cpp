@@ -48,6 +48,7 @@ int RunWrite(const TBatchOptions &options) {
     job.ManualBands = options.ManualBands;
     job.OutputFile = options.OutputFile;
     job.TraceFile = options.TraceFile;
+    job.SvgFile = options.SvgFile;
     job.Quiet = options.Quiet;
     return RunBatchWrite(job, std::cerr, StderrIsTerminal());
 }
@@ -76,9 +77,9 @@ int main(int argc, char **argv) {
     }
 #ifdef _WIN32
     // Without -o the annotation goes into the CAD program, as from the application.
-    const bool write = !options.OutputFile.empty() || !options.Info;
+    const bool write = !options.OutputFile.empty() || !options.SvgFile.empty() || !options.Info;
 #else
-    const bool write = !options.OutputFile.empty();
+    const bool write = !options.OutputFile.empty() || !options.SvgFile.empty();
 #endif
     if (write)
         return RunWrite(options);
