@@ -17,11 +17,13 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
 
 constexpr int DesignDpi = 96;
+constexpr int StatusBarTextMargin = 4;
 const char *const Caption = "Alturo";
 const char *const FireQuestion = "Connect to AUTOCAD to write elevation annotation.?";
 
@@ -182,11 +184,13 @@ void TfrmMain::ScaleToScreen(double factor) {
     tbtOpenAlturoFile->setIcon(FImages->Images.value(0));
     tbtConnectAutocad->setIcon(FImages->Images.value(1));
 
-    // The designed height is a floor: the text of the status bar must stay readable.
-    StatusBar1->setMinimumHeight(StatusBarHeight(factor));
     QFont statusFont(QStringLiteral("Tahoma"));
     statusFont.setPointSize(9);
     StatusBar1->setFont(statusFont);
+    // As a Windows status bar does, this one never gets lower than its text: the designed
+    // height (12 at factor 1) is less than a line of 9-point text.
+    const int textHeight = StatusBar1->fontMetrics().height() + StatusBarTextMargin;
+    StatusBar1->setMinimumHeight(std::max(StatusBarHeight(factor), textHeight));
 
     ScaleDPI(this, DesignDpi);
 }

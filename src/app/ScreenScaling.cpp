@@ -46,10 +46,13 @@ void ScaleControl(QWidget *w, const TDpiScale &s) {
     w->move(left, top);
     w->resize(width, height);
 
+    // A font given in points already grows with the screen's pixels per inch in Qt; scaling its
+    // size again would scale it twice (and every control on the pages inherits it). Only a
+    // page control font given in pixels is scaled.
     if (auto *pages = qobject_cast<QTabWidget *>(w)) {
         QFont font = pages->font();
-        if (font.pointSize() > 0) {
-            font.setPointSize(s.Y(font.pointSize()));
+        if (font.pixelSize() > 0) {
+            font.setPixelSize(s.Y(font.pixelSize()));
             pages->setFont(font);
         }
     }

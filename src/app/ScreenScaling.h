@@ -11,8 +11,9 @@ double ScreenScaleFactor();
 
 // Rescales `control` and every widget inside it from designDpi to the screen's logical pixels
 // per inch: position and size, the fixed sizes that layouts honour, and the font of a page
-// control. Nothing happens when the screen has designDpi already, which is always the case
-// while Qt's own high-DPI scaling is on (see README, "Screen scaling").
+// control where it is given in pixels (a size in points follows the screen by itself). Nothing
+// happens when the screen has designDpi already, which is always the case while Qt's own high-DPI
+// scaling is on (see README, "Screen scaling").
 void ScaleDPI(QWidget *control, int designDpi);
 
 // The same with the screen's pixels per inch given, for tests and for windows on another screen.

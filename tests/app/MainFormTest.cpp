@@ -160,7 +160,13 @@ TEST_F(MainFormTest, ToolBarSizesAndImageListFollowTheScaleFactor) {
         EXPECT_EQ(button->minimumSize(), QSize(c.Button, c.Button)) << c.Factor;
         EXPECT_EQ(Form->Images().Size, c.Images) << c.Factor;
         EXPECT_EQ(Form->ToolBar1->iconSize(), QSize(c.Images, c.Images)) << c.Factor;
-        EXPECT_EQ(Form->StatusBar1->minimumHeight(), c.StatusBar) << c.Factor;
+        // The designed height, or the text's where that is more.
+        const int text = Form->StatusBar1->fontMetrics().height();
+        EXPECT_GE(Form->StatusBar1->minimumHeight(), c.StatusBar) << c.Factor;
+        EXPECT_GE(Form->StatusBar1->minimumHeight(), text) << c.Factor;
+        EXPECT_TRUE(Form->StatusBar1->minimumHeight() == c.StatusBar ||
+                    Form->StatusBar1->minimumHeight() < text + 8)
+            << c.Factor;
     }
 }
 

@@ -51,7 +51,7 @@ TEST(ScaleDPI, ChangesNothingAtTheDesignedDpi) {
     EXPECT_EQ(pages->font().pointSize(), 8);
 }
 
-TEST(ScaleDPI, ScalesFixedSizesThatLayoutsKeepAndThePageControlFont) {
+TEST(ScaleDPI, ScalesFixedSizesThatLayoutsKeepAndAPageControlFontInPixels) {
     QWidget window;
     auto *button = new QWidget(&window);
     button->setFixedSize(32, 32);
@@ -59,8 +59,10 @@ TEST(ScaleDPI, ScalesFixedSizesThatLayoutsKeepAndThePageControlFont) {
     bar->setMinimumHeight(12);
     auto *pages = new QTabWidget(&window);
     QFont font = pages->font();
-    font.setPointSize(8);
+    font.setPixelSize(11);
     pages->setFont(font);
+    auto *pointPages = new QTabWidget(&window);
+    pointPages->setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     ScaleDPI(&window, 96, 120, 144);
 
@@ -68,7 +70,8 @@ TEST(ScaleDPI, ScalesFixedSizesThatLayoutsKeepAndThePageControlFont) {
     EXPECT_EQ(button->maximumSize(), QSize(40, 48));
     EXPECT_EQ(bar->minimumHeight(), 18);
     EXPECT_EQ(bar->maximumHeight(), QWIDGETSIZE_MAX);
-    EXPECT_EQ(pages->font().pointSize(), 12); // vertical dpi
+    EXPECT_EQ(pages->font().pixelSize(), 17); // 16.5 at the vertical dpi, away from zero
+    EXPECT_EQ(pointPages->font().pointSize(), 8) << "points follow the dpi already";
 }
 
 TEST(PointFileDialog, TurnsTheReadersFilterIntoQtEntries) {
