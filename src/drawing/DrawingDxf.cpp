@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace drawing {
 
@@ -376,7 +377,12 @@ void SaveDxfFile(const TDrawing &drawing, const std::filesystem::path &path) {
     temporary += ".partial";
     try {
         {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            // A large buffer: a drawing of a hundred megabytes goes out in a hundred writes
+            // rather than in tens of thousands.
+            std::ofstream out;
+            std::vector<char> buffer(1 << 20);
+            out.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            out.open(temporary, std::ios::binary | std::ios::trunc);
             if (!out)
                 throw std::runtime_error("Cannot create file \"" + temporary.string() + "\".");
             WriteDxf(drawing, out);

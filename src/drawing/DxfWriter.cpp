@@ -40,15 +40,24 @@ std::string DxfText(std::string_view utf8) {
 }
 
 void TDxfWriter::Line(int code, std::string_view value) {
-    // The group code right-aligned in three columns, as CAD programs write it.
-    char buffer[16] = "   ";
+    // The group code right-aligned in three columns, as CAD programs write it; code and value
+    // go out in one write, as most values are short.
+    char buffer[128] = "   ";
     char number[8];
     const auto end = std::to_chars(number, number + sizeof number, code).ptr;
     const auto length = static_cast<std::size_t>(end - number);
     const std::size_t start = length < 3 ? 3 - length : 0;
     std::copy(number, end, buffer + start);
-    buffer[start + length] = '\n';
-    FOut.write(buffer, static_cast<std::streamsize>(start + length + 1));
+    std::size_t used = start + length;
+    buffer[used++] = '\n';
+    if (value.size() < sizeof buffer - used) {
+        std::copy(value.begin(), value.end(), buffer + used);
+        used += value.size();
+        buffer[used++] = '\n';
+        FOut.write(buffer, static_cast<std::streamsize>(used));
+        return;
+    }
+    FOut.write(buffer, static_cast<std::streamsize>(used));
     FOut.write(value.data(), static_cast<std::streamsize>(value.size()));
     FOut.put('\n');
 }
