@@ -111,7 +111,7 @@ class Proof:
         self.config = self.path("server.cfg")
 
     def register(self):
-        command = f"{self.windows(self.server)} --config {self.windows(self.config)}"
+        command = f'"{self.windows(self.server)}" --config "{self.windows(self.config)}"'
         entries = {
             f"HKEY_CLASSES_ROOT\\{PROG_ID}\\CLSID": CLSID,
             f"HKEY_CLASSES_ROOT\\CLSID\\{CLSID}\\LocalServer32": command,
