@@ -218,6 +218,8 @@ TEST_F(Writer, CallsTheMemberTableInOrderWithItsTypes) {
 }
 
 // From the cheapest point (whole part only, no band, no marks) to the costliest.
+// From the cheapest point (whole part only, no band, no marks) to the costliest. The whole part
+// goes by reference, unless a sign is put in front of it for the call.
 TEST_F(Writer, TakesTenToThirtyFiveCallsAPoint) {
     struct Case {
         const char *name;
@@ -225,15 +227,21 @@ TEST_F(Writer, TakesTenToThirtyFiveCallsAPoint) {
         std::int32_t decimals, style, minus, comma;
         bool band;
         std::size_t calls;
+        const char *wholePart;
     };
+    const char *byRef = "ModelSpace get AddText VT_BYREF|VT_BSTR";
+    const char *byValue = "ModelSpace get AddText VT_BSTR";
     const Case cases[] = {
-        {"whole part only", 7.0, 2, asUserDefine, msUnderline, dpNone, false, 10},
-        {"whole part with band", 7.0, 2, asUserDefine, msUnderline, dpNone, true, 12},
-        {"both texts with band", 12.3, 1, asUserDefine, msUnderline, dpNone, true, 25},
-        {"preset #1, positive", 12.3, 1, asPreset1, msUnderline, dpNone, true, 28},
-        {"preset #1, negative", -12.3, 1, asPreset1, msUnderline, dpNone, true, 33},
-        {"drawn minus, no decimals", -7.0, 1, asUserDefine, msDrawnLine, dpDrawComma, true, 17},
-        {"costliest", -12.3, 1, asUserDefine, msDrawnLine, dpDrawComma, true, 35},
+        {"whole part only", 7.0, 2, asUserDefine, msUnderline, dpNone, false, 10, byRef},
+        {"whole part with band", 7.0, 2, asUserDefine, msUnderline, dpNone, true, 12, byRef},
+        {"both texts with band", 12.3, 1, asUserDefine, msUnderline, dpNone, true, 25, byRef},
+        {"underlined", -12.3, 1, asUserDefine, msUnderline, dpNone, true, 25, byValue},
+        {"minus sign", -12.3, 1, asUserDefine, msMinusSign, dpNone, true, 25, byValue},
+        {"preset #1, positive", 12.3, 1, asPreset1, msUnderline, dpNone, true, 28, byRef},
+        {"preset #1, negative", -12.3, 1, asPreset1, msUnderline, dpNone, true, 33, byRef},
+        {"drawn minus, no decimals", -7.0, 1, asUserDefine, msDrawnLine, dpDrawComma, true, 17,
+         byRef},
+        {"costliest", -12.3, 1, asUserDefine, msDrawnLine, dpDrawComma, true, 35, byRef},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,7 +254,11 @@ TEST_F(Writer, TakesTenToThirtyFiveCallsAPoint) {
         Nodes = {Node(10, 20, c.elevation)};
         Trace.str("");
         FireTraced();
-        EXPECT_EQ(PointCalls().size(), c.calls);
+        const auto calls = PointCalls();
+        EXPECT_EQ(calls.size(), c.calls);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_TRUE(calls[0].starts_with(std::string(c.wholePart) + " VT_BYREF|VT_VARIANT"))
+            << calls[0];
     }
 }
 
