@@ -19,7 +19,7 @@ struct TParseState {
 
 using TApply = void (*)(TParseState &, std::string_view value);
 
-struct TOptionSpec {
+struct TOptionDef {
     std::string_view Name;
     bool TakesValue;
     TApply Apply;
@@ -82,7 +82,7 @@ constexpr std::array<const char *, 3> DecimalsForms = {"1", "2", "3"};
 constexpr std::array<const char *, 2> DecimalPointForms = {"none", "comma"};
 constexpr std::array<const char *, 4> StyleForms = {"user", "1", "2", "3"};
 
-const TOptionSpec OptionSpecs[] = {
+const TOptionDef OptionSpecs[] = {
     {"--help", false, [](TParseState &s, std::string_view) { s.Options.Help = true; }},
     {"-h", false, [](TParseState &s, std::string_view) { s.Options.Help = true; }},
     {"--info", false, [](TParseState &s, std::string_view) { s.Options.Info = true; }},
@@ -164,13 +164,13 @@ const TOptionSpec OptionSpecs[] = {
     {"--band", true, [](TParseState &s, std::string_view v) { s.BandTexts.emplace_back(v); }},
 };
 
-const TOptionSpec *FindOption(std::string_view name) {
-    const auto it = std::ranges::find(OptionSpecs, name, &TOptionSpec::Name);
+const TOptionDef *FindOption(std::string_view name) {
+    const auto it = std::ranges::find(OptionSpecs, name, &TOptionDef::Name);
     return it == std::ranges::end(OptionSpecs) ? nullptr : &*it;
 }
 
 struct TGivenOption {
-    const TOptionSpec *Spec;
+    const TOptionDef *Def;
     std::string Value;
 };
 
@@ -191,22 +191,22 @@ void SplitArguments(const std::vector<std::string> &args, std::vector<TGivenOpti
         }
         const std::size_t equals = arg.find('=');
         const std::string_view name = std::string_view(arg).substr(0, equals);
-        const TOptionSpec *spec = FindOption(name);
-        if (spec == nullptr)
+        const TOptionDef *def = FindOption(name);
+        if (def == nullptr)
             throw EBatchUsageError("Unknown option " + std::string(name) +
                                    "; alturo-batch --help lists the options.");
-        if (spec->Name == "--help" || spec->Name == "-h") {
-            given = {{spec, {}}};
+        if (def->Name == "--help" || def->Name == "-h") {
+            given = {{def, {}}};
             return;
         }
-        if (!spec->TakesValue) {
+        if (!def->TakesValue) {
             if (equals != std::string::npos)
                 throw EBatchUsageError(std::string(name) + " takes no value");
-            given.push_back({spec, {}});
+            given.push_back({def, {}});
         } else if (equals != std::string::npos) {
-            given.push_back({spec, arg.substr(equals + 1)});
+            given.push_back({def, arg.substr(equals + 1)});
         } else if (i + 1 < args.size()) {
-            given.push_back({spec, args[++i]});
+            given.push_back({def, args[++i]});
         } else {
             throw EBatchUsageError(std::string(name) + " needs a value");
         }
@@ -309,8 +309,8 @@ TBatchOptions ParseBatchOptions(const std::vector<std::string> &args,
 
     for (const bool early : {true, false})
         for (const TGivenOption &option : given)
-            if (option.Spec->Early == early)
-                option.Spec->Apply(state, option.Value);
+            if (option.Def->Early == early)
+                option.Def->Apply(state, option.Value);
     if (state.Options.Help)
         return state.Options;
 
