@@ -146,6 +146,8 @@ void TfrmMain::CreateStatusBar() {
     cmdStopRun->hide();
     connect(cmdStopRun, &QPushButton::clicked, this, &TfrmMain::StopRun);
 
+    // Esc also stops from the drawing server's own window, which a run may bring to the front;
+    // a modal box keeps its Esc, since Qt does not fire application shortcuts under it.
     FStopShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     FStopShortcut->setContext(Qt::ApplicationShortcut);
     FStopShortcut->setEnabled(false);

@@ -1,8 +1,8 @@
-// Runs the application's tests inside a QApplication on the offscreen platform, with the
+// Runs the application's tests inside the application object on the offscreen platform, with the
 // built-in drawing server registered as the application does at start-up.
 #include "drawing/DrawingServer.h"
 
-#include <QApplication>
+#include "app/AlturoApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 int main(int argc, char **argv) {
     // No display on a build machine; an explicit choice (xcb under Xvfb) is kept.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
+    TAlturoApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Alturo"));
     // The window fires into whatever answers for the CAD program: here the built-in server.
     drawing::RegisterDrawingServer();
