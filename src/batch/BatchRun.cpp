@@ -7,6 +7,7 @@
 #include "drawing/DrawingServer.h"
 #include "drawing/render/SvgWriter.h"
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -61,6 +62,12 @@ private:
     bool FActive;
 };
 
+// A file name held in UTF-8, as the path the system understands (Windows reads a plain string
+// in its ANSI code page).
+std::filesystem::path PathOf(const std::string &utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 // Saves the drawing the writer wrote into; the drawing server renames a complete temporary file
 // into place.
 // The SVG picture, when asked for, beside it.
@@ -69,9 +76,9 @@ void SaveDrawing(const TAutocadAuto &writer, const TBatchWriteJob &job) {
     if (!application)
         throw std::runtime_error("The drawing server holds no drawing to save.");
     if (!job.OutputFile.empty())
-        drawing::SaveDxfFile(*application->Drawing(), job.OutputFile);
+        drawing::SaveDxfFile(*application->Drawing(), PathOf(job.OutputFile));
     if (!job.SvgFile.empty())
-        drawing::SaveSvgFile(*application->Drawing(), job.SvgFile);
+        drawing::SaveSvgFile(*application->Drawing(), PathOf(job.SvgFile));
 }
 
 } // namespace
@@ -104,7 +111,7 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
 
     std::ofstream trace;
     if (!job.TraceFile.empty()) {
-        trace.open(job.TraceFile, std::ios::trunc);
+        trace.open(PathOf(job.TraceFile), std::ios::trunc);
         if (!trace) {
             err << "Cannot create file \"" << job.TraceFile << "\".\n";
             return beBadInput;

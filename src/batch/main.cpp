@@ -9,7 +9,31 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
+
+// The arguments after the program name, in UTF-8 as the rest of the program holds text. Windows
+// hands main() its arguments in the ANSI code page, which cannot hold every file or layer name.
+std::vector<std::string> Arguments([[maybe_unused]] int argc, [[maybe_unused]] char **argv) {
+#ifdef _WIN32
+    int count = 0;
+    LPWSTR *wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 1; i < count; ++i) {
+        const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string arg(size > 0 ? size - 1 : 0, '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), size, nullptr, nullptr);
+        args.push_back(std::move(arg));
+    }
+    LocalFree(wide);
+    return args;
+#else
+    return std::vector<std::string>(argv + 1, argv + argc);
+#endif
+}
 
 // --info and --list: the file as the properties dialog and the point grid show it.
 int RunInfo(const TBatchOptions &options) {
@@ -56,13 +80,15 @@ int RunWrite(const TBatchOptions &options) {
 } // namespace
 
 int main(int argc, char **argv) {
+#ifdef _WIN32
+    SetConsoleOutputCP(CP_UTF8); // the messages are UTF-8 too
+#endif
     // The reports go through the streams only; a listing of a million points should not pay
     // for keeping them in step with C's stdio.
     std::ios::sync_with_stdio(false);
     TBatchOptions options;
     try {
-        options = ParseBatchOptions(std::vector<std::string>(argv + 1, argv + argc),
-                                    EnvironmentFormatSettings());
+        options = ParseBatchOptions(Arguments(argc, argv), EnvironmentFormatSettings());
     } catch (const std::exception &e) {
         std::cerr << e.what() << '\n';
         return beBadInput;

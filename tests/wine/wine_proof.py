@@ -109,6 +109,9 @@ class Proof:
         shutil.copy(self.args.server_exe, self.server)
         shutil.copy(self.args.batch_exe, self.batch)
         self.config = self.path("server.cfg")
+        # A point file whose name the ANSI code page may not hold, as surveyors name them.
+        self.fixture = self.path("Höhen Baufeld Nord.csv")
+        shutil.copy(self.args.fixture, self.fixture)
 
     def register(self):
         command = f'"{self.windows(self.server)}" --config "{self.windows(self.config)}"'
@@ -144,7 +147,7 @@ class Proof:
         return log, dxf
 
     def run_batch(self, options):
-        return self.wine(self.batch, "--quiet", *options, self.windows(self.args.fixture))
+        return self.wine(self.batch, "--quiet", *options, self.windows(self.fixture))
 
     @staticmethod
     def read_log(log):
@@ -166,7 +169,7 @@ class Proof:
         """The drawing and the call trace that alturo-batch -o writes on this platform."""
         dxf, trace = self.path(name + ".dxf"), self.path(name + ".trace")
         subprocess.run([self.args.native_batch, "--quiet", *options, "--trace", trace, "-o", dxf,
-                        self.args.fixture], check=True, timeout=120)
+                        self.fixture], check=True, timeout=120)
         return dxf, trace
 
     # --- what is checked -------------------------------------------------------------------
@@ -242,7 +245,8 @@ class Proof:
 
     def running_instance(self):
         name = "running instance, multiple layers, preset style #1"
-        options = ["--text-layer", "multiple", "--style", "1", "--decimals", "2"]
+        options = ["--text-layer", "multiple", "--style", "1", "--decimals", "2",
+                   "--points-layer", "Höhenpunkte"]
         log, dxf = self.configure_server("running")
         server = subprocess.Popen(["wine", self.server, "--config", self.windows(self.config)],
                                   env=self.env, stdout=subprocess.DEVNULL,
