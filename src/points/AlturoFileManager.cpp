@@ -96,7 +96,7 @@ private:
 // that does not convert is the one reported, with the fields before it already stored.
 template <class Fields>
 void ParseFields(TPointLayout layout, const Fields &fields, TAlturoNode &node,
-                 const TFormatSettings &format) {
+                 const TFloatReader &numbers) {
     const TLayoutRule &rule = RuleOf(layout);
     if (fields.size() < rule.FewestFields)
         throw ECSVExceptionError(rule.Message);
@@ -105,9 +105,9 @@ void ParseFields(TPointLayout layout, const Fields &fields, TAlturoNode &node,
         node.PointNo.assign(TrimControl(fields[next++]));
     double &first = rule.NorthingFirst ? node.Northing : node.Easting;
     double &second = rule.NorthingFirst ? node.Easting : node.Northing;
-    first = StrToFloat(fields[next++], format);
-    second = StrToFloat(fields[next++], format);
-    node.Elevation = StrToFloat(fields[next++], format);
+    first = numbers.Read(fields[next++]);
+    second = numbers.Read(fields[next++]);
+    node.Elevation = numbers.Read(fields[next++]);
     if (next < fields.size())
         node.Description.assign(TrimControl(fields[next]));
     else
@@ -124,6 +124,48 @@ std::string FieldCountMessage(const std::string &path, const char *what) {
     return "Error reading file \"" + path + "\" " + what;
 }
 
+// The status text of an accepted line, " Total read = N lines successfully.", for every line
+// of a read: the text is kept from line to line and its count advanced in place, digit by
+// digit, since the count mostly grows by one; any other count is written anew.
+class TLineCountText {
+public:
+    const std::string &Of(std::int32_t count) {
+        if (count == FCount + 1 && !FText.empty())
+            Advance();
+        else
+            Write(count);
+        FCount = count;
+        return FText;
+    }
+
+private:
+    static constexpr std::string_view Prefix = " Total read = ";
+    static constexpr std::string_view Suffix = " lines successfully.";
+
+    void Write(std::int32_t count) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+        FText.assign(Prefix).append(digits, end).append(Suffix);
+        FDigitsEnd = Prefix.size() + static_cast<std::size_t>(end - digits);
+    }
+
+    void Advance() {
+        for (std::size_t i = FDigitsEnd; i-- > Prefix.size();) {
+            if (FText[i] != '9') {
+                ++FText[i];
+                return;
+            }
+            FText[i] = '0';
+        }
+        FText.insert(Prefix.size(), 1, '1');
+        ++FDigitsEnd;
+    }
+
+    std::string FText;
+    std::size_t FDigitsEnd = 0;
+    std::int32_t FCount = 0;
+};
+
 } // namespace
 
 // One read, line by line: counts the non-empty lines, turns each into a record and keeps the
@@ -131,7 +173,8 @@ std::string FieldCountMessage(const std::string &path, const char *what) {
 class TAlturoFileManager::TLinePass {
 public:
     TLinePass(TAlturoFileManager &reader, TPointLayout layout, const std::string &path)
-        : FReader(reader), FLayout(layout), FPath(path) {}
+        : FReader(reader), FLayout(layout), FMostFields(RuleOf(layout).FewestFields + 1),
+          FNumbers(reader.FormatSettings), FPath(path) {}
 
     bool operator()(std::string_view line) {
         if (line.empty())
@@ -140,9 +183,9 @@ public:
             throw EInOutError(SystemErrorText(EFBIG));
         ++Count;
         TAlturoNode node;
-        FReader.FFields.Split(line);
+        FReader.FFields.Split(line, FMostFields);
         try {
-            ParseFields(FLayout, FReader.FFields, node, FReader.FormatSettings);
+            ParseFields(FLayout, FReader.FFields, node, FNumbers);
         } catch (const EConvertError &) {
             Rejection =
                 TReadRejection{TMessageKind::Warning, ConversionMessage(FPath, Count), Count};
@@ -176,18 +219,15 @@ private:
     }
 
     void ReportLine() {
-        if (!FReader.OnLineRead)
-            return;
-        static constexpr std::string_view prefix = " Total read = ";
-        char digits[16];
-        const auto end = std::to_chars(digits, digits + sizeof digits, Count).ptr;
-        std::string &text = FReader.FStatusText;
-        text.assign(prefix).append(digits, end).append(" lines successfully.");
-        FReader.OnLineRead(FReader, text);
+        if (FReader.OnLineRead)
+            FReader.OnLineRead(FReader, FStatusText.Of(Count));
     }
 
     TAlturoFileManager &FReader;
     TPointLayout FLayout;
+    std::size_t FMostFields; // the fields of a full record; any further ones are never read
+    TFloatReader FNumbers;
+    TLineCountText FStatusText;
     const std::string &FPath;
 };
 
@@ -300,7 +340,7 @@ void TAlturoFileManager::ReserveFromDensity(std::int32_t lines, std::size_t byte
 
 void TAlturoFileManager::ParseLine(TPointLayout layout, const std::vector<std::string> &fields,
                                    TAlturoNode &node, const TFormatSettings &format) {
-    ParseFields(layout, fields, node, format);
+    ParseFields(layout, fields, node, TFloatReader(format));
 }
 
 void TAlturoFileManager::SplitLine(std::string_view line, std::vector<std::string> &fields) {
@@ -316,6 +356,7 @@ void TAlturoFileManager::SplitLine(std::string_view line, std::vector<std::strin
             TLineFields::AppendWithoutQuotePairs(text, field);
         else
             field.assign(text);
+        return true;
     });
     fields.resize(count);
 }

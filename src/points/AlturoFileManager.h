@@ -106,5 +106,4 @@ private:
     void ReserveFromDensity(std::int32_t lines, std::size_t bytes, std::uint64_t fileSize);
 
     TLineFields FFields; // reused from line to line
-    std::string FStatusText;
 };

@@ -1,6 +1,8 @@
 #include "points/FormatSettings.h"
 
+#include <cfloat>
 #include <charconv>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -41,6 +43,87 @@ bool ParseDecimal(std::string_view s, double &value) {
     return true;
 }
 
+// The powers of ten that a double holds exactly.
+constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A point file holds mostly plain decimals such as "-1500123.456". When its digits, read as one
+// whole number, stay within 2^53 and at most 22 of them follow the separator, both that number
+// and the power of ten are exact doubles, and one IEEE division rounds their quotient to the
+// nearest double: the value that from_chars would give, without its general machinery. Returns
+// false, deciding nothing, for any other text (blanks, an exponent, more digits), which the
+// general rules then take. Where intermediate results may be kept wider than a double, the
+// division would round twice, so there only the general rules are used.
+bool TryPlainDecimal(std::string_view s, char decimal, double &value) {
+#if FLT_EVAL_METHOD == 0
+    constexpr std::uint64_t exactWhole = std::uint64_t{1} << 53;
+    constexpr std::size_t mostDigits = 19; // 19 digits never overflow 64 bits
+    const char *p = s.data();
+    const char *const end = p + s.size();
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+'))
+        ++p;
+    std::uint64_t whole = 0;
+    const auto takeDigits = [&]() {
+        const char *const from = p;
+        for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - '0') <= 9; ++p)
+            whole = whole * 10 + digit;
+        return static_cast<std::size_t>(p - from);
+    };
+    const std::size_t wholeDigits = takeDigits();
+    std::size_t fractionDigits = 0;
+    if (p != end && *p == decimal) {
+        ++p;
+        fractionDigits = takeDigits();
+    }
+    const std::size_t digits = wholeDigits + fractionDigits;
+    if (p != end || digits == 0 || digits > mostDigits || whole > exactWhole ||
+        fractionDigits >= std::size(ExactPowersOfTen))
+        return false;
+    const double magnitude = static_cast<double>(whole) / ExactPowersOfTen[fractionDigits];
+    value = negative ? -magnitude : magnitude;
+    return true;
+#else
+    (void)s;
+    (void)decimal;
+    (void)value;
+    return false;
+#endif
+}
+
+// The one-byte decimal separator under which a plain decimal means what the general rules make
+// of it, or 0 where it might not: with a longer separator, or with a thousands separator that
+// a text of digits, signs and the separator could contain, and which must then refuse it.
+char PlainDecimalSeparator(std::string_view decimal, std::string_view thousands) {
+    if (decimal.size() != 1 || IsDigit(decimal[0]) || decimal[0] == '+' || decimal[0] == '-')
+        return 0;
+    const char separator = decimal[0];
+    if (thousands.empty() || thousands == decimal)
+        return separator;
+    for (const char c : thousands)
+        if (!IsDigit(c) && c != '+' && c != '-' && c != separator)
+            return separator;
+    return 0;
+}
+
+bool TryGeneralDecimal(std::string_view text, double &value, std::string_view decimal,
+                       std::string_view thousands) {
+    if (!thousands.empty() && thousands != decimal && text.find(thousands) != text.npos)
+        return false;
+    if (decimal == ".")
+        return ParseDecimal(TrimControl(text), value);
+    if (text.find('.') != text.npos)
+        return false;
+    const std::size_t at = text.find(decimal);
+    if (at == text.npos)
+        return ParseDecimal(TrimControl(text), value);
+    std::string replaced;
+    replaced.reserve(text.size());
+    replaced.append(text.substr(0, at)).append(".").append(text.substr(at + decimal.size()));
+    return ParseDecimal(TrimControl(replaced), value);
+}
+
 [[noreturn]] void ThrowConvertError(std::string_view text, const char *what) {
     std::string message;
     message.reserve(text.size() + 24);
@@ -58,31 +141,33 @@ std::string_view TrimControl(std::string_view text) {
     return text;
 }
 
-bool TryStrToFloat(std::string_view text, double &value, const TFormatSettings &format) {
+TFloatReader::TFloatReader(const TFormatSettings &format)
     // An unset decimal separator would leave no way to write a fraction; it means the point.
-    const std::string_view decimal =
-        format.DecimalSeparator.empty() ? std::string_view(".") : format.DecimalSeparator;
-    const std::string_view thousands = format.ThousandSeparator;
-    if (!thousands.empty() && thousands != decimal && text.find(thousands) != text.npos)
-        return false;
-    if (decimal == ".")
-        return ParseDecimal(TrimControl(text), value);
-    if (text.find('.') != text.npos)
-        return false;
-    const std::size_t at = text.find(decimal);
-    if (at == text.npos)
-        return ParseDecimal(TrimControl(text), value);
-    std::string replaced;
-    replaced.reserve(text.size());
-    replaced.append(text.substr(0, at)).append(".").append(text.substr(at + decimal.size()));
-    return ParseDecimal(TrimControl(replaced), value);
+    : FDecimal(format.DecimalSeparator.empty() ? "." : format.DecimalSeparator),
+      FThousands(format.ThousandSeparator),
+      FPlainDecimal(PlainDecimalSeparator(FDecimal, FThousands)) {}
+
+bool TFloatReader::TryPlain(std::string_view text, double &value) const {
+    return TryPlainDecimal(text, FPlainDecimal, value);
+}
+
+bool TFloatReader::TryGeneral(std::string_view text, double &value) const {
+    return TryGeneralDecimal(text, value, FDecimal, FThousands);
+}
+
+double TFloatReader::Read(std::string_view text) const {
+    double value = 0.0;
+    if (!TryRead(text, value))
+        ThrowConvertError(text, " is an invalid float");
+    return value;
+}
+
+bool TryStrToFloat(std::string_view text, double &value, const TFormatSettings &format) {
+    return TFloatReader(format).TryRead(text, value);
 }
 
 double StrToFloat(std::string_view text, const TFormatSettings &format) {
-    double value = 0.0;
-    if (!TryStrToFloat(text, value, format))
-        ThrowConvertError(text, " is an invalid float");
-    return value;
+    return TFloatReader(format).Read(text);
 }
 
 bool TryStrToInt(std::string_view text, std::int32_t &value) {

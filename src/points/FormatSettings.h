@@ -27,6 +27,26 @@ public:
 bool TryStrToFloat(std::string_view text, double &value, const TFormatSettings &format);
 double StrToFloat(std::string_view text, const TFormatSettings &format); // throws EConvertError
 
+// The same conversion for many texts under one set of settings, which it looks at only once.
+class TFloatReader {
+public:
+    explicit TFloatReader(const TFormatSettings &format);
+    bool TryRead(std::string_view text, double &value) const {
+        return (FPlainDecimal != 0 && TryPlain(text, value)) || TryGeneral(text, value);
+    }
+    double Read(std::string_view text) const; // throws EConvertError
+
+private:
+    // A plain decimal ("-1500123.456") of few enough digits, converted without the searches
+    // and copies of the general rules; false, deciding nothing, for any other text.
+    bool TryPlain(std::string_view text, double &value) const;
+    bool TryGeneral(std::string_view text, double &value) const;
+
+    std::string FDecimal;
+    std::string FThousands;
+    char FPlainDecimal; // 0 where every text takes the general rules
+};
+
 // Text to 32-bit integer: optional sign and decimal digits, trimmed of blanks and control
 // characters; throws EConvertError with " is an invalid integer".
 bool TryStrToInt(std::string_view text, std::int32_t &value);

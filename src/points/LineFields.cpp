@@ -12,13 +12,15 @@ void TLineFields::AppendWithoutQuotePairs(std::string_view text, std::string &to
     }
 }
 
-void TLineFields::Split(std::string_view line) {
+void TLineFields::Split(std::string_view line, std::size_t maxFields) {
     FFields.clear();
     FUnquoted.clear();
-    ForEachField(line, [this, line](std::string_view text, bool quotePairs) {
+    if (maxFields == 0)
+        return;
+    ForEachField(line, [this, line, maxFields](std::string_view text, bool quotePairs) {
         if (!quotePairs) {
             FFields.push_back(text);
-            return;
+            return FFields.size() < maxFields;
         }
         // Undone fields are never longer than the line, so with room for the whole line the
         // buffer never moves and the views into it stay good.
@@ -27,5 +29,6 @@ void TLineFields::Split(std::string_view line) {
         const std::size_t start = FUnquoted.size();
         AppendWithoutQuotePairs(text, FUnquoted);
         FFields.push_back(std::string_view(FUnquoted).substr(start));
+        return FFields.size() < maxFields;
     });
 }

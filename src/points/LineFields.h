@@ -6,19 +6,27 @@
 // goes away.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class TLineFields {
 public:
-    void Split(std::string_view line);
+    // With a limit, only the first maxFields fields are cut and the rest of the line is not
+    // looked at: a record never needs more fields than its layout names.
+    void Split(std::string_view line,
+               std::size_t maxFields = std::numeric_limits<std::size_t>::max());
 
     std::size_t size() const { return FFields.size(); }
     std::string_view operator[](std::size_t i) const { return FFields[i]; }
 
     // Calls take(text, quotePairs) for every field of the line in order: text is the field
     // without its enclosing quotes; quotePairs says that each "" in it stands for one quote.
+    // take returns false to leave the rest of the line unsplit.
     template <class Take> static void ForEachField(std::string_view line, Take &&take);
 
     // Appends text with each pair of double quotes made one.
@@ -41,40 +49,64 @@ inline std::size_t SkipBlanks(std::string_view line, std::size_t p) {
     return p;
 }
 
+// The end of the unquoted field that starts at p: the first comma, blank or control character.
+// Fields are short, so eight bytes are tested at once where the byte order allows: the lowest
+// byte flagged as below 33 or as zero after the comma is taken out is the first such byte.
+inline std::size_t UnquotedFieldEnd(std::string_view line, std::size_t p) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101u;
+        constexpr std::uint64_t tops = 0x8080808080808080u;
+        for (; p + 8 <= line.size(); p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, line.data() + p, 8);
+            const std::uint64_t commas = word ^ (ones * ',');
+            const std::uint64_t ends =
+                ((word - ones * 33) & ~word & tops) | ((commas - ones) & ~commas & tops);
+            if (ends != 0)
+                return p + static_cast<std::size_t>(std::countr_zero(ends)) / 8;
+        }
+    }
+    while (p < line.size() && line[p] != ',' && !IsBlankOrControl(line[p]))
+        ++p;
+    return p;
+}
+
 } // namespace LineFieldsDetail
 
 template <class Take> void TLineFields::ForEachField(std::string_view line, Take &&take) {
-    using LineFieldsDetail::IsBlankOrControl;
     using LineFieldsDetail::SkipBlanks;
+    const char *const at = line.data();
     std::size_t p = 0;
     // The first pass differs: it steps over no comma, and it adds no empty field for a line
     // that holds nothing but blanks.
     for (bool first = true; p < line.size(); first = false) {
-        if (!first && line[p] == ',')
+        if (!first && at[p] == ',')
             ++p;
         p = SkipBlanks(line, p);
+        std::string_view text;
+        bool quotePairs = false;
         if (p >= line.size()) {
-            if (!first)
-                take(std::string_view(), false);
-        } else if (line[p] == '"') {
+            if (first)
+                return;
+        } else if (at[p] == '"') {
             // A missing closing quote lets the field run to the end of the line.
             const std::size_t start = p + 1;
-            bool quotePairs = false;
             std::size_t close = line.find('"', start);
-            while (close != line.npos && close + 1 < line.size() && line[close + 1] == '"') {
+            while (close != line.npos && close + 1 < line.size() && at[close + 1] == '"') {
                 quotePairs = true;
                 close = line.find('"', close + 2);
             }
             const std::size_t end = close == line.npos ? line.size() : close;
-            take(line.substr(start, end - start), quotePairs);
+            text = std::string_view(at + start, end - start);
             p = close == line.npos ? line.size() : close + 1;
         } else {
-            std::size_t end = p;
-            while (end < line.size() && line[end] != ',' && !IsBlankOrControl(line[end]))
-                ++end;
-            take(line.substr(p, end - p), false);
+            const std::size_t end = LineFieldsDetail::UnquotedFieldEnd(line, p);
+            text = std::string_view(at + p, end - p);
             p = end;
         }
+        // One call for every kind of field, so that a small take is compiled into the loop.
+        if (!take(text, quotePairs))
+            return;
         p = SkipBlanks(line, p);
     }
 }

@@ -136,6 +136,18 @@ TEST(ReadFile, StatusTexts) {
                                                     " Total read = 3 lines successfully."}));
 }
 
+// The count in the status text is carried from digit to digit as it grows.
+TEST(ReadFile, StatusTextOfEveryLineCountsThroughEachCarry) {
+    std::string file;
+    for (int i = 0; i < 10'001; ++i)
+        file += "1,2,3,4\n";
+    TReaderUnderTest t;
+    ASSERT_FALSE(t.Reader.ReadBuffer(file, "many.csv", plPNEZD));
+    ASSERT_EQ(t.Progress.size(), 10'001u);
+    for (std::size_t i = 0; i < t.Progress.size(); ++i)
+        ASSERT_EQ(t.Progress[i], " Total read = " + std::to_string(i + 1) + " lines successfully.");
+}
+
 TEST(ReadFile, RejectedLines) {
     const struct {
         const char *File;

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -12,6 +18,9 @@ const TFormatSettings PointDecimal{".", ","};
 const TFormatSettings CommaDecimal{",", "."};
 const TFormatSettings CommaNoThousands{",", ""};
 const TFormatSettings BlankThousands{",", " "};
+// Separators that plain digits and signs can hold: the thousands rule must still refuse them.
+const TFormatSettings DigitThousands{".", "5"};
+const TFormatSettings SignThousands{".", "-"};
 
 struct FloatCase {
     const char *Text;
@@ -60,7 +69,11 @@ TEST(FloatConversion, ConvertsOrRefuses) {
                                {"3.25", &CommaDecimal, {}},
                                {"3.25", &CommaNoThousands, {}},
                                {"1,2,3", &CommaNoThousands, {}},
-                               {"1e3", &CommaDecimal, 1000.0}};
+                               {"1e3", &CommaDecimal, 1000.0},
+                               {"1.25", &DigitThousands, {}},
+                               {"1.24", &DigitThousands, 1.24},
+                               {"-1.5", &SignThousands, {}},
+                               {"+1.5", &SignThousands, 1.5}};
     for (const FloatCase &c : cases) {
         double value = -999.0;
         const bool ok = TryStrToFloat(c.Text, value, *c.Format);
@@ -70,6 +83,52 @@ TEST(FloatConversion, ConvertsOrRefuses) {
         } else {
             EXPECT_EQ(value, -999.0) << "a refused text must leave the value alone";
         }
+    }
+}
+
+// Plain decimals are converted by a shorter road than other texts: on both sides of each of its
+// limits (digit count, 2^53, fraction digits) and at random, it must give the double that
+// from_chars gives, which is the one nearest to the text.
+TEST(FloatConversion, PlainDecimalsAreTheNearestDouble) {
+    std::vector<std::string> texts = {"0.1",
+                                      "0.3",
+                                      "-0",
+                                      "-0.000",
+                                      "1499999.758",
+                                      "9007199254740992",
+                                      "9007199254740993",
+                                      "900719925474099.3",
+                                      "9007199254740992.5",
+                                      "0.0000000000000000000001",
+                                      "0.00000000000000000000001",
+                                      "1234567890123456789",
+                                      "12345678901234567890",
+                                      "8.98846567431158e307",
+                                      "4.9406564584124654e-324"};
+    std::mt19937_64 random(20261215);
+    for (int i = 0; i < 200'000; ++i) {
+        const std::string digits = std::to_string(random() >> (random() % 64));
+        const std::size_t point = random() % (digits.size() + 1);
+        const char *sign = random() % 2 ? "-" : "";
+        std::string text(sign);
+        text.append(digits, 0, point).append(".").append(digits, point);
+        texts.push_back(text);
+    }
+    for (const std::string &text : texts) {
+        double expected = 0.0;
+        const std::string_view magnitude = text[0] == '-' ? std::string_view(text).substr(1) : text;
+        std::from_chars(magnitude.data(), magnitude.data() + magnitude.size(), expected);
+        if (text[0] == '-')
+            expected = -expected;
+        double value = 0.0;
+        ASSERT_TRUE(TryStrToFloat(text, value, PointDecimal)) << text;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected))
+            << text;
+        std::string comma = text;
+        std::replace(comma.begin(), comma.end(), '.', ',');
+        ASSERT_TRUE(TryStrToFloat(comma, value, CommaNoThousands)) << comma;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected))
+            << comma;
     }
 }
 
