@@ -217,6 +217,8 @@ void TfrmMain::closeEvent(QCloseEvent *event) {
         return;
     }
     QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit Closed();
 }
 
 QString TfrmMain::StatusText() const {

@@ -96,6 +96,10 @@ public slots:
     // Stops the running job before its next point (the Stop button and Esc).
     void StopRun();
 
+signals:
+    // The window has accepted its closing: the application ends.
+    void Closed();
+
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -8,7 +8,6 @@
 #include "drawing/window/DrawingWindow.h"
 
 #include <QIcon>
-
 #include <QSize>
 
 int main(int argc, char **argv) {
@@ -30,6 +29,11 @@ int main(int argc, char **argv) {
     // Both dialogs live hidden until the end; as the window's children they open centred on it.
     frmMain.frmFileProps = new TfrmFileProps(&frmMain);
     frmMain.frmAboutBox = new TfrmAboutBox(&frmMain);
+
+    // Closing the main window ends the application: the drawing windows close with it, each
+    // asking about a drawing that was not saved.
+    QObject::connect(&frmMain, &TfrmMain::Closed, &app, &QApplication::closeAllWindows,
+                     Qt::QueuedConnection);
 
     frmMain.show();
     return QApplication::exec();

@@ -382,14 +382,18 @@ TEST_F(MainFormTest, ClosingDuringARunStopsItAndThenCloses) {
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     ASSERT_TRUE(Open("five_points_nezd.csv"));
+    int closed = 0;
+    QObject::connect(Form.get(), &TfrmMain::Closed, [&closed] { ++closed; });
     Cad.Probe->OnCall = [&](const std::string &member) {
         if (member == "addpoint" && Points() == 1)
             QTimer::singleShot(0, Form.get(), [&] { Form->close(); });
     };
     Form->mnuAutocadConnect->trigger();
     EXPECT_EQ(Points(), 1);
+    EXPECT_EQ(closed, 0) << "not while the writer is on the stack";
     QTest::qWait(20);
     EXPECT_FALSE(Form->isVisible());
+    EXPECT_EQ(closed, 1);
 }
 
 TEST_F(MainFormTest, ErrorInACommandGoesToTheErrorBoxAndTheWindowGoesOn) {
