@@ -74,6 +74,13 @@ std::uint64_t SizeOf(const std::filesystem::path &path) {
     return error ? 0 : size;
 }
 
+// The lines of a block, empty ones included; a file of lone CR line ends has no LF.
+std::size_t CountLineEnds(std::string_view block) {
+    const auto lineFeeds = std::count(block.begin(), block.end(), '\n');
+    return static_cast<std::size_t>(lineFeeds != 0 ? lineFeeds
+                                                   : std::count(block.begin(), block.end(), '\r'));
+}
+
 // The busy state is switched off on every way out of a read, an exception included.
 class TBusyGuard {
 public:
@@ -299,12 +306,12 @@ std::optional<TReadRejection> TAlturoFileManager::ReadBlocks(const std::string &
         TLineReader lines;
         bool reserved = false;
         for (; !block.empty(); block = nextBlock()) {
-            if (!lines.Feed(block, pass))
-                break;
             if (!reserved) {
                 reserved = true;
-                ReserveFromDensity(pass.Count, block.size(), sizeHint);
+                ReserveFromDensity(CountLineEnds(block), block.size(), sizeHint);
             }
+            if (!lines.Feed(block, pass))
+                break;
         }
         lines.Finish(pass);
         FileName = path;
@@ -322,9 +329,10 @@ std::optional<TReadRejection> TAlturoFileManager::ReadBlocks(const std::string &
 }
 
 // Growing the list by doubling would, at its last step, hold the old and the new storage at
-// once: half again the memory of the points. The line density of the first block tells how
-// many points the whole file holds, so the list is sized once instead.
-void TAlturoFileManager::ReserveFromDensity(std::int32_t lines, std::size_t bytes,
+// once: half again the memory of the points, and every record written twice. The line density
+// of the first block, counted before any of its lines is read, tells how many points the whole
+// file holds, so the list is sized once instead.
+void TAlturoFileManager::ReserveFromDensity(std::size_t lines, std::size_t bytes,
                                             std::uint64_t fileSize) {
     if (lines == 0 || bytes == 0 || fileSize <= bytes)
         return;
