@@ -296,14 +296,17 @@ class Proof:
         self.check_server_ended(name, log)
 
     def failing_member(self):
-        name = "callee error"
-        description = "The font file ROMANS.SHX cannot be found."
-        log, _ = self.configure_server("failing", fail=f"FontFile:{description}")
-        result = self.run_batch(["--text-layer", "single"])
-        self.check(f"{name}: the callee's description reaches the user",
-                   result.returncode != 0 and description in result.stderr,
-                   f"exit {result.returncode}: {result.stderr.strip()}")
-        self.check_server_ended(name, log)
+        # One while the style is made, before any point; one while a point is written.
+        cases = [("FontFile", "The font file ROMANS.SHX cannot be found."),
+                 ("Update", "The drawing is read-only.")]
+        for member, description in cases:
+            name = f"callee error in {member}"
+            log, _ = self.configure_server("failing-" + member, fail=f"{member}:{description}")
+            result = self.run_batch(["--text-layer", "single"])
+            self.check(f"{name}: the callee's description reaches the user",
+                       result.returncode != 0 and description in result.stderr,
+                       f"exit {result.returncode}: {result.stderr.strip()}")
+            self.check_server_ended(name, log)
 
     def unregistered(self):
         name = "unregistered identifier"
