@@ -12,6 +12,11 @@
 #include <limits>
 #include <memory>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 const char *const TAlturoFileManager::DialogTitle = "Open csv text file.";
 const char *const TAlturoFileManager::DialogFilter =
     "Text files[P,N,E,Z,D] or [P,N,E,Z](*.csv)|*.csv|"
@@ -72,6 +77,27 @@ std::uint64_t SizeOf(const std::filesystem::path &path) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     return error ? 0 : size;
+}
+
+// A million records take 88 MB, and writing them first costs one page fault for every 4 KB:
+// on a virtual machine that is most of the time of a whole read. Linux can back the list with
+// 2 MB pages instead when asked, some fifty faults in place of twenty thousand. The request is a
+// hint: refused or unknown, it changes nothing but the speed, and elsewhere it is not made.
+void AdviseLargePages(const void *data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::size_t worthAsking = std::size_t{8} << 20;
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (bytes < worthAsking || pageSize <= 0)
+        return;
+    const auto page = static_cast<std::uintptr_t>(pageSize);
+    const auto at = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (at + page - 1) / page * page;
+    const std::uintptr_t end = (at + bytes) / page * page;
+    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 // The lines of a block, empty ones included; a file of lone CR line ends has no LF.
@@ -344,6 +370,7 @@ void TAlturoFileManager::ReserveFromDensity(std::size_t lines, std::size_t bytes
     if (estimate >= static_cast<double>(Nodes.max_size()))
         return;
     Nodes.reserve(static_cast<std::size_t>(estimate));
+    AdviseLargePages(Nodes.data(), Nodes.capacity() * sizeof(TAlturoNode));
 }
 
 void TAlturoFileManager::ParseLine(TPointLayout layout, const std::vector<std::string> &fields,
