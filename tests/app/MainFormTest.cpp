@@ -221,17 +221,29 @@ TEST_F(MainFormTest, CancelledOpenLeavesNothingLoadedAndKeepsTheCaption) {
     EXPECT_TRUE(Errors.empty());
 }
 
-TEST_F(MainFormTest, RejectedLineIsReportedAndNothingIsLoaded) {
-    EXPECT_FALSE(Open("bad_number_line2.csv"));
-
-    ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_EQ(Messages[0].first, TMessageKind::Warning);
+TEST_F(MainFormTest, RejectedLineIsReportedInItsBoxAndNothingIsLoaded) {
     const QString path = QString::fromStdString(DataDir + "/bad_number_line2.csv");
-    EXPECT_EQ(Messages[0].second, "Reading file \"" + path +
-                                      "\" error at line No. = 2.\r\nThis line No. = 2 is not "
-                                      "valid of CSV text file.\r\n");
-    EXPECT_EQ(Form->windowTitle(), "Alturo");
-    EXPECT_FALSE(Form->mnuFileProperties->isEnabled());
+    const struct {
+        std::int32_t FilterIndex;
+        TMessageKind Kind;
+        QString Text;
+    } cases[] = {
+        {3, TMessageKind::Warning,
+         "Reading file \"" + path +
+             "\" error at line No. = 2.\r\nThis line No. = 2 is not valid of CSV text file.\r\n"},
+        // Three fields are too few for point number, northing, easting and elevation.
+        {1, TMessageKind::Plain,
+         "Error reading file \"" + path + "\"  is not valid of [P,N,E,Z,D]/[P,N,E,Z] CSV format."},
+    };
+    for (const auto &c : cases) {
+        Messages.clear();
+        EXPECT_FALSE(Open("bad_number_line2.csv", c.FilterIndex));
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_EQ(Messages[0].first, c.Kind);
+        EXPECT_EQ(Messages[0].second, c.Text);
+        EXPECT_EQ(Form->windowTitle(), "Alturo");
+        EXPECT_FALSE(Form->mnuFileProperties->isEnabled());
+    }
     EXPECT_TRUE(Errors.isEmpty());
 }
 
