@@ -37,7 +37,7 @@ double PeakMegabytes() {
 double ReadBytesOnly(const char *path, std::size_t &bytes) {
     const auto start = std::chrono::steady_clock::now();
     std::ifstream in(path, std::ios::binary);
-    const std::size_t size = 1u << 20;
+    const std::size_t size = 1u << 18;
     auto buffer = std::make_unique<char[]>(size);
     bytes = 0;
     while (in.read(buffer.get(), size) || in.gcount() > 0)

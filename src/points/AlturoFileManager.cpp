@@ -26,9 +26,10 @@ const char *const TAlturoFileManager::DialogFilter =
 
 namespace {
 
-// Large enough that reading costs one system call per many thousand lines, small enough to
-// stay out of the peak memory of a big read.
-constexpr std::size_t BlockSize = std::size_t{1} << 20;
+// Large enough that reading costs one system call per some five thousand lines, small enough
+// that the block the system has just copied in is still in the processor's cache when its lines
+// are read.
+constexpr std::size_t BlockSize = std::size_t{1} << 18;
 
 // The shortest line a layout can accept, "1,1,1" and its line end: no file holds more points
 // than its size over this.
