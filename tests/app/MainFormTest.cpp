@@ -425,4 +425,16 @@ TEST_F(MainFormTest, ErrorInACommandGoesToTheErrorBoxAndTheWindowGoesOn) {
     EXPECT_EQ(Points(), 5);
 }
 
+TEST_F(MainFormTest, FileWithoutPointsLoadsAndFiringWritesNothing) {
+    ASSERT_TRUE(Open("no_points.csv"));
+    EXPECT_EQ(Form->FileInfo().PointCount, 0);
+    EXPECT_EQ(Form->Settings()->BandRowCount(), 0);
+
+    Form->mnuAutocadConnect->trigger();
+
+    EXPECT_EQ(Points(), 0);
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
+    EXPECT_FALSE(Form->Running());
+}
+
 } // namespace
