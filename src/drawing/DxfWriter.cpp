@@ -2,12 +2,21 @@
 
 #include "automation/Variant.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
+#include <cmath>
+#include <iterator>
 #include <ostream>
 
 namespace drawing {
 
 namespace {
+
+constexpr std::size_t kBufferSize = 1 << 16;
+constexpr std::size_t kLongestCode = 16;  // a group code line: any int, its sign and line end
+constexpr std::size_t kRecentReals = 256; // a power of two: the slot is the top bits of a hash
 
 // Whether the text at `pos` (a backslash) would read as an escape sequence (\U+ or \M+).
 bool StartsEscape(std::u16string_view text, std::size_t pos) {
@@ -15,6 +24,129 @@ bool StartsEscape(std::u16string_view text, std::size_t pos) {
         return false;
     const char16_t c = text[pos + 1];
     return c == u'U' || c == u'u' || c == u'M' || c == u'm';
+}
+
+// Bytes a DXF value may hold as they are: printable ASCII but the caret and the backslash.
+// Anything else goes through DxfText, non-ASCII too, so that invalid UTF-8 is replaced.
+constexpr auto kPlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x7F; ++c)
+        plain[c] = c != '^' && c != '\\';
+    return plain;
+}();
+
+bool IsPlain(std::string_view text) {
+    for (char c : text)
+        if (!kPlainBytes[static_cast<unsigned char>(c)])
+            return false;
+    return true;
+}
+
+// The group code right-aligned in three columns, as CAD programs write it, and its line end.
+char *GroupCode(char *out, int code) {
+    if (code >= 0 && code < 1000) {
+        out[0] = code >= 100 ? static_cast<char>('0' + code / 100) : ' ';
+        out[1] = code >= 10 ? static_cast<char>('0' + code / 10 % 10) : ' ';
+        out[2] = static_cast<char>('0' + code % 10);
+        out[3] = '\n';
+        return out + 4;
+    }
+    char number[12];
+    const auto end = std::to_chars(number, number + sizeof number, code).ptr;
+    const auto length = static_cast<std::size_t>(end - number);
+    for (std::size_t i = length; i < 3; ++i)
+        *out++ = ' ';
+    out = std::copy(number, end, out);
+    *out++ = '\n';
+    return out;
+}
+
+std::size_t DigitCount(std::uint64_t value) {
+    std::size_t count = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++count;
+    }
+    return count;
+}
+
+// `value` (positive, below 2^53) as `decimals` decimals written in fixed notation: "12.5",
+// "0.05", "300". Returns the end of the text.
+char *FixedText(char *out, std::uint64_t value, std::size_t decimals) {
+    char digits[20];
+    char *first = digits + sizeof digits;
+    do {
+        *--first = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    const auto count = static_cast<std::size_t>(digits + sizeof digits - first);
+    if (count <= decimals) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, decimals - count, '0');
+        return std::copy(first, digits + sizeof digits, out);
+    }
+    out = std::copy(first, first + (count - decimals), out);
+    if (decimals > 0) {
+        *out++ = '.';
+        out = std::copy(first + (count - decimals), digits + sizeof digits, out);
+    }
+    return out;
+}
+
+// Whether std::to_chars would write `value` (positive, below 2^53, with no decimal to spare)
+// divided by 10^`decimals` in scientific notation: it does when that is strictly shorter.
+bool ScientificIsShorter(std::uint64_t value, std::size_t decimals) {
+    const std::size_t count = DigitCount(value);
+    std::size_t significant = count;
+    for (std::uint64_t v = value; v >= 10 && v % 10 == 0; v /= 10)
+        --significant;
+    const std::size_t fixed =
+        count > decimals ? count + (decimals > 0 ? 1 + decimals : 0) : 2 + decimals;
+    const long exponent = static_cast<long>(count) - 1 - static_cast<long>(decimals);
+    const std::size_t exponentDigits = std::max<std::size_t>(
+        2, DigitCount(static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent)));
+    const std::size_t scientific = significant + (significant > 1 ? 1 : 0) + 2 + exponentDigits;
+    return scientific < fixed;
+}
+
+// The shortest round-trip text of a number with few decimals (most coordinates of a survey),
+// found without the general algorithm: the first count of decimals whose decimal reads back as
+// `value` is the shortest. Below 2^50 after scaling, the rounding of the scaled value is too
+// small to pick the wrong decimal, and only one decimal of that length reads back as `value`.
+// Returns nullptr where it cannot tell (more decimals, large or tiny magnitudes).
+char *ShortDecimalText(char *out, double value) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    const double magnitude = std::fabs(value);
+    for (std::size_t decimals = 0; decimals < std::size(kPowersOfTen); ++decimals) {
+        const double scaled = magnitude * kPowersOfTen[decimals];
+        if (!(scaled < 0x1p50))
+            return nullptr;
+        const double whole = std::nearbyint(scaled);
+        if (whole / kPowersOfTen[decimals] != magnitude)
+            continue;
+        const auto digits = static_cast<std::uint64_t>(whole);
+        if (ScientificIsShorter(digits, decimals))
+            return nullptr;
+        if (value < 0)
+            *out++ = '-';
+        return FixedText(out, digits, decimals);
+    }
+    return nullptr;
+}
+
+// The shortest text that reads back as `value`, as std::to_chars writes it, with a decimal point
+// kept on a whole number. `out` holds at least 28 characters.
+char *ShortestText(char *out, double value) {
+    char *end = ShortDecimalText(out, value);
+    if (!end)
+        end = std::to_chars(out, out + 26, value).ptr;
+    if (std::string_view(out, static_cast<std::size_t>(end - out)).find_first_of(".en") ==
+        std::string_view::npos) {
+        *end++ = '.';
+        *end++ = '0';
+    }
+    return end;
 }
 
 } // namespace
@@ -39,36 +171,37 @@ std::string DxfText(std::string_view utf8) {
     return automation::Utf16ToUtf8(out);
 }
 
+TDxfWriter::TDxfWriter(std::ostream &out)
+    : FOut(out), FBuffer(new char[kBufferSize]), FRecentReals(new TRealText[kRecentReals]) {}
+
+TDxfWriter::~TDxfWriter() {
+    Flush();
+}
+
+void TDxfWriter::Flush() {
+    FOut.write(FBuffer.get(), static_cast<std::streamsize>(FUsed));
+    FUsed = 0;
+}
+
 void TDxfWriter::Line(int code, std::string_view value) {
-    // The group code right-aligned in three columns, as CAD programs write it; code and value
-    // go out in one write, as most values are short.
-    char buffer[128] = "   ";
-    char number[8];
-    const auto end = std::to_chars(number, number + sizeof number, code).ptr;
-    const auto length = static_cast<std::size_t>(end - number);
-    const std::size_t start = length < 3 ? 3 - length : 0;
-    std::copy(number, end, buffer + start);
-    std::size_t used = start + length;
-    buffer[used++] = '\n';
-    if (value.size() < sizeof buffer - used) {
-        std::copy(value.begin(), value.end(), buffer + used);
-        used += value.size();
-        buffer[used++] = '\n';
-        FOut.write(buffer, static_cast<std::streamsize>(used));
-        return;
+    if (FUsed + kLongestCode + value.size() + 1 > kBufferSize)
+        Flush();
+    char *out = GroupCode(FBuffer.get() + FUsed, code);
+    if (kLongestCode + value.size() + 1 > kBufferSize) {
+        // A value longer than the buffer goes to the stream directly.
+        FUsed = static_cast<std::size_t>(out - FBuffer.get());
+        Flush();
+        FOut.write(value.data(), static_cast<std::streamsize>(value.size()));
+        out = FBuffer.get();
+    } else {
+        out = std::copy(value.begin(), value.end(), out);
     }
-    FOut.write(buffer, static_cast<std::streamsize>(used));
-    FOut.write(value.data(), static_cast<std::streamsize>(value.size()));
-    FOut.put('\n');
+    *out++ = '\n';
+    FUsed = static_cast<std::size_t>(out - FBuffer.get());
 }
 
 void TDxfWriter::Text(int code, std::string_view utf8) {
-    bool plain = true;
-    for (char c : utf8)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F ||
-            c == '^' || c == '\\')
-            plain = false; // non-ASCII too, so that invalid UTF-8 is replaced
-    if (plain)
+    if (IsPlain(utf8))
         Line(code, utf8);
     else
         Line(code, DxfText(utf8));
@@ -80,16 +213,20 @@ void TDxfWriter::Int(int code, std::int64_t value) {
     Line(code, std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
-void TDxfWriter::Real(int code, double value) {
-    char text[40];
-    // Shortest text that reads back as the same double; a whole number keeps a decimal point.
-    auto end = std::to_chars(text, text + 32, value == 0 ? 0.0 : value).ptr;
-    if (std::string_view(text, static_cast<std::size_t>(end - text)).find_first_of(".en") ==
-        std::string_view::npos) {
-        *end++ = '.';
-        *end++ = '0';
+std::string_view TDxfWriter::RealText(double value) {
+    if (value == 0)
+        value = 0.0; // no "-0"
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    TRealText &entry = FRecentReals[(bits * 0x9E3779B97F4A7C15u) >> 56];
+    if (entry.Length == 0 || entry.Bits != bits) {
+        entry.Bits = bits;
+        entry.Length = static_cast<std::uint8_t>(ShortestText(entry.Text, value) - entry.Text);
     }
-    Line(code, std::string_view(text, static_cast<std::size_t>(end - text)));
+    return {entry.Text, entry.Length};
+}
+
+void TDxfWriter::Real(int code, double value) {
+    Line(code, RealText(value));
 }
 
 void TDxfWriter::Handle(int code, std::uint64_t handle) {

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +105,74 @@ TEST(DxfText, NothingATextHoldsCanBreakALine) {
     };
     for (const auto &[text, dxf] : cases)
         EXPECT_EQ(drawing::DxfText(text), dxf);
+}
+
+// Every number is written as std::to_chars writes its shortest round-trip form (with ".0" on a
+// whole number), whichever way the writer finds it.
+TEST(DxfWriter, NumbersAreTheirShortestRoundTripText) {
+    std::vector<double> values = {0.0,      -0.0,
+                                  1.0,      -1.0,
+                                  0.1,      0.2 + 0.1,
+                                  1.8,      44.99999999999996,
+                                  1500000,  15000000,
+                                  100000,   99999,
+                                  1e15,     1e16,
+                                  1e22,     1e23,
+                                  0.001,    0.0001,
+                                  0.00015,  1.5e-5,
+                                  123456.7, 0x1p50,
+                                  0x1p53,   0x1p50 / 1e7 + 0.5e-7,
+                                  5e-324,   1.7976931348623157e308};
+    // Coordinates with few decimals around every scale, and their neighbours one bit away.
+    for (double scale : {1.0, 10.0, 100.0, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8}) {
+        for (std::int64_t i : {1LL, 5LL, 9LL, 10LL, 99LL, 1234LL, 99999LL, 100000LL, 123456789LL,
+                               4503599627370LL, 450359962737049LL, 9007199254740991LL}) {
+            const double v = static_cast<double>(i) / scale;
+            values.insert(values.end(), {v, -v, std::nextafter(v, 0.0), std::nextafter(v, 1e300)});
+        }
+    }
+    std::uint64_t bits = 0x123456789ABCDEFull; // any double at all, repeatably
+    for (int i = 0; i < 2000; ++i) {
+        bits = bits * 6364136223846793005ull + 1442695040888963407ull;
+        const double v = std::bit_cast<double>(bits);
+        if (std::isfinite(v))
+            values.push_back(v);
+    }
+
+    std::ostringstream out;
+    {
+        drawing::TDxfWriter dxf(out);
+        for (double v : values)
+            dxf.Real(10, v);
+    }
+    std::string expected;
+    for (double v : values) {
+        char text[40];
+        char *end = std::to_chars(text, text + sizeof text, v == 0 ? 0.0 : v).ptr;
+        std::string number(text, end);
+        if (number.find_first_of(".en") == std::string::npos)
+            number += ".0";
+        expected += " 10\n" + number + "\n";
+    }
+    EXPECT_EQ(out.str(), expected);
+}
+
+// A value longer than the writer's buffer, and the groups around it, arrive whole and in order.
+TEST(DxfWriter, LongValuesArriveWhole) {
+    const std::string longText(200000, 'x');
+    std::ostringstream out;
+    {
+        drawing::TDxfWriter dxf(out);
+        for (int i = 0; i < 5000; ++i)
+            dxf.Int(70, i);
+        dxf.Text(1, longText);
+        dxf.Text(0, "EOF");
+    }
+    std::string expected;
+    for (int i = 0; i < 5000; ++i)
+        expected += " 70\n" + std::to_string(i) + "\n";
+    expected += "  1\n" + longText + "\n  0\nEOF\n";
+    EXPECT_EQ(out.str(), expected);
 }
 
 TEST_F(Dxf, NumbersIgnoreTheStreamsLocale) {
