@@ -8,6 +8,12 @@
 
 namespace drawing {
 
+namespace {
+
+const TMemberNames kMembers{"Visible", "ActiveDocument"};
+
+} // namespace
+
 TDrawingApplication::TDrawingApplication()
     : FDrawing(std::make_shared<TDrawing>()),
       FDocument(std::make_shared<TDocumentObject>(FDrawing)) {}
@@ -15,7 +21,7 @@ TDrawingApplication::TDrawingApplication()
 Variant TDrawingApplication::Invoke(std::string_view member, CallKind kind,
                                     std::span<Variant> args) {
     enum { kVisible, kActiveDocument };
-    if (MemberIndex({"Visible", "ActiveDocument"}, member) == kActiveDocument) {
+    if (kMembers.Find(member) == kActiveDocument) {
         if (IsPut(kind, args))
             throw automation::EOleSysError(automation::DISP_E_MEMBERNOTFOUND);
         return Variant::Object(FDocument);

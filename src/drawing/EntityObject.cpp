@@ -28,6 +28,24 @@ enum TMember {
     kEndPoint,
 };
 
+// In the order of TMember.
+const TMemberNames kMembers{"Layer",
+                            "Color",
+                            "Update",
+                            "ObjectName",
+                            "TextString",
+                            "Height",
+                            "InsertionPoint",
+                            "TextAlignmentPoint",
+                            "HorizontalAlignment",
+                            "VerticalAlignment",
+                            "StyleName",
+                            "Rotation",
+                            "ObliqueAngle",
+                            "Coordinates",
+                            "StartPoint",
+                            "EndPoint"};
+
 // Which members each kind of entity has: the common ones, then those of its own kind.
 bool HasMember(TEntityKind kind, int member) {
     if (member <= kObjectName)
@@ -76,11 +94,7 @@ std::string TEntityObject::KindName() const {
 }
 
 Variant TEntityObject::Invoke(std::string_view member, CallKind kind, std::span<Variant> args) {
-    const auto id = static_cast<int>(MemberIndex(
-        {"Layer", "Color", "Update", "ObjectName", "TextString", "Height", "InsertionPoint",
-         "TextAlignmentPoint", "HorizontalAlignment", "VerticalAlignment", "StyleName", "Rotation",
-         "ObliqueAngle", "Coordinates", "StartPoint", "EndPoint"},
-        member));
+    const auto id = static_cast<int>(kMembers.Find(member));
     TEntity &entity = FDrawing->Entity(FIndex);
     if (!HasMember(entity.Kind, id))
         throw automation::EOleSysError(automation::DISP_E_UNKNOWNNAME);

@@ -2,7 +2,10 @@
 
 #include "automation/OleError.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <stdexcept>
 
 namespace drawing {
 
@@ -10,19 +13,29 @@ using automation::EOleSysError;
 
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y - 'A' + 'a');
-        if (x != y)
+// Whether `member` is `folded` in any letter case. `folded` holds lower-case ASCII letters only,
+// so setting bit 0x20 of a byte of `member` gives that letter exactly when the byte is the letter
+// in either case; eight bytes are compared at a time.
+bool SameLetters(std::string_view member, std::string_view folded) {
+    constexpr std::uint64_t kCaseBits = 0x2020202020202020u;
+    const std::size_t size = member.size();
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t a;
+        std::uint64_t b;
+        std::memcpy(&a, member.data() + i, 8);
+        std::memcpy(&b, folded.data() + i, 8);
+        if ((a | kCaseBits) != b)
             return false;
     }
+    for (; i < size; ++i)
+        if ((member[i] | 0x20) != folded[i])
+            return false;
     return true;
+}
+
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 double Finite(double value) {
@@ -33,12 +46,37 @@ double Finite(double value) {
 
 } // namespace
 
-std::size_t MemberIndex(std::initializer_list<std::string_view> names, std::string_view member) {
-    std::size_t index = 0;
+TMemberNames::TMemberNames(std::initializer_list<std::string_view> names) {
+    if (names.size() > kSlots / 2)
+        throw std::logic_error("too many member names");
     for (std::string_view name : names) {
-        if (SameName(name, member))
-            return index;
-        ++index;
+        if (name.empty() || !std::all_of(name.begin(), name.end(), IsLetter))
+            throw std::logic_error("a member name of letters only was expected");
+        std::string folded(name);
+        for (char &c : folded)
+            c = static_cast<char>(c | 0x20);
+        std::size_t slot = SlotOf(folded);
+        while (FSlot[slot] != 0)
+            slot = (slot + 1) % kSlots;
+        FFolded.push_back(std::move(folded));
+        FSlot[slot] = static_cast<std::uint8_t>(FFolded.size());
+    }
+}
+
+std::size_t TMemberNames::SlotOf(std::string_view name) {
+    // Case bits set, so that both cases of a name hash alike.
+    const auto first = static_cast<std::size_t>(name.front() | 0x20);
+    const auto last = static_cast<std::size_t>(name.back() | 0x20);
+    return (name.size() * 7 + first * 3 + last) % kSlots;
+}
+
+std::size_t TMemberNames::Find(std::string_view member) const {
+    if (!member.empty()) {
+        for (std::size_t slot = SlotOf(member); FSlot[slot] != 0; slot = (slot + 1) % kSlots) {
+            const std::string &name = FFolded[FSlot[slot] - 1u];
+            if (name.size() == member.size() && SameLetters(member, name))
+                return FSlot[slot] - 1u;
+        }
     }
     throw EOleSysError(automation::DISP_E_UNKNOWNNAME);
 }

@@ -6,19 +6,37 @@
 #include "Drawing.h"
 #include "automation/Dispatch.h"
 
+#include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace drawing {
 
 using automation::CallKind;
 using automation::Variant;
 
-// The position of `member` in `names`, matched without regard to case. Throws
-// EOleSysError(DISP_E_UNKNOWNNAME).
-std::size_t MemberIndex(std::initializer_list<std::string_view> names, std::string_view member);
+// The member names of one kind of object. Every call names its member afresh, so the lookup is
+// a hash on the length and the first and last letters, then one comparison of the whole name.
+class TMemberNames {
+public:
+    // ASCII letters only, at most 32 names: a programming error otherwise (std::logic_error).
+    TMemberNames(std::initializer_list<std::string_view> names);
+
+    // The position of `member` among the names, matched without regard to case, as IDispatch
+    // matches them. Throws EOleSysError(DISP_E_UNKNOWNNAME).
+    std::size_t Find(std::string_view member) const;
+
+private:
+    static constexpr std::size_t kSlots = 64; // a power of two, at least twice the names
+    static std::size_t SlotOf(std::string_view name);
+
+    std::vector<std::string> FFolded;         // in lower case, in their order
+    std::array<std::uint8_t, kSlots> FSlot{}; // position + 1 of the name there; 0 for none
+};
 
 // For a property: true for a put (one argument), false for a get (none). Any other call throws
 // DISP_E_MEMBERNOTFOUND or DISP_E_BADPARAMCOUNT, as IDispatch does.

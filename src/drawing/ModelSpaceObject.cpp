@@ -6,6 +6,12 @@
 
 namespace drawing {
 
+namespace {
+
+const TMemberNames kMembers{"AddText", "AddPoint", "AddLine", "Count"};
+
+} // namespace
+
 TModelSpaceObject::TModelSpaceObject(std::shared_ptr<TDrawing> drawing)
     : FDrawing(std::move(drawing)) {}
 
@@ -16,7 +22,7 @@ Variant TModelSpaceObject::Added(TEntity entity) {
 
 Variant TModelSpaceObject::Invoke(std::string_view member, CallKind kind, std::span<Variant> args) {
     enum { kAddText, kAddPoint, kAddLine, kCount };
-    switch (MemberIndex({"AddText", "AddPoint", "AddLine", "Count"}, member)) {
+    switch (kMembers.Find(member)) {
     case kAddText: {
         ExpectMethod(kind, args, 3);
         TEntity text;

@@ -5,6 +5,12 @@
 
 namespace drawing {
 
+namespace {
+
+const TMemberNames kMembers{"Name", "FontFile", "Height"};
+
+} // namespace
+
 TSymbolRecordObject::TSymbolRecordObject(std::shared_ptr<TDrawing> drawing, TSymbolTable table,
                                          std::uint32_t index)
     : FDrawing(std::move(drawing)), FTable(table), FIndex(index) {}
@@ -16,7 +22,7 @@ std::string TSymbolRecordObject::KindName() const {
 Variant TSymbolRecordObject::Invoke(std::string_view member, CallKind kind,
                                     std::span<Variant> args) {
     enum { kName, kFontFile, kHeight };
-    const auto id = MemberIndex({"Name", "FontFile", "Height"}, member);
+    const auto id = kMembers.Find(member);
     if (FTable == TSymbolTable::Layers && id != kName)
         throw automation::EOleSysError(automation::DISP_E_UNKNOWNNAME);
     const bool put = IsPut(kind, args);

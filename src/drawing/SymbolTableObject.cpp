@@ -6,6 +6,12 @@
 
 namespace drawing {
 
+namespace {
+
+const TMemberNames kMembers{"Add", "Item", "Count"};
+
+} // namespace
+
 bool IsValidSymbolName(std::string_view name) {
     constexpr std::string_view kForbidden = "<>/\\\":;?*|=`";
     if (name.empty() || automation::Utf8ToUtf16(name).size() > 255)
@@ -36,7 +42,7 @@ Variant TSymbolTableObject::Invoke(std::string_view member, CallKind kind,
                                    std::span<Variant> args) {
     const bool layers = FTable == TSymbolTable::Layers;
     enum { kAdd, kItem, kCount };
-    switch (MemberIndex({"Add", "Item", "Count"}, member)) {
+    switch (kMembers.Find(member)) {
     case kAdd: {
         ExpectMethod(kind, args, 1);
         const std::string name = TextArg(args[0]);

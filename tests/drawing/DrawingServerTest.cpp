@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -187,6 +188,32 @@ TEST_F(Server, RefusesWhatTheCadProgramRefuses) {
     EXPECT_EQ(entity.Color, 256);
     EXPECT_EQ(entity.HorizontalAlignment, 0);
     EXPECT_EQ(Drawing().Entities().size(), 2u);
+}
+
+TEST_F(Server, MembersAreFoundInAnyLetterCaseAndNoOtherName) {
+    DispatchPtr text = AddText(u"1");
+    Put(text, "HorizontalAlignment", Variant::I1(2)); // so that the alignment point can be read
+    for (const char *name : {"Layer", "Color", "Update", "ObjectName", "TextString", "Height",
+                             "InsertionPoint", "TextAlignmentPoint", "HorizontalAlignment",
+                             "VerticalAlignment", "StyleName", "Rotation", "ObliqueAngle"}) {
+        std::string upper = name;
+        std::string lower = name;
+        for (std::size_t i = 0; i < upper.size(); ++i) {
+            upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+            lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+        }
+        for (const std::string &spelling : {std::string(name), upper, lower})
+            EXPECT_EQ(ErrorOf([&] { Get(text, spelling); }).first, 0) << spelling;
+    }
+    // Near misses, bytes one case bit away from a letter, other kinds' members.
+    for (const char *name : {"", "Laye", "Layers", "L@yer", "Lay[r",
+                             "La\xF9"
+                             "er",
+                             "Horizontal alignment", "HorizontalAlignmen\x14",
+                             "TextAlignment_Point", "Coordinates", "ActiveDocument"})
+        EXPECT_EQ(ErrorOf([&] { Get(text, name); }).first, DISP_E_UNKNOWNNAME) << name;
+    EXPECT_EQ(Get(Doc, "MODELSPACE").AsObject(), ModelSpace);
+    EXPECT_EQ(Get(ModelSpace, "count").AsInt(), 1);
 }
 
 TEST_F(Server, LayerAndStyleNamesTheDrawingFileCannotHoldAreRefused) {
