@@ -132,6 +132,20 @@ TEST(FloatConversion, PlainDecimalsAreTheNearestDouble) {
     }
 }
 
+// Plain decimals take a shorter road than other texts: a byte next to the digits in code ('/' and
+// ':'), or one that differs from a digit only in its top bit, must still make the text no number,
+// wherever it stands.
+TEST(FloatConversion, NoDigitPassesForOneAnywhereInALongNumber) {
+    const char others[] = {'/', ':', '\xB0', '\xB9', '\xFF'};
+    for (const char other : others)
+        for (std::size_t at = 0; at < 17; ++at) {
+            std::string text = "12345678.12345678";
+            text[at] = other;
+            double value = -999.0;
+            EXPECT_FALSE(TryStrToFloat(text, value, PointDecimal)) << text;
+        }
+}
+
 TEST(FloatConversion, SameSeparatorsLeaveOnlyTheDecimalRule) {
     const TFormatSettings same{",", ","};
     double value = 0.0;
