@@ -9,12 +9,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int PanelHeight = 50;
 constexpr int LabelLeft = 12;
 constexpr int ControlLeft = 110;
 constexpr int ListItemHeight = 13;
+constexpr int CaptionGap = 4;  // between a caption and its value where the font is wide
+constexpr int ItemPadding = 8; // the list's own margin around an item's text
 
 // Places one row: the label and its display control share a top. The display controls show
 // values only, so they take no input.
@@ -71,12 +75,40 @@ TfrmFileProps::TfrmFileProps(QWidget *owner)
 
 void TfrmFileProps::FormCreate() {
     setFont(QFont(QStringLiteral("TAHOMA"), 9));
-    // The button and the labels size themselves to their captions in the dialog's font.
+    // The button sizes itself to its caption in the dialog's font.
     cmdOK->adjustSize();
-    for (QLabel *label : {Label1, Label4, Label2, Label3, Label5})
-        label->adjustSize();
+    FitToFont();
     ScaleDPI(this, 96);
     setFixedSize(size());
+}
+
+// The design puts the values at x = 110 and the list at 285 pixels for Tahoma's metrics. Where
+// the font at hand is wider, the values move right of the widest caption, the list widens to its
+// longest item, and the dialog, which sizes itself to its contents, grows with them.
+void TfrmFileProps::FitToFont() {
+    int captionsRight = 0;
+    for (QLabel *label : {Label1, Label4, Label2, Label3, Label5}) {
+        label->adjustSize();
+        captionsRight = std::max(captionsRight, label->geometry().right());
+    }
+    const int shift = std::max(0, captionsRight + CaptionGap - ControlLeft);
+    int longestItem = 0;
+    for (int i = 0; i < lstFormatType->count(); ++i)
+        longestItem = std::max(longestItem, lstFormatType->fontMetrics().horizontalAdvance(
+                                                lstFormatType->item(i)->text()));
+    const int listChrome = 2 * lstFormatType->frameWidth();
+    lstFormatType->resize(std::max(lstFormatType->width(), longestItem + listChrome + ItemPadding),
+                          lstFormatType->height());
+    int controlsRight = 0;
+    for (QWidget *control : DisplayControls()) {
+        control->move(control->x() + shift, control->y());
+        controlsRight = std::max(controlsRight, control->geometry().right());
+    }
+    resize(std::max(width(), controlsRight + 1 + LabelLeft), height());
+}
+
+std::array<QWidget *, 5> TfrmFileProps::DisplayControls() const {
+    return {txtFileName, lstFormatType, txtMinElevation, txtMaxElevation, txtNumPoint};
 }
 
 void TfrmFileProps::cmdOKClick() {

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <array>
 #include <cstddef>
 #include <string>
 
@@ -49,4 +50,6 @@ public:
 private:
     void FormCreate();
     void cmdOKClick();
+    void FitToFont();
+    std::array<QWidget *, 5> DisplayControls() const;
 };

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -75,10 +76,11 @@ TEST(FileProps, EachLayoutSelectsTheItemThatNamesIt) {
     }
 }
 
-TEST(FileProps, DesignedDialogShowsValuesOnly) {
+TEST(FileProps, DesignedDialogShowsValuesOnlyAndFitsItsFont) {
     TfrmFileProps dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("File properties"));
-    EXPECT_EQ(dialog.size(), QSize(561, 212));
+    EXPECT_GE(dialog.width(), 561);
+    EXPECT_EQ(dialog.height(), 212);
     EXPECT_EQ(dialog.lstFormatType->count(), 4);
     const std::pair<QLabel *, const char *> labels[] = {
         {dialog.Label1, "File Name : "},       {dialog.Label4, "Formay type : "},
@@ -93,8 +95,20 @@ TEST(FileProps, DesignedDialogShowsValuesOnly) {
           static_cast<QWidget *>(dialog.txtMaxElevation),
           static_cast<QWidget *>(dialog.txtNumPoint)}) {
         EXPECT_FALSE(control->isEnabled());
-        EXPECT_EQ(control->x(), 110);
+        // All values share one left edge: the design's, or right of the widest caption.
+        EXPECT_EQ(control->x(), dialog.txtFileName->x());
+        EXPECT_GE(control->x(), 110);
+        EXPECT_LE(control->geometry().right(), dialog.width());
+        for (const auto &[label, caption] : labels)
+            EXPECT_LT(label->geometry().right(), control->x()) << caption;
     }
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (int i = 0; i < dialog.lstFormatType->count(); ++i)
+        EXPECT_LE(dialog.lstFormatType->fontMetrics().horizontalAdvance(
+                      dialog.lstFormatType->item(i)->text()),
+                  dialog.lstFormatType->viewport()->width())
+            << "item " << i << " is cut";
 }
 
 } // namespace
