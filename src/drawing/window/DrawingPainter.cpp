@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 namespace drawing {
 
@@ -16,31 +18,85 @@ namespace {
 // texts keep their proportions instead of snapping to whole pixel sizes.
 constexpr double LayoutPixels = 100;
 constexpr double PointRadius = 1.5;
+// Below this size (em, pixels) a text cannot be read: it is drawn as a stroke along its
+// baseline, as CAD programs draw texts too small to read, which costs a fraction of the glyphs.
+constexpr double GreekBelowPixels = 4;
+
+// The layout font of one text style and its metrics, made once per painting.
+struct TStyleFont {
+    QFont Font;
+    QFontMetricsF Metrics;
+    explicit TStyleFont(QFont font) : Font(std::move(font)), Metrics(Font) {}
+};
+
+class TStyleFonts {
+public:
+    explicit TStyleFonts(const TDrawing &drawing) : FDrawing(drawing) {}
+    const TStyleFont &Of(const TEntity &text) {
+        const std::size_t style = text.Style < FDrawing.Styles().size() ? text.Style : 0;
+        if (FFonts.size() <= style)
+            FFonts.resize(style + 1);
+        if (!FFonts[style])
+            FFonts[style].emplace(LayoutFont(style));
+        return *FFonts[style];
+    }
+
+private:
+    const TDrawing &FDrawing;
+    std::vector<std::optional<TStyleFont>> FFonts;
+
+    QFont LayoutFont(std::size_t style) const {
+        QString family = style < FDrawing.Styles().size()
+                             ? QString::fromStdString(FDrawing.Styles()[style].FontFile)
+                             : QString();
+        if (const qsizetype dot = family.lastIndexOf(u'.'); dot >= 0)
+            family.truncate(dot);
+        QFont font(family.isEmpty() ? QStringLiteral("sans-serif") : family);
+        font.setStyleHint(QFont::SansSerif);
+        font.setPixelSize(static_cast<int>(LayoutPixels));
+        return font;
+    }
+};
 
 QColor ColorOf(const TDrawing &drawing, const TEntity &entity) {
     const TRgb rgb = EntityColor(drawing, entity);
     return QColor(rgb.R, rgb.G, rgb.B);
 }
 
-QString FontFamily(const TDrawing &drawing, const TEntity &text) {
-    if (text.Style >= drawing.Styles().size())
-        return QStringLiteral("sans-serif");
-    QString font = QString::fromStdString(drawing.Styles()[text.Style].FontFile);
-    if (const qsizetype dot = font.lastIndexOf(u'.'); dot >= 0)
-        font.truncate(dot);
-    return font.isEmpty() ? QStringLiteral("sans-serif") : font;
+// A stroke where the text's baseline runs, its length estimated from its characters.
+void GreekText(QPainter &painter, const TDrawing &drawing, const TEntity &entity,
+               const TPictureText &text, const TPictureFrame &frame) {
+    const double length = text.FitLength > 0 ? text.FitLength
+                                             : static_cast<double>(CharacterCount(text.Runs)) *
+                                                   text.Height * AdvancePerCapHeight;
+    const double start = text.Anchor == TTextAnchor::Start    ? 0
+                         : text.Anchor == TTextAnchor::Middle ? -length / 2
+                                                              : -length;
+    const double c = std::cos(text.Rotation);
+    const double s = std::sin(text.Rotation);
+    // Half a capital above the baseline: where the eye expects the text.
+    const double up = text.BaselineOffset + text.Height / 2;
+    const auto at = [&](double along) {
+        return QPointF(frame.PixelX(text.X + along * c - up * s),
+                       frame.PixelY(text.Y + along * s + up * c));
+    };
+    painter.setPen(QPen(ColorOf(drawing, entity), 0));
+    painter.drawLine(at(start), at(start + length));
 }
 
 void PaintText(QPainter &painter, const TDrawing &drawing, const TEntity &entity,
-               const TPictureFrame &frame) {
+               const TPictureFrame &frame, TStyleFonts &fonts) {
     const TPictureText text = PlaceText(entity);
     const double pixels = text.Height * EmPerCapHeight * frame.Scale;
     if (text.Runs.empty() || !(pixels > 0.5))
         return;
-    QFont font(FontFamily(drawing, entity));
-    font.setPixelSize(static_cast<int>(LayoutPixels));
-    font.setStyleHint(QFont::SansSerif);
-    QFontMetricsF metrics(font);
+    if (pixels < GreekBelowPixels) {
+        GreekText(painter, drawing, entity, text, frame);
+        return;
+    }
+    const TStyleFont &layout = fonts.Of(entity);
+    QFont font = layout.Font;
+    const QFontMetricsF &metrics = layout.Metrics;
     double width = 0;
     for (const TTextRun &run : text.Runs)
         width += metrics.horizontalAdvance(QString::fromStdString(run.Text));
@@ -71,10 +127,10 @@ void PaintText(QPainter &painter, const TDrawing &drawing, const TEntity &entity
 }
 
 void PaintEntity(QPainter &painter, const TDrawing &drawing, const TEntity &entity,
-                 const TPictureFrame &frame) {
+                 const TPictureFrame &frame, TStyleFonts &fonts) {
     switch (entity.Kind) {
     case TEntityKind::Text:
-        PaintText(painter, drawing, entity, frame);
+        PaintText(painter, drawing, entity, frame, fonts);
         break;
     case TEntityKind::Point:
         painter.setPen(Qt::NoPen);
@@ -106,9 +162,10 @@ void PaintDrawing(QPainter &painter, const TDrawing &drawing, const TPictureFram
     painter.fillRect(visible, QColor(background.R, background.G, background.B));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    TStyleFonts fonts(drawing);
     for (const TEntity &entity : drawing.Entities())
         if (PixelBounds(entity, frame).intersects(visible))
-            PaintEntity(painter, drawing, entity, frame);
+            PaintEntity(painter, drawing, entity, frame, fonts);
 }
 
 } // namespace drawing

@@ -2,19 +2,24 @@
 
 #include "drawing/window/DrawingPainter.h"
 
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace drawing {
 
 namespace {
 
-// A run adds thousands of entities a second: the view repaints at most this often meanwhile.
-constexpr int RepaintDelayMs = 100;
+// A run adds thousands of entities a second: the view repaints at most every so often meanwhile,
+// and never spends more than about a quarter of the run's time painting.
+constexpr qint64 MinRepaintDelayMs = 100;
+constexpr qint64 MaxRepaintDelayMs = 5000;
+constexpr qint64 PaintShareDivisor = 3;
 // One wheel notch (120 units) zooms by this factor.
 constexpr double ZoomPerNotch = 1.25;
 
@@ -46,7 +51,9 @@ void TDrawingView::ScheduleRepaint() {
     if (FRepaintPending)
         return;
     FRepaintPending = true;
-    QTimer::singleShot(RepaintDelayMs, this, [this] {
+    const qint64 delay =
+        std::clamp(FLastPaintMs * PaintShareDivisor, MinRepaintDelayMs, MaxRepaintDelayMs);
+    QTimer::singleShot(static_cast<int>(delay), this, [this] {
         FRepaintPending = false;
         if (FFitted)
             FFrame = TPictureFrame::Fit(FExtents, width(), height());
@@ -92,8 +99,11 @@ QImage TDrawingView::Picture(QSize size) const {
 }
 
 void TDrawingView::paintEvent(QPaintEvent *event) {
+    QElapsedTimer timer;
+    timer.start();
     QPainter painter(this);
     PaintDrawing(painter, *FDrawing, FFrame, event->rect());
+    FLastPaintMs = timer.elapsed();
 }
 
 void TDrawingView::resizeEvent(QResizeEvent *event) {

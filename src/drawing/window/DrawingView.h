@@ -51,6 +51,7 @@ private:
     TPictureFrame FFrame;
     bool FFitted = true;
     bool FRepaintPending = false;
+    qint64 FLastPaintMs = 0;
     bool FPanning = false;
     QPointF FPanFrom;
 
