@@ -155,11 +155,8 @@ bool TFloatReader::TryGeneral(std::string_view text, double &value) const {
     return TryGeneralDecimal(text, value, FDecimal, FThousands);
 }
 
-double TFloatReader::Read(std::string_view text) const {
-    double value = 0.0;
-    if (!TryRead(text, value))
-        ThrowConvertError(text, " is an invalid float");
-    return value;
+void TFloatReader::ThrowInvalid(std::string_view text) {
+    ThrowConvertError(text, " is an invalid float");
 }
 
 bool TryStrToFloat(std::string_view text, double &value, const TFormatSettings &format) {

@@ -34,13 +34,19 @@ public:
     bool TryRead(std::string_view text, double &value) const {
         return (FPlainDecimal != 0 && TryPlain(text, value)) || TryGeneral(text, value);
     }
-    double Read(std::string_view text) const; // throws EConvertError
+    double Read(std::string_view text) const { // throws EConvertError
+        double value = 0.0;
+        if (!TryRead(text, value))
+            ThrowInvalid(text);
+        return value;
+    }
 
 private:
     // A plain decimal ("-1500123.456") of few enough digits, converted without the searches
     // and copies of the general rules; false, deciding nothing, for any other text.
     bool TryPlain(std::string_view text, double &value) const;
     bool TryGeneral(std::string_view text, double &value) const;
+    [[noreturn]] static void ThrowInvalid(std::string_view text);
 
     std::string FDecimal;
     std::string FThousands;
