@@ -4,14 +4,6 @@
 
 namespace drawing {
 
-std::string FoldedName(std::string_view name) {
-    std::string folded(name);
-    for (char &c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return folded;
-}
-
 TDrawing::TDrawing() {
     AddLayer("0");
     const auto standard = AddStyle("Standard");
@@ -19,37 +11,29 @@ TDrawing::TDrawing() {
 }
 
 std::optional<std::uint32_t> TDrawing::FindLayer(std::string_view name) const {
-    auto found = FLayerIndex.find(FoldedName(name));
-    if (found == FLayerIndex.end())
-        return std::nullopt;
-    return found->second;
+    return FLayerIndex.Find(name);
 }
 
 std::optional<std::uint32_t> TDrawing::FindStyle(std::string_view name) const {
-    auto found = FStyleIndex.find(FoldedName(name));
-    if (found == FStyleIndex.end())
-        return std::nullopt;
-    return found->second;
+    return FStyleIndex.Find(name);
 }
 
 std::uint32_t TDrawing::AddLayer(std::string_view name) {
-    auto [entry, added] =
-        FLayerIndex.try_emplace(FoldedName(name), static_cast<std::uint32_t>(FLayers.size()));
+    const auto [index, added] = FLayerIndex.Add(name);
     if (added) {
         FLayers.push_back(TLayer{std::string(name)});
-        Notify(TDrawingChange::LayerAdded, entry->second);
+        Notify(TDrawingChange::LayerAdded, index);
     }
-    return entry->second;
+    return index;
 }
 
 std::uint32_t TDrawing::AddStyle(std::string_view name) {
-    auto [entry, added] =
-        FStyleIndex.try_emplace(FoldedName(name), static_cast<std::uint32_t>(FStyles.size()));
+    const auto [index, added] = FStyleIndex.Add(name);
     if (added) {
         FStyles.push_back(TTextStyle{std::string(name), {}, 0});
-        Notify(TDrawingChange::StyleChanged, entry->second);
+        Notify(TDrawingChange::StyleChanged, index);
     }
-    return entry->second;
+    return index;
 }
 
 std::size_t TDrawing::AddEntity(TEntity entity) {

@@ -5,6 +5,8 @@
 // (drawing + index).
 #pragma once
 
+#include "NameIndex.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -12,7 +14,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace drawing {
@@ -96,13 +97,10 @@ private:
     std::vector<TLayer> FLayers;
     std::vector<TTextStyle> FStyles;
     std::deque<TEntity> FEntities;
-    std::unordered_map<std::string, std::uint32_t> FLayerIndex; // by folded name
-    std::unordered_map<std::string, std::uint32_t> FStyleIndex;
+    TNameIndex FLayerIndex;
+    TNameIndex FStyleIndex;
     std::vector<std::pair<std::size_t, TDrawingObserver>> FObservers;
     std::size_t FNextObserver = 1;
 };
-
-// The name with ASCII letters in lower case: the key under which CAD programs compare names.
-std::string FoldedName(std::string_view name);
 
 } // namespace drawing

@@ -88,6 +88,41 @@ TEST_F(Server, AddHandsBackTheExistingStyleOrLayer) {
     EXPECT_EQ(Get(style, "Height").AsDouble(), 0.0);
 }
 
+// Names of every length, many of them (the index grows), in any ASCII letter case; nothing else
+// folds: bytes one case bit away from a letter and letters beyond ASCII stay distinct.
+TEST(DrawingNames, MatchInAnyAsciiLetterCaseOnly) {
+    drawing::TDrawing drawing;
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i)
+        names.push_back("Band " + std::to_string(i) + std::string(i % 23, 'x') + "Z");
+    for (const std::string &name : names)
+        drawing.AddLayer(name);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string upper = names[i];
+        for (char &c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(drawing.FindLayer(upper), i + 1) << upper;
+        EXPECT_EQ(drawing.AddLayer(upper), i + 1);
+        EXPECT_FALSE(drawing.FindLayer(names[i] + "z")) << names[i];
+        EXPECT_FALSE(drawing.FindLayer(names[i].substr(1))) << names[i];
+    }
+    EXPECT_EQ(drawing.Layers().size(), names.size() + 1);
+    EXPECT_EQ(drawing.Layers()[1].Name, names[0]); // kept as first added
+
+    const std::pair<std::string, std::string> distinct[] = {{"a@", "a`"},
+                                                            {"x[", "x{"},
+                                                            {"\xC1", "\xE1"},
+                                                            {"Ä", "ä"},
+                                                            {"long name \xC1", "long name \xE1"},
+                                                            {"TWELVE CHARS", "twelve_chars"},
+                                                            {"", " "}};
+    for (const auto &[a, b] : distinct) {
+        drawing.AddStyle(a);
+        EXPECT_FALSE(drawing.FindStyle(b)) << a << " / " << b;
+        EXPECT_EQ(drawing.FindStyle(a), drawing.AddStyle(a));
+    }
+}
+
 TEST_F(Server, NewEntitiesAreOnLayerZeroWithColourByLayer) {
     std::vector<Variant> one{Variant::ArrayR8({0, 0, 0})};
     std::vector<Variant> two{Variant::ArrayR8({0, 0, 0}), Variant::ArrayR8({1, 1, 0})};
