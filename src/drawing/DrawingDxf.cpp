@@ -6,7 +6,6 @@
 #include <fstream>
 #include <limits>
 #include <stdexcept>
-#include <vector>
 
 namespace drawing {
 
@@ -377,11 +376,10 @@ void SaveDxfFile(const TDrawing &drawing, const std::filesystem::path &path) {
     temporary += ".partial";
     try {
         {
-            // A large buffer: a drawing of a hundred megabytes goes out in a hundred writes
-            // rather than in tens of thousands.
+            // Unbuffered: the DXF writer gathers its groups in large blocks of its own, which
+            // would only be copied once more into the stream's buffer.
             std::ofstream out;
-            std::vector<char> buffer(1 << 20);
-            out.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            out.rdbuf()->pubsetbuf(nullptr, 0);
             out.open(temporary, std::ios::binary | std::ios::trunc);
             if (!out)
                 throw std::runtime_error("Cannot create file \"" + temporary.string() + "\".");

@@ -3,10 +3,10 @@
 #include "automation/Variant.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <ostream>
 
@@ -14,7 +14,7 @@ namespace drawing {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 16;
+constexpr std::size_t kBufferSize = 1 << 18;
 constexpr std::size_t kLongestCode = 16;  // a group code line: any int, its sign and line end
 constexpr std::size_t kRecentReals = 256; // a power of two: the slot is the top bits of a hash
 
@@ -28,18 +28,41 @@ bool StartsEscape(std::u16string_view text, std::size_t pos) {
 
 // Bytes a DXF value may hold as they are: printable ASCII but the caret and the backslash.
 // Anything else goes through DxfText, non-ASCII too, so that invalid UTF-8 is replaced.
-constexpr auto kPlainBytes = [] {
-    std::array<bool, 256> plain{};
-    for (int c = 0x20; c < 0x7F; ++c)
-        plain[c] = c != '^' && c != '\\';
-    return plain;
-}();
+bool IsPlainByte(char c) {
+    return c >= 0x20 && c < 0x7F && c != '^' && c != '\\';
+}
+
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = kOnes * 0x80;
+
+// Whether a byte of `word` is below `limit` (at most 0x80); exact, as no borrow can reach a
+// byte's high bit unless a lower byte was below the limit.
+bool HasByteBelow(std::uint64_t word, unsigned char limit) {
+    return ((word - kOnes * limit) & ~word & kHighBits) != 0;
+}
+
+bool HasByte(std::uint64_t word, unsigned char c) {
+    return HasByteBelow(word ^ (kOnes * c), 1);
+}
+
+// IsPlainByte for eight bytes at once: names and numbers make up most of a drawing's text.
+bool IsPlainWord(std::uint64_t word) {
+    return (word & kHighBits) == 0 && !HasByteBelow(word, 0x20) && !HasByte(word, 0x7F) &&
+           !HasByte(word, '^') && !HasByte(word, '\\');
+}
 
 bool IsPlain(std::string_view text) {
-    for (char c : text)
-        if (!kPlainBytes[static_cast<unsigned char>(c)])
+    if (text.size() < 8)
+        return std::all_of(text.begin(), text.end(), IsPlainByte);
+    // The last word ends with the text, overlapping the one before.
+    for (std::size_t pos = 0;; pos += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + std::min(pos, text.size() - 8), 8);
+        if (!IsPlainWord(word))
             return false;
-    return true;
+        if (pos + 8 >= text.size())
+            return true;
+    }
 }
 
 // The group code right-aligned in three columns, as CAD programs write it, and its line end.
@@ -111,28 +134,31 @@ bool ScientificIsShorter(std::uint64_t value, std::size_t decimals) {
 }
 
 // The shortest round-trip text of a number with few decimals (most coordinates of a survey),
-// found without the general algorithm: the first count of decimals whose decimal reads back as
-// `value` is the shortest. Below 2^50 after scaling, the rounding of the scaled value is too
-// small to pick the wrong decimal, and only one decimal of that length reads back as `value`.
-// Returns nullptr where it cannot tell (more decimals, large or tiny magnitudes).
+// found without the general algorithm. Scaled by 10^7 (less for large magnitudes) and rounded,
+// a decimal of up to seven decimals that reads back as `value` becomes a whole number, and only
+// one does: below 2^50 the rounding of the scaling is too small to pick the wrong one. Without
+// its trailing zeros it is the shortest. Returns nullptr where it cannot tell (more decimals,
+// magnitudes of 2^50 and more) or where std::to_chars would write an exponent.
 char *ShortDecimalText(char *out, double value) {
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
     const double magnitude = std::fabs(value);
-    for (std::size_t decimals = 0; decimals < std::size(kPowersOfTen); ++decimals) {
-        const double scaled = magnitude * kPowersOfTen[decimals];
-        if (!(scaled < 0x1p50))
+    std::size_t decimals = std::size(kPowersOfTen) - 1;
+    while (magnitude * kPowersOfTen[decimals] >= 0x1p50) {
+        if (decimals == 0)
             return nullptr;
-        const double whole = std::nearbyint(scaled);
-        if (whole / kPowersOfTen[decimals] != magnitude)
-            continue;
-        const auto digits = static_cast<std::uint64_t>(whole);
-        if (ScientificIsShorter(digits, decimals))
-            return nullptr;
-        if (value < 0)
-            *out++ = '-';
-        return FixedText(out, digits, decimals);
+        --decimals;
     }
-    return nullptr;
+    const double whole = std::nearbyint(magnitude * kPowersOfTen[decimals]);
+    if (whole / kPowersOfTen[decimals] != magnitude)
+        return nullptr;
+    auto digits = static_cast<std::uint64_t>(whole);
+    for (; decimals > 0 && digits % 10 == 0; --decimals)
+        digits /= 10;
+    if (ScientificIsShorter(digits, decimals))
+        return nullptr;
+    if (value < 0)
+        *out++ = '-';
+    return FixedText(out, digits, decimals);
 }
 
 // The shortest text that reads back as `value`, as std::to_chars writes it, with a decimal point
@@ -230,12 +256,13 @@ void TDxfWriter::Real(int code, double value) {
 }
 
 void TDxfWriter::Handle(int code, std::uint64_t handle) {
-    char text[24];
-    const auto end = std::to_chars(text, text + sizeof text, handle, 16).ptr;
-    for (char *c = text; c != end; ++c)
-        if (*c >= 'a' && *c <= 'f')
-            *c = static_cast<char>(*c - 'a' + 'A');
-    Line(code, std::string_view(text, static_cast<std::size_t>(end - text)));
+    char text[16];
+    char *first = text + sizeof text;
+    do {
+        *--first = "0123456789ABCDEF"[handle & 0xF];
+        handle >>= 4;
+    } while (handle != 0);
+    Line(code, std::string_view(first, static_cast<std::size_t>(text + sizeof text - first)));
 }
 
 void TDxfWriter::Point(int code, const TPoint3 &point) {

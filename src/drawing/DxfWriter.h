@@ -68,7 +68,7 @@ private:
     std::string_view RealText(double value);
 
     std::ostream &FOut;
-    // Groups are gathered here and go to the stream in large writes: a drawing of a hundred
+    // Groups are gathered here and go to the stream in writes of 256 KB: a drawing of a hundred
     // thousand points has millions of groups, and a stream write costs far more than the copy.
     std::unique_ptr<char[]> FBuffer;
     std::size_t FUsed = 0;

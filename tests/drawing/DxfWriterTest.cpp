@@ -157,6 +157,27 @@ TEST(DxfWriter, NumbersAreTheirShortestRoundTripText) {
     EXPECT_EQ(out.str(), expected);
 }
 
+// Whatever a text holds and wherever it holds it, the writer writes it as DxfText escapes it.
+TEST(DxfWriter, TextsAreEscapedWhereverTheirSpecialBytesAre) {
+    std::vector<std::string> texts;
+    for (const std::string special : {"\n", "\x1F", "\x7F", "^", "\\U+", "\\", "é", "\xFF"})
+        for (std::size_t length = 1; length <= 20; ++length)
+            for (std::size_t at = 0; at < length; ++at)
+                texts.push_back(std::string(at, 'a') + special + std::string(length - at - 1, 'Z'));
+    texts.push_back("Elevation -4.99 to 0.00 m.");
+
+    std::ostringstream out;
+    {
+        drawing::TDxfWriter dxf(out);
+        for (const std::string &text : texts)
+            dxf.Text(1, text);
+    }
+    std::string expected;
+    for (const std::string &text : texts)
+        expected += "  1\n" + drawing::DxfText(text) + "\n";
+    EXPECT_EQ(out.str(), expected);
+}
+
 // A value longer than the writer's buffer, and the groups around it, arrive whole and in order.
 TEST(DxfWriter, LongValuesArriveWhole) {
     const std::string longText(200000, 'x');
