@@ -140,13 +140,9 @@ Variant TEntityObject::Invoke(std::string_view member, CallKind kind, std::span<
 
     const Variant &value = args[0];
     switch (id) {
-    case kLayer: {
-        const auto layer = FDrawing->FindLayer(TextArg(value));
-        if (!layer)
-            KeyNotFound();
-        entity.Layer = *layer;
+    case kLayer:
+        entity.Layer = LayerArg(*FDrawing, value);
         break;
-    }
     case kColor:
         entity.Color = static_cast<std::int16_t>(IntegerArg(value, 0, ColorByLayer));
         break;
@@ -184,13 +180,9 @@ Variant TEntityObject::Invoke(std::string_view member, CallKind kind, std::span<
     case kVerticalAlignment:
         entity.VerticalAlignment = static_cast<std::int8_t>(IntegerArg(value, 0, 3));
         break;
-    case kStyleName: {
-        const auto style = FDrawing->FindStyle(TextArg(value));
-        if (!style)
-            KeyNotFound();
-        entity.Style = *style;
+    case kStyleName:
+        entity.Style = StyleArg(*FDrawing, value);
         break;
-    }
     case kRotation:
         entity.Rotation = NormalAngle(NumberArg(value));
         break;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 namespace drawing {
@@ -15,23 +16,27 @@ namespace {
 
 // Whether `member` is `folded` in any letter case. `folded` holds lower-case ASCII letters only,
 // so setting bit 0x20 of a byte of `member` gives that letter exactly when the byte is the letter
-// in either case; eight bytes are compared at a time.
+// in either case. Eight bytes are compared at a time, the last eight (overlapping the ones
+// before) ending the name.
 bool SameLetters(std::string_view member, std::string_view folded) {
-    constexpr std::uint64_t kCaseBits = 0x2020202020202020u;
     const std::size_t size = member.size();
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
+    if (size < 8) {
+        for (std::size_t i = 0; i < size; ++i)
+            if ((member[i] | 0x20) != folded[i])
+                return false;
+        return true;
+    }
+    for (std::size_t pos = 0;; pos += 8) {
+        const std::size_t at = std::min(pos, size - 8);
         std::uint64_t a;
         std::uint64_t b;
-        std::memcpy(&a, member.data() + i, 8);
-        std::memcpy(&b, folded.data() + i, 8);
-        if ((a | kCaseBits) != b)
+        std::memcpy(&a, member.data() + at, 8);
+        std::memcpy(&b, folded.data() + at, 8);
+        if ((a | 0x2020202020202020u) != b)
             return false;
+        if (pos + 8 >= size)
+            return true;
     }
-    for (; i < size; ++i)
-        if ((member[i] | 0x20) != folded[i])
-            return false;
-    return true;
 }
 
 bool IsLetter(char c) {
@@ -110,6 +115,36 @@ std::int32_t IntegerArg(const Variant &arg, std::int32_t min, std::int32_t max) 
     if (value < min || value > max)
         InvalidArgument();
     return value;
+}
+
+namespace {
+
+// Looks the name in `arg` up with `find`. A run names a layer several times a point, so a name no
+// longer than a symbol table allows is converted on the stack rather than into a new string.
+template <typename TFind> std::uint32_t NamedArg(const Variant &arg, TFind find) {
+    constexpr std::size_t kLongestName = 255;
+    const std::u16string &name = arg.AsString();
+    std::optional<std::uint32_t> found;
+    if (name.size() <= kLongestName) {
+        char utf8[3 * kLongestName];
+        const char *end = automation::Utf16ToUtf8(name, utf8);
+        found = find(std::string_view(utf8, static_cast<std::size_t>(end - utf8)));
+    } else {
+        found = find(automation::Utf16ToUtf8(name));
+    }
+    if (!found)
+        KeyNotFound();
+    return *found;
+}
+
+} // namespace
+
+std::uint32_t LayerArg(const TDrawing &drawing, const Variant &arg) {
+    return NamedArg(arg, [&](std::string_view name) { return drawing.FindLayer(name); });
+}
+
+std::uint32_t StyleArg(const TDrawing &drawing, const Variant &arg) {
+    return NamedArg(arg, [&](std::string_view name) { return drawing.FindStyle(name); });
 }
 
 TPoint3 PointArg(const Variant &arg) {

@@ -50,6 +50,9 @@ std::string TextArg(const Variant &arg); // UTF-8
 double NumberArg(const Variant &arg);
 std::int32_t IntegerArg(const Variant &arg, std::int32_t min, std::int32_t max);
 TPoint3 PointArg(const Variant &arg); // an array of exactly three doubles
+// The drawing's layer or text style that a text argument names; "Key not found" if none.
+std::uint32_t LayerArg(const TDrawing &drawing, const Variant &arg);
+std::uint32_t StyleArg(const TDrawing &drawing, const Variant &arg);
 
 Variant TextValue(std::string_view text);
 Variant PointValue(const TPoint3 &point);

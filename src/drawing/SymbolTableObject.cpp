@@ -54,13 +54,8 @@ Variant TSymbolTableObject::Invoke(std::string_view member, CallKind kind,
     case kItem: {
         ExpectMethod(kind, args, 1);
         const std::size_t count = layers ? FDrawing->Layers().size() : FDrawing->Styles().size();
-        if (args[0].Deref().Type() == automation::VarType::BStr) {
-            const std::string name = TextArg(args[0]);
-            const auto found = layers ? FDrawing->FindLayer(name) : FDrawing->FindStyle(name);
-            if (!found)
-                KeyNotFound();
-            return Entry(*found);
-        }
+        if (args[0].Deref().Type() == automation::VarType::BStr)
+            return Entry(layers ? LayerArg(*FDrawing, args[0]) : StyleArg(*FDrawing, args[0]));
         const std::int32_t index = args[0].AsInt();
         if (index < 0 || static_cast<std::size_t>(index) >= count)
             InvalidArgument();
