@@ -3,6 +3,7 @@
 #include "automation/Variant.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -65,13 +66,23 @@ bool IsPlain(std::string_view text) {
     }
 }
 
-// The group code right-aligned in three columns, as CAD programs write it, and its line end.
+// The lines of the group codes below 1000 (all that a drawing of ours uses), right-aligned in
+// three columns as CAD programs write them: "  0\n", " 10\n", "100\n".
+constexpr auto kCodeLines = [] {
+    std::array<std::array<char, 4>, 1000> lines{};
+    for (int code = 0; code < 1000; ++code) {
+        lines[code][0] = code >= 100 ? static_cast<char>('0' + code / 100) : ' ';
+        lines[code][1] = code >= 10 ? static_cast<char>('0' + code / 10 % 10) : ' ';
+        lines[code][2] = static_cast<char>('0' + code % 10);
+        lines[code][3] = '\n';
+    }
+    return lines;
+}();
+
+// The group code's line at `out`; returns its end.
 char *GroupCode(char *out, int code) {
     if (code >= 0 && code < 1000) {
-        out[0] = code >= 100 ? static_cast<char>('0' + code / 100) : ' ';
-        out[1] = code >= 10 ? static_cast<char>('0' + code / 10 % 10) : ' ';
-        out[2] = static_cast<char>('0' + code % 10);
-        out[3] = '\n';
+        std::memcpy(out, kCodeLines[code].data(), 4);
         return out + 4;
     }
     char number[12];
@@ -210,20 +221,29 @@ void TDxfWriter::Flush() {
 }
 
 void TDxfWriter::Line(int code, std::string_view value) {
-    if (FUsed + kLongestCode + value.size() + 1 > kBufferSize)
-        Flush();
-    char *out = GroupCode(FBuffer.get() + FUsed, code);
-    if (kLongestCode + value.size() + 1 > kBufferSize) {
-        // A value longer than the buffer goes to the stream directly.
-        FUsed = static_cast<std::size_t>(out - FBuffer.get());
-        Flush();
-        FOut.write(value.data(), static_cast<std::streamsize>(value.size()));
-        out = FBuffer.get();
-    } else {
-        out = std::copy(value.begin(), value.end(), out);
+    if (FUsed + kLongestCode + value.size() + 1 > kBufferSize) {
+        LineBeyondBuffer(code, value);
+        return;
     }
-    *out++ = '\n';
-    FUsed = static_cast<std::size_t>(out - FBuffer.get());
+    char *out = GroupCode(FBuffer.get() + FUsed, code);
+    if (!value.empty())
+        std::memcpy(out, value.data(), value.size());
+    out[value.size()] = '\n';
+    FUsed = static_cast<std::size_t>(out + value.size() + 1 - FBuffer.get());
+}
+
+void TDxfWriter::LineBeyondBuffer(int code, std::string_view value) {
+    Flush();
+    if (kLongestCode + value.size() + 1 <= kBufferSize) {
+        Line(code, value);
+        return;
+    }
+    // A value longer than the buffer goes to the stream directly.
+    FUsed = static_cast<std::size_t>(GroupCode(FBuffer.get(), code) - FBuffer.get());
+    Flush();
+    FOut.write(value.data(), static_cast<std::streamsize>(value.size()));
+    FBuffer[0] = '\n';
+    FUsed = 1;
 }
 
 void TDxfWriter::Text(int code, std::string_view utf8) {

@@ -65,6 +65,8 @@ private:
     };
 
     void Line(int code, std::string_view value);
+    // A line that does not fit in what is left of the buffer.
+    void LineBeyondBuffer(int code, std::string_view value);
     std::string_view RealText(double value);
 
     std::ostream &FOut;

@@ -178,21 +178,25 @@ TEST(DxfWriter, TextsAreEscapedWhereverTheirSpecialBytesAre) {
     EXPECT_EQ(out.str(), expected);
 }
 
-// A value longer than the writer's buffer, and the groups around it, arrive whole and in order.
+// Values longer than the writer's buffer, and groups that cross its end, arrive whole and in
+// order.
 TEST(DxfWriter, LongValuesArriveWhole) {
-    const std::string longText(200000, 'x');
+    const std::string longText(300000, 'x'); // longer than the buffer
+    const std::string wideText(250000, 'y'); // fits only in an empty buffer
     std::ostringstream out;
     {
         drawing::TDxfWriter dxf(out);
-        for (int i = 0; i < 5000; ++i)
+        for (int i = 0; i < 100000; ++i)
             dxf.Int(70, i);
         dxf.Text(1, longText);
+        dxf.Int(70, 1);
+        dxf.Text(3, wideText);
         dxf.Text(0, "EOF");
     }
     std::string expected;
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 100000; ++i)
         expected += " 70\n" + std::to_string(i) + "\n";
-    expected += "  1\n" + longText + "\n  0\nEOF\n";
+    expected += "  1\n" + longText + "\n 70\n1\n  3\n" + wideText + "\n  0\nEOF\n";
     EXPECT_EQ(out.str(), expected);
 }
 
