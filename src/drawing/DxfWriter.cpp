@@ -178,8 +178,8 @@ char *ShortestText(char *out, double value) {
     char *end = ShortDecimalText(out, value);
     if (!end)
         end = std::to_chars(out, out + 26, value).ptr;
-    if (std::string_view(out, static_cast<std::size_t>(end - out)).find_first_of(".en") ==
-        std::string_view::npos) {
+    const auto marksNotation = [](char c) { return c == '.' || c == 'e' || c == 'n'; };
+    if (std::none_of(out, end, marksNotation)) {
         *end++ = '.';
         *end++ = '0';
     }
