@@ -62,8 +62,7 @@ TfrmFileProps::TfrmFileProps(QWidget *owner)
     for (const char *text :
          {"Point No.,Northing,Easting,Elevation,Description", "Northing,Easting,Elevation",
           "Easting,Northing,Elevation", "Point No.,Easting,Northing,Elevation,Description"}) {
-        auto *item = new QListWidgetItem(QString::fromLatin1(text), lstFormatType);
-        item->setSizeHint(QSize(0, ListItemHeight));
+        new QListWidgetItem(QString::fromLatin1(text), lstFormatType);
     }
     lstFormatType->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstFormatType->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -92,6 +91,10 @@ void TfrmFileProps::FitToFont() {
         captionsRight = std::max(captionsRight, label->geometry().right());
     }
     const int shift = std::max(0, captionsRight + CaptionGap - ControlLeft);
+    // Items are 13 high by design, or as high as the font's lines where those are taller.
+    const int itemHeight = std::max(ListItemHeight, lstFormatType->fontMetrics().height());
+    for (int i = 0; i < lstFormatType->count(); ++i)
+        lstFormatType->item(i)->setSizeHint(QSize(0, itemHeight));
     int longestItem = 0;
     for (int i = 0; i < lstFormatType->count(); ++i)
         longestItem = std::max(longestItem, lstFormatType->fontMetrics().horizontalAdvance(
