@@ -1,15 +1,14 @@
 // The drawing the built-in drawing server holds: layers, text styles and the entities of model
-// space, in the order they were made. Entities are plain records in a deque of blocks, so that a
-// run of several hundred thousand of them stays compact and growing never copies (or touches
-// again) the ones already made; the dispatch objects handed to clients are only handles
-// (drawing + index).
+// space, in the order they were made. Entities are plain records in large blocks (see
+// TEntityList); the dispatch objects handed to clients are only handles (drawing + index).
 #pragma once
 
+#include "Entity.h"
+#include "EntityList.h"
 #include "NameIndex.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,36 +16,6 @@
 #include <vector>
 
 namespace drawing {
-
-struct TPoint3 {
-    double X = 0;
-    double Y = 0;
-    double Z = 0;
-    bool operator==(const TPoint3 &) const = default;
-};
-
-enum class TEntityKind : std::uint8_t { Text, Point, Line };
-
-// Colour index 256 takes the layer's colour, 0 the block's; 1..255 are the CAD palette.
-constexpr std::int16_t ColorByLayer = 256;
-
-struct TEntity {
-    TEntityKind Kind = TEntityKind::Text;
-    std::int8_t HorizontalAlignment = 0; // 0 left, 1 center, 2 right, 3 aligned, 4 middle, 5 fit
-    std::int8_t VerticalAlignment = 0;   // 0 baseline, 1 bottom, 2 middle, 3 top
-    std::int16_t Color = ColorByLayer;
-    std::uint32_t Layer = 0; // index into TDrawing::Layers()
-    std::uint32_t Style = 0; // index into TDrawing::Styles(); texts only
-    double Height = 0;       // texts only
-    double Rotation = 0;     // radians, in [0, 2 pi)
-    double ObliqueAngle = 0; // radians, in [0, 2 pi)
-    TPoint3 First;           // text insertion point, point position, line start
-    TPoint3 Second;          // text alignment point, line end
-    std::string Text;        // UTF-8; texts only
-
-    // Left on the baseline: the only alignment that places a text by its insertion point alone.
-    bool LeftBaseline() const { return HorizontalAlignment == 0 && VerticalAlignment == 0; }
-};
 
 struct TLayer {
     std::string Name; // UTF-8, as first added
@@ -71,7 +40,7 @@ public:
 
     const std::vector<TLayer> &Layers() const { return FLayers; }
     const std::vector<TTextStyle> &Styles() const { return FStyles; }
-    const std::deque<TEntity> &Entities() const { return FEntities; }
+    const TEntityList &Entities() const { return FEntities; }
 
     // Names are matched without regard to (ASCII) letter case, as CAD programs do.
     std::optional<std::uint32_t> FindLayer(std::string_view name) const;
@@ -96,7 +65,7 @@ public:
 private:
     std::vector<TLayer> FLayers;
     std::vector<TTextStyle> FStyles;
-    std::deque<TEntity> FEntities;
+    TEntityList FEntities;
     TNameIndex FLayerIndex;
     TNameIndex FStyleIndex;
     std::vector<std::pair<std::size_t, TDrawingObserver>> FObservers;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <functional>
@@ -121,6 +122,37 @@ TEST(DrawingNames, MatchInAnyAsciiLetterCaseOnly) {
         EXPECT_FALSE(drawing.FindStyle(b)) << a << " / " << b;
         EXPECT_EQ(drawing.FindStyle(a), drawing.AddStyle(a));
     }
+}
+
+// Entities stay where they were made, in order, across the blocks that hold them.
+TEST(DrawingEntities, KeepTheirOrderAndContentAsTheDrawingGrows) {
+    drawing::TDrawing drawing;
+    constexpr std::size_t kCount = 50000; // several blocks
+    for (std::size_t i = 0; i < kCount; ++i) {
+        drawing::TEntity entity;
+        entity.First.X = static_cast<double>(i);
+        entity.Text =
+            std::to_string(i) + (i % 3 == 0 ? std::string(40, 'x') : ""); // some on the heap
+        EXPECT_EQ(drawing.AddEntity(std::move(entity)), i);
+    }
+    const drawing::TEntity &first = drawing.Entities()[0];
+    drawing.Entity(kCount - 1).Text = "last";
+
+    ASSERT_EQ(drawing.Entities().size(), kCount);
+    std::size_t index = 0;
+    for (const drawing::TEntity &entity : drawing.Entities()) {
+        ASSERT_EQ(entity.First.X, static_cast<double>(index));
+        if (index + 1 < kCount) {
+            ASSERT_EQ(entity.Text.substr(0, entity.Text.find('x')), std::to_string(index));
+        }
+        ++index;
+    }
+    EXPECT_EQ(index, kCount);
+    EXPECT_EQ(&first, &drawing.Entities()[0]); // never moved
+    EXPECT_EQ(drawing.Entities().back().Text, "last");
+    EXPECT_EQ(std::count_if(drawing.Entities().begin(), drawing.Entities().end(),
+                            [](const drawing::TEntity &e) { return e.Text.size() > 40; }),
+              static_cast<std::ptrdiff_t>((kCount + 2) / 3));
 }
 
 TEST_F(Server, NewEntitiesAreOnLayerZeroWithColourByLayer) {
