@@ -21,8 +21,8 @@ namespace {
 
 using namespace drawing;
 
-TDrawing Annotated(int points) {
-    TDrawing drawing;
+// A drawing keeps its entities where they were made, so it is filled in place.
+void Annotate(TDrawing &drawing, int points) {
     for (int i = 0; i < points; ++i) {
         const double x = 1000 + (i % 500) * 5.0;
         const double y = 2000 + (i / 500) * 5.0;
@@ -45,11 +45,11 @@ TDrawing Annotated(int points) {
         point.First = {x, y, 0};
         drawing.AddEntity(point);
     }
-    return drawing;
 }
 
 void WriteSvgOfPoints(benchmark::State &state) {
-    const TDrawing drawing = Annotated(static_cast<int>(state.range(0)));
+    TDrawing drawing;
+    Annotate(drawing, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         std::ostringstream out;
         WriteSvg(drawing, out);
@@ -62,7 +62,8 @@ BENCHMARK(WriteSvgOfPoints)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecon
 #ifdef ALTURO_BENCH_WINDOW
 // The whole drawing fitted into a window, and one zoomed in on a corner of it.
 void PaintWindow(benchmark::State &state) {
-    const TDrawing drawing = Annotated(static_cast<int>(state.range(0)));
+    TDrawing drawing;
+    Annotate(drawing, static_cast<int>(state.range(0)));
     TPictureFrame frame = TPictureFrame::Fit(DrawingExtents(drawing), 1000, 700);
     frame.Scale *= static_cast<double>(state.range(1));
     QImage image(1000, 700, QImage::Format_RGB32);
