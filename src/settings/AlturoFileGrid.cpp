@@ -28,7 +28,7 @@ const THeaderTexts EastingFirstHeaders = {"Point\rNo.", "Easting\r(m.)", "Northi
 QString HeaderLines(const std::string &text) {
     TGetTokens tokens;
     tokens.SourceText = text;
-    tokens.Delimiter = "\r";
+    tokens.Delimiter = '\r';
     const std::vector<std::string> &lines = tokens.Tokenize();
     if (lines.empty() || lines.size() > 2)
         return {};
