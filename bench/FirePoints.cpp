@@ -9,7 +9,7 @@
 #include "drawing/DrawingDxf.h"
 #include "drawing/DrawingServer.h"
 
-#include <sys/resource.h>
+#include "ProcessClock.h"
 
 #include <chrono>
 #include <cstdio>
@@ -18,25 +18,6 @@
 #include <string>
 
 namespace {
-
-double Seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-// User and system time of this process: on a busy machine the wall clock also counts the time
-// other processes had the processor.
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double PeakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
 
 // The points of fire_ezdxf.py: a 400-wide grid, every elevation negative with a decimal part.
 TAlturoNodeList MakePoints(int count) {

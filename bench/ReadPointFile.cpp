@@ -4,7 +4,7 @@
 // --status assigns the line listener, as the window does, so its cost is in the figure.
 #include "points/AlturoFileManager.h"
 
-#include <sys/resource.h>
+#include "ProcessClock.h"
 
 #include <chrono>
 #include <cstdio>
@@ -14,24 +14,6 @@
 #include <string>
 
 namespace {
-
-double Seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-// Processor time of this process, user and system: on a shared machine the fairer figure.
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double PeakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
 
 // The floor under any reader: the file's bytes in the reader's block size, and nothing done.
 double ReadBytesOnly(const char *path, std::size_t &bytes) {
