@@ -1,6 +1,8 @@
 // Runs the built alturo-batch as a user would and looks at what it prints and how it exits.
 #include <gtest/gtest.h>
 
+#include "FileText.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -27,13 +29,6 @@ struct TRun {
     std::string Out;
     std::string Err;
 };
-
-std::string Slurp(const std::filesystem::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The C locale, so that the regional separators are the same on every machine.
 TRun RunBatch(const std::vector<std::string> &args) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "FileText.h"
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -16,13 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string Data = ALTURO_BATCH_TEST_DATA;
-
-std::string Slurp(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::size_t Count(const std::string &text, const std::regex &pattern) {
     return static_cast<std::size_t>(

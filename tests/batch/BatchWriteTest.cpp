@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "FileText.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,13 +24,6 @@ using ::testing::HasSubstr;
 namespace {
 
 const std::string Data = ALTURO_BATCH_TEST_DATA;
-
-std::string Slurp(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The values of a JSON field in each line of check_dxf.py's output that has it.
 std::vector<std::string> Field(const std::string &json, const std::string &name) {
