@@ -21,12 +21,10 @@ namespace {
 
 // The points of fire_ezdxf.py: a 400-wide grid, every elevation negative with a decimal part.
 TAlturoNodeList MakePoints(int count) {
-    TAlturoNodeList nodes(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        nodes[i].Northing = 1000 + (i / 400) * 4.0;
-        nodes[i].Easting = 500 + (i % 400) * 4.0;
-        nodes[i].Elevation = -((i % 50) + (1 + i % 97) / 100.0);
-    }
+    TAlturoNodeList nodes;
+    for (int i = 0; i < count; ++i)
+        nodes.push_back(TAlturoNodeRef{{}, 1000 + (i / 400) * 4.0, 500 + (i % 400) * 4.0,
+                                       -((i % 50) + (1 + i % 97) / 100.0), {}});
     return nodes;
 }
 

@@ -21,14 +21,13 @@ constexpr int ViewHeight = 700;
 
 const TAlturoNodeList &MillionPoints() {
     static const TAlturoNodeList points = [] {
-        TAlturoNodeList list(1'000'000);
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            TAlturoNode &point = list[i];
-            point.PointNo = "P" + std::to_string(i + 1);
-            point.Northing = 1'500'000.0 + static_cast<double>(i) * 0.25;
-            point.Easting = 650'000.0 + static_cast<double>(i % 977) * 0.5;
-            point.Elevation = 100.0 + static_cast<double>(i % 1013) / 100.0;
-            point.Description = i % 3 == 0 ? "kerb" : "";
+        TAlturoNodeList list;
+        for (std::size_t i = 0; i < 1'000'000; ++i) {
+            const std::string number = "P" + std::to_string(i + 1);
+            list.push_back(TAlturoNodeRef{number, 1'500'000.0 + static_cast<double>(i) * 0.25,
+                                          650'000.0 + static_cast<double>(i % 977) * 0.5,
+                                          100.0 + static_cast<double>(i % 1013) / 100.0,
+                                          i % 3 == 0 ? "kerb" : ""});
         }
         return list;
     }();
@@ -86,12 +85,12 @@ void BM_QTableWidget(benchmark::State &state) {
         table->setColumnCount(5);
         table->setRowCount(static_cast<int>(points.size()));
         for (int row = 0; row < table->rowCount(); ++row) {
-            const TAlturoNode &point = points[row];
-            table->setItem(row, 0, new QTableWidgetItem(QString::fromStdString(point.PointNo)));
+            const TAlturoNodeRef point = points[row];
+            table->setItem(row, 0, new QTableWidgetItem(QString::fromUtf8(point.PointNo)));
             table->setItem(row, 1, new QTableWidgetItem(coordinate(point.Northing)));
             table->setItem(row, 2, new QTableWidgetItem(coordinate(point.Easting)));
             table->setItem(row, 3, new QTableWidgetItem(coordinate(point.Elevation)));
-            table->setItem(row, 4, new QTableWidgetItem(QString::fromStdString(point.Description)));
+            table->setItem(row, 4, new QTableWidgetItem(QString::fromUtf8(point.Description)));
         }
         Show(*table);
         return table;

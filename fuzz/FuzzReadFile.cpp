@@ -37,7 +37,7 @@ void CheckOutcome(const TAlturoFileManager &reader,
             info.LastIndex != info.PointCount - 1 || info.MinElevation > info.MaxElevation)
             std::abort();
     }
-    for (const TAlturoNode &node : reader.Nodes)
+    for (const TAlturoNodeRef node : reader.Nodes)
         if (!std::isfinite(node.Elevation) ||
             (!rejection && (node.Elevation < reader.FileInfo.MinElevation ||
                             node.Elevation > reader.FileInfo.MaxElevation)))

@@ -81,7 +81,7 @@ void WritePointList(std::ostream &out, const TAlturoNodeList &points, TPointLayo
         << (eastingFirst ? "Easting (m.)\tNorthing (m.)" : "Northing (m.)\tEasting (m.)")
         << "\tElevation (m.)\tDescription\n";
     std::size_t running = 0;
-    for (const TAlturoNode &point : points) {
+    for (const TAlturoNodeRef point : points) {
         ++running;
         if (HasPointNumbers(layout))
             out << point.PointNo;

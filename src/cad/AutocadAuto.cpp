@@ -204,7 +204,7 @@ void TAutocadAuto::FirePoints() {
 
     std::size_t i = 0;
     while (i < count && !FAbort) {
-        const TAlturoNode &node = (*Nodes)[i];
+        const TAlturoNodeRef node = (*Nodes)[i];
         TSurveyPoint p{node.Northing, node.Easting, node.Elevation};
         try {
             FirePoint(p);

@@ -5,7 +5,7 @@
 
 #include "SurveyTools.h"
 #include "automation/Dispatch.h"
-#include "points/AlturoDef.h"
+#include "points/AlturoNodeList.h"
 #include "settings/AlturoSettings.h"
 
 #include <cstdint>

@@ -1,10 +1,12 @@
 // The small records the rest of Alturo passes around: one surveyed point, one colour band, and
-// the error the line parser raises for a line with too few fields.
+// the error the line parser raises for a line with too few fields. The point list is in
+// AlturoNodeList.h.
 #pragma once
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One surveyed point as read from a point file. Strings are UTF-8.
@@ -16,9 +18,15 @@ struct TAlturoNode {
     std::string Description; // trimmed; empty when the line has none
 };
 
-// The point list: file order, owned by the reader that filled it. Everyone else holds a
-// pointer to it that stays valid until that reader is discarded.
-using TAlturoNodeList = std::vector<TAlturoNode>;
+// One point of a point list (TAlturoNodeList), read in place: the texts are views into the
+// list and stay valid as long as the list holds its points.
+struct TAlturoNodeRef {
+    std::string_view PointNo;
+    double Northing = 0.0;
+    double Easting = 0.0;
+    double Elevation = 0.0;
+    std::string_view Description;
+};
 
 // One elevation band; both bounds are inclusive.
 struct TColorBand {

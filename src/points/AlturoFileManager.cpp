@@ -80,8 +80,8 @@ std::uint64_t SizeOf(const std::filesystem::path &path) {
     return error ? 0 : size;
 }
 
-// A million records take 88 MB, and writing them first costs one page fault for every 4 KB:
-// on a virtual machine that is most of the time of a whole read. Linux can back the list with
+// A million points take some 55 MB, and writing them first costs one page fault for every
+// 4 KB: on a virtual machine that is much of the time of a whole read. Linux can back the list with
 // 2 MB pages instead when asked, some fifty faults in place of twenty thousand. The request is a
 // hint: refused or unknown, it changes nothing but the speed, and elsewhere it is not made.
 void AdviseLargePages(const void *data, std::size_t bytes) {
@@ -99,13 +99,6 @@ void AdviseLargePages(const void *data, std::size_t bytes) {
     (void)data;
     (void)bytes;
 #endif
-}
-
-// The lines of a block, empty ones included; a file of lone CR line ends has no LF.
-std::size_t CountLineEnds(std::string_view block) {
-    const auto lineFeeds = std::count(block.begin(), block.end(), '\n');
-    return static_cast<std::size_t>(lineFeeds != 0 ? lineFeeds
-                                                   : std::count(block.begin(), block.end(), '\r'));
 }
 
 // The busy state is switched off on every way out of a read, an exception included.
@@ -127,25 +120,23 @@ private:
 };
 
 // The fields are taken in the order in which they stand in the line, so that the first number
-// that does not convert is the one reported, with the fields before it already stored.
-template <class Fields>
-void ParseFields(TPointLayout layout, const Fields &fields, TAlturoNode &node,
+// that does not convert is the one reported. Node is a TAlturoNode, or a TAlturoNodeRef whose
+// texts stay views into the line.
+template <class Fields, class Node>
+void ParseFields(TPointLayout layout, const Fields &fields, Node &node,
                  const TFloatReader &numbers) {
     const TLayoutRule &rule = RuleOf(layout);
     if (fields.size() < rule.FewestFields)
         throw ECSVExceptionError(rule.Message);
     std::size_t next = 0;
     if (rule.HasPointNo)
-        node.PointNo.assign(TrimControl(fields[next++]));
+        node.PointNo = TrimControl(fields[next++]);
     double &first = rule.NorthingFirst ? node.Northing : node.Easting;
     double &second = rule.NorthingFirst ? node.Easting : node.Northing;
     first = numbers.Read(fields[next++]);
     second = numbers.Read(fields[next++]);
     node.Elevation = numbers.Read(fields[next++]);
-    if (next < fields.size())
-        node.Description.assign(TrimControl(fields[next]));
-    else
-        node.Description.clear();
+    node.Description = next < fields.size() ? TrimControl(fields[next]) : std::string_view();
 }
 
 std::string ConversionMessage(const std::string &path, std::int32_t lineNo) {
@@ -215,8 +206,11 @@ public:
             return true;
         if (Count == std::numeric_limits<std::int32_t>::max())
             throw EInOutError(SystemErrorText(EFBIG));
+        // A line the list could not hold a text of is no point line at all.
+        if (line.size() > TAlturoNodeList::LongestText)
+            throw EInOutError(SystemErrorText(EFBIG));
         ++Count;
-        TAlturoNode node;
+        TAlturoNodeRef node;
         FReader.FFields.Split(line, FMostFields);
         try {
             ParseFields(FLayout, FReader.FFields, node, FNumbers);
@@ -231,7 +225,7 @@ public:
         }
         TakeIntoRange(node.Elevation);
         ReportLine();
-        FReader.Nodes.push_back(std::move(node));
+        FReader.Nodes.push_back(node);
         return true;
     }
 
@@ -323,7 +317,7 @@ std::optional<TReadRejection> TAlturoFileManager::ReadBlocks(const std::string &
     RuleOf(layout); // an unknown layout is refused before anything changes
     TBusyGuard busy(OnBusy);
     Layout = layout;
-    TAlturoNodeList().swap(Nodes);
+    Nodes.clear();
     FileInfo.FileLoaded = true;
     try {
         std::string_view block = nextBlock(); // the first block opens the file
@@ -331,14 +325,11 @@ std::optional<TReadRejection> TAlturoFileManager::ReadBlocks(const std::string &
             OnFileOpen(*this, " Reading file : " + path);
         TLinePass pass(*this, layout, path);
         TLineReader lines;
-        bool reserved = false;
-        for (; !block.empty(); block = nextBlock()) {
-            if (!reserved) {
-                reserved = true;
-                ReserveFromDensity(CountLineEnds(block), block.size(), sizeHint);
-            }
+        for (bool first = true; !block.empty(); block = nextBlock(), first = false) {
             if (!lines.Feed(block, pass))
                 break;
+            if (first)
+                ReserveFromDensity(block.size(), sizeHint);
         }
         lines.Finish(pass);
         FileName = path;
@@ -356,22 +347,26 @@ std::optional<TReadRejection> TAlturoFileManager::ReadBlocks(const std::string &
 }
 
 // Growing the list by doubling would, at its last step, hold the old and the new storage at
-// once: half again the memory of the points, and every record written twice. The line density
-// of the first block, counted before any of its lines is read, tells how many points the whole
-// file holds, so the list is sized once instead.
-void TAlturoFileManager::ReserveFromDensity(std::size_t lines, std::size_t bytes,
-                                            std::uint64_t fileSize) {
-    if (lines == 0 || bytes == 0 || fileSize <= bytes)
+// once: half again the memory of the points, and every point written twice. The points of the
+// first block tell how many the whole file holds, so the list is sized once instead, after that
+// block. The texts of a line are never longer than the line, so the rest of the file bounds
+// theirs: that room costs address space, and memory only where texts are written.
+void TAlturoFileManager::ReserveFromDensity(std::size_t bytes, std::uint64_t fileSize) {
+    if (Nodes.empty() || bytes == 0 || fileSize <= bytes)
         return;
-    // A little over the density's count, so that a file whose later lines run slightly shorter
+    // A little over the density's figures, so that a file whose later lines run slightly longer
     // still fits; never more than the file can hold.
-    const double density = static_cast<double>(lines) / static_cast<double>(bytes);
-    const double estimate = std::min(density * static_cast<double>(fileSize) * (1.0 + 1.0 / 32),
-                                     static_cast<double>(fileSize / ShortestAcceptedLine + 1));
-    if (estimate >= static_cast<double>(Nodes.max_size()))
+    const std::uint64_t rest = fileSize - bytes;
+    const double points = std::min(static_cast<double>(Nodes.size()) * (1.0 + 1.0 / 32) *
+                                       static_cast<double>(rest) / static_cast<double>(bytes),
+                                   static_cast<double>(rest / ShortestAcceptedLine + 1));
+    if (rest > std::numeric_limits<std::size_t>::max() / 2)
         return;
-    Nodes.reserve(static_cast<std::size_t>(estimate));
-    AdviseLargePages(Nodes.data(), Nodes.capacity() * sizeof(TAlturoNode));
+    Nodes.reserve(static_cast<std::size_t>(points), static_cast<std::size_t>(rest));
+    const TAlturoNodeList::TStorage records = Nodes.RecordStorage();
+    const TAlturoNodeList::TStorage texts = Nodes.TextStorage();
+    AdviseLargePages(records.Data, records.Bytes);
+    AdviseLargePages(texts.Data, texts.Bytes);
 }
 
 void TAlturoFileManager::ParseLine(TPointLayout layout, const std::vector<std::string> &fields,

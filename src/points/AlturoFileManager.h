@@ -6,6 +6,7 @@
 #pragma once
 
 #include "AlturoDef.h"
+#include "AlturoNodeList.h"
 #include "FormatSettings.h"
 #include "LineFields.h"
 
@@ -103,7 +104,7 @@ private:
     std::optional<TReadRejection> ReadBlocks(const std::string &path, TPointLayout layout,
                                              std::uint64_t sizeHint, const TBlockSource &nextBlock);
 
-    void ReserveFromDensity(std::size_t lines, std::size_t bytes, std::uint64_t fileSize);
+    void ReserveFromDensity(std::size_t bytes, std::uint64_t fileSize);
 
     TLineFields FFields; // reused from line to line
 };

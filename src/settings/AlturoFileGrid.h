@@ -7,7 +7,7 @@
 // row, row 1 the first point.
 #pragma once
 
-#include "points/AlturoDef.h"
+#include "points/AlturoNodeList.h"
 #include "points/FormatSettings.h"
 
 #include <QFont>

@@ -77,7 +77,7 @@ void TAlturoSettings::FindElevationRange() {
         FMaxElevation = 0.0;
         return;
     }
-    const auto [lowest, highest] = std::ranges::minmax(*FPoints, {}, &TAlturoNode::Elevation);
+    const auto [lowest, highest] = std::ranges::minmax(*FPoints, {}, &TAlturoNodeRef::Elevation);
     FMinElevation = lowest.Elevation;
     FMaxElevation = highest.Elevation;
 }

@@ -3,7 +3,7 @@
 // the writer reads. Fields are public and keep their historical names.
 #pragma once
 
-#include "points/AlturoDef.h"
+#include "points/AlturoNodeList.h"
 #include "points/FormatSettings.h"
 #include "settings/ColorPalette.h"
 

@@ -90,11 +90,11 @@ void TPointTableModel::SetHeaderLines(const std::array<QString, ColumnCount> &li
 QString TPointTableModel::CellText(int row, int column) const {
     if (FPoints == nullptr || row < 0 || static_cast<std::size_t>(row) >= FPoints->size())
         return {};
-    const TAlturoNode &point = (*FPoints)[row];
+    const TAlturoNodeRef point = (*FPoints)[row];
     const bool eastingFirst = EastingFirst(FLayout);
     switch (column) {
     case 0:
-        return HasPointNumbers(FLayout) ? QString::fromStdString(point.PointNo)
+        return HasPointNumbers(FLayout) ? QString::fromUtf8(point.PointNo)
                                         : QString::number(row + 1);
     case 1:
         return Coordinate(eastingFirst ? point.Easting : point.Northing, FormatSettings);
@@ -103,7 +103,7 @@ QString TPointTableModel::CellText(int row, int column) const {
     case 3:
         return Coordinate(point.Elevation, FormatSettings);
     case 4:
-        return QString::fromStdString(point.Description);
+        return QString::fromUtf8(point.Description);
     default:
         return {};
     }

@@ -3,7 +3,7 @@
 // so a file of a million points costs no more than its point list.
 #pragma once
 
-#include "points/AlturoDef.h"
+#include "points/AlturoNodeList.h"
 #include "points/FormatSettings.h"
 
 #include <QAbstractTableModel>

@@ -97,7 +97,7 @@ TEST(HostileInput, Regressions) {
             TAlturoFileManager reader;
             const auto rejection = reader.ReadFile(entry.path().string(), layout);
             EXPECT_NE(reader.FileInfo.FileLoaded, rejection.has_value()) << entry.path();
-            for (const TAlturoNode &node : reader.Nodes)
+            for (const TAlturoNodeRef node : reader.Nodes)
                 EXPECT_TRUE(std::isfinite(node.Elevation)) << entry.path();
         }
     }

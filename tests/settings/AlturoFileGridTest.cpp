@@ -203,9 +203,9 @@ TEST_F(GridTest, EveryHeaderSectionShowsItsText) {
 }
 
 TEST_F(GridTest, AMillionPointsLoadAsAMillionRows) {
-    TAlturoNodeList million(1'000'000);
-    for (std::size_t i = 0; i < million.size(); ++i)
-        million[i].Elevation = static_cast<double>(i) / 1000.0;
+    TAlturoNodeList million;
+    for (std::size_t i = 0; i < 1'000'000; ++i)
+        million.push_back(TAlturoNodeRef{{}, 0.0, 0.0, static_cast<double>(i) / 1000.0, {}});
     Load(million, 2);
     EXPECT_EQ(grid.RowCount(), 1'000'001);
     EXPECT_EQ(grid.Cells(0, 1'000'000), "1000000");

@@ -1,0 +1,83 @@
+#include "points/AlturoNodeList.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+TAlturoNodeRef TAlturoNodeList::operator[](std::size_t i) const {
+    const TPart &part = PartOf(i);
+    const TRecord &record = part.Records[i - part.First];
+    const std::string_view texts(part.Texts);
+    return TAlturoNodeRef{texts.substr(record.TextStart, record.PointNoSize), record.Northing,
+                          record.Easting, record.Elevation,
+                          texts.substr(record.TextStart + record.PointNoSize,
+                                       record.DescriptionSize)};
+}
+
+const TAlturoNodeList::TPart &TAlturoNodeList::PartOf(std::size_t i) const {
+    // Mostly one part, and never more than the processors that read them.
+    auto part = FParts.end() - 1;
+    while (part->First > i)
+        --part;
+    return *part;
+}
+
+TAlturoNodeList::TPart &TAlturoNodeList::LastPart() {
+    if (FParts.empty())
+        FParts.emplace_back();
+    return FParts.back();
+}
+
+void TAlturoNodeList::push_back(const TAlturoNodeRef &node) {
+    if (node.PointNo.size() > LongestText || node.Description.size() > LongestText)
+        throw std::length_error("point text too long");
+    TPart &part = LastPart();
+    const std::uint64_t start = part.Texts.size();
+    part.Texts.append(node.PointNo).append(node.Description);
+    part.Records.push_back(TRecord{node.Northing, node.Easting, node.Elevation, start,
+                                   static_cast<std::uint32_t>(node.PointNo.size()),
+                                   static_cast<std::uint32_t>(node.Description.size())});
+    ++FSize;
+}
+
+void TAlturoNodeList::reserve(std::size_t morePoints, std::size_t moreTextBytes) {
+    TPart &part = LastPart();
+    part.Records.reserve(part.Records.size() + morePoints);
+    part.Texts.reserve(part.Texts.size() + moreTextBytes);
+}
+
+std::size_t TAlturoNodeList::capacity() const {
+    return FParts.empty() ? 0 : FParts.back().First + FParts.back().Records.capacity();
+}
+
+void TAlturoNodeList::splice(TAlturoNodeList &&tail) {
+    for (TPart &part : tail.FParts) {
+        if (part.Records.empty())
+            continue;
+        part.First = FSize;
+        FSize += part.Records.size();
+        if (!FParts.empty() && FParts.back().Records.empty())
+            FParts.back() = std::move(part);
+        else
+            FParts.push_back(std::move(part));
+    }
+    tail.clear();
+}
+
+void TAlturoNodeList::clear() {
+    std::vector<TPart>().swap(FParts);
+    FSize = 0;
+}
+
+TAlturoNodeList::TStorage TAlturoNodeList::RecordStorage() const {
+    if (FParts.empty())
+        return {nullptr, 0};
+    const auto &records = FParts.back().Records;
+    return {records.data(), records.capacity() * sizeof(TRecord)};
+}
+
+TAlturoNodeList::TStorage TAlturoNodeList::TextStorage() const {
+    if (FParts.empty())
+        return {nullptr, 0};
+    const std::string &texts = FParts.back().Texts;
+    return {texts.data(), texts.capacity()};
+}
