@@ -1,13 +1,15 @@
 // Times the point file reader on one file and reports the points per second and the peak
 // memory of this process, beside the time of only reading the file's bytes.
-//   alturo-bench-reader FILE [pnezd|penzd|nezd|enzd] [--status]
-// --status assigns the line listener, as the window does, so its cost is in the figure.
+//   alturo-bench-reader FILE [pnezd|penzd|nezd|enzd] [--status] [--threads N]
+// --status assigns the line listener, as the window does, so its cost is in the figure;
+// --threads caps the parts read side by side (the default: one a processor).
 #include "points/AlturoFileManager.h"
 
 #include "ProcessClock.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -45,9 +47,12 @@ int main(int argc, char **argv) {
     }
     TPointLayout layout = plPNEZD;
     bool status = false;
+    std::size_t threads = 0;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--status") == 0)
             status = true;
+        else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc)
+            threads = static_cast<std::size_t>(std::atoi(argv[++i]));
         else
             layout = LayoutOf(argv[i]);
     }
@@ -56,6 +61,8 @@ int main(int argc, char **argv) {
 
     TAlturoFileManager reader;
     reader.FormatSettings = TFormatSettings{".", ","};
+    if (threads > 0)
+        reader.ReadThreads = threads;
     std::size_t statusTexts = 0;
     if (status)
         reader.OnLineRead = [&](TAlturoFileManager &, const std::string &) { ++statusTexts; };

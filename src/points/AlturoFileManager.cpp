@@ -1,21 +1,17 @@
 #include "points/AlturoFileManager.h"
 
 #include "points/LineFields.h"
-#include "points/LineReader.h"
+#include "points/ReadPart.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
+#include <thread>
+#include <utility>
 
 const char *const TAlturoFileManager::DialogTitle = "Open csv text file.";
 const char *const TAlturoFileManager::DialogFilter =
@@ -31,32 +27,10 @@ namespace {
 // are read.
 constexpr std::size_t BlockSize = std::size_t{1} << 18;
 
-// The shortest line a layout can accept, "1,1,1" and its line end: no file holds more points
-// than its size over this.
-constexpr std::uint64_t ShortestAcceptedLine = 6;
+// How far past its even share a part may look for the line end that it starts after.
+constexpr std::uint64_t LongestCutSearch = std::uint64_t{1} << 20;
 
-struct TLayoutRule {
-    std::size_t FewestFields;
-    bool HasPointNo;
-    bool NorthingFirst;
-    const char *Message;
-};
-
-const TLayoutRule &RuleOf(TPointLayout layout) {
-    static const TLayoutRule rules[] = {
-        {4, true, true, " is not valid of [P,N,E,Z,D]/[P,N,E,Z] CSV format."},
-        {4, true, false, " is not valid of [P,E,N,Z,D]/[P,E,N,Z] CSV format."},
-        {3, false, true, " is not valid of [N,E,Z,D]/[N,E,Z] CSV format."},
-        {3, false, false, " is not valid of [E,N,Z,D]/[E,N,Z] CSV format."},
-    };
-    if (layout < plPNEZD || layout > plENZD)
-        throw std::invalid_argument("unknown point layout");
-    return rules[layout];
-}
-
-std::string SystemErrorText(int error) {
-    return std::strerror(error != 0 ? error : EIO);
-}
+constexpr std::uint64_t ToTheEnd = std::numeric_limits<std::uint64_t>::max();
 
 std::filesystem::path PathOf(const std::string &utf8) {
 #ifdef _WIN32
@@ -66,40 +40,50 @@ std::filesystem::path PathOf(const std::string &utf8) {
 #endif
 }
 
-std::ifstream OpenForReading(const std::filesystem::path &path) {
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open())
-        throw EInOutError(SystemErrorText(errno));
-    return file;
-}
-
 std::uint64_t SizeOf(const std::filesystem::path &path) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     return error ? 0 : size;
 }
 
-// A million points take some 55 MB, and writing them first costs one page fault for every
-// 4 KB: on a virtual machine that is much of the time of a whole read. Linux can back the list with
-// 2 MB pages instead when asked, some fifty faults in place of twenty thousand. The request is a
-// hint: refused or unknown, it changes nothing but the speed, and elsewhere it is not made.
-void AdviseLargePages(const void *data, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::size_t worthAsking = std::size_t{8} << 20;
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (bytes < worthAsking || pageSize <= 0)
-        return;
-    const auto page = static_cast<std::uintptr_t>(pageSize);
-    const auto at = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = (at + page - 1) / page * page;
-    const std::uintptr_t end = (at + bytes) / page * page;
-    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
+// The bytes from begin to end (or to the end of the file) in blocks; the file is opened at the
+// first block.
+class TFileRange {
+public:
+    TFileRange(std::filesystem::path path, std::uint64_t begin, std::uint64_t end)
+        : FPath(std::move(path)), FBegin(begin), FLeft(end - begin) {}
+
+    std::string_view Next() {
+        if (!FStream.is_open())
+            Open();
+        const std::uint64_t want = std::min<std::uint64_t>(BlockSize, FLeft);
+        if (want == 0)
+            return {};
+        errno = 0;
+        FStream.read(FBuffer.get(), static_cast<std::streamsize>(want));
+        if (FStream.bad())
+            throw EInOutError(SystemErrorText(errno));
+        const auto got = static_cast<std::size_t>(FStream.gcount());
+        FLeft -= got;
+        return {FBuffer.get(), got};
+    }
+
+private:
+    void Open() {
+        errno = 0;
+        FStream.open(FPath, std::ios::binary);
+        if (!FStream.is_open())
+            throw EInOutError(SystemErrorText(errno));
+        if (FBegin != 0 && !FStream.seekg(static_cast<std::streamoff>(FBegin)))
+            throw EInOutError(SystemErrorText(errno));
+    }
+
+    std::filesystem::path FPath;
+    std::uint64_t FBegin;
+    std::uint64_t FLeft;
+    std::ifstream FStream;
+    std::unique_ptr<char[]> FBuffer = std::make_unique<char[]>(BlockSize);
+};
 
 // The busy state is switched off on every way out of a read, an exception included.
 class TBusyGuard {
@@ -119,24 +103,24 @@ private:
     std::function<void(bool)> FOnBusy;
 };
 
-// The fields are taken in the order in which they stand in the line, so that the first number
-// that does not convert is the one reported. Node is a TAlturoNode, or a TAlturoNodeRef whose
-// texts stay views into the line.
-template <class Fields, class Node>
-void ParseFields(TPointLayout layout, const Fields &fields, Node &node,
-                 const TFloatReader &numbers) {
-    const TLayoutRule &rule = RuleOf(layout);
-    if (fields.size() < rule.FewestFields)
-        throw ECSVExceptionError(rule.Message);
-    std::size_t next = 0;
-    if (rule.HasPointNo)
-        node.PointNo = TrimControl(fields[next++]);
-    double &first = rule.NorthingFirst ? node.Northing : node.Easting;
-    double &second = rule.NorthingFirst ? node.Easting : node.Northing;
-    first = numbers.Read(fields[next++]);
-    second = numbers.Read(fields[next++]);
-    node.Elevation = numbers.Read(fields[next++]);
-    node.Description = next < fields.size() ? TrimControl(fields[next]) : std::string_view();
+// Where a part that starts near at begins: just after the first line end from at on, so that
+// a CR LF pair is never cut apart. Nothing when there is no line end within the search, or only
+// a CR as its last byte, whose partner could follow.
+std::optional<std::uint64_t> LineStartFrom(const TAlturoFileManager::TRangeSource &range,
+                                           std::uint64_t at) {
+    const TReadPart::TBlockSource blocks = range(at, at + LongestCutSearch);
+    bool afterCR = false;
+    for (std::string_view block = blocks(); !block.empty(); block = blocks()) {
+        for (const char c : block) {
+            if (afterCR)
+                return c == '\n' ? at + 1 : at;
+            if (c == '\n')
+                return at + 1;
+            afterCR = c == '\r';
+            ++at;
+        }
+    }
+    return std::nullopt;
 }
 
 std::string ConversionMessage(const std::string &path, std::int32_t lineNo) {
@@ -193,72 +177,6 @@ private:
 
 } // namespace
 
-// One read, line by line: counts the non-empty lines, turns each into a record and keeps the
-// elevation range. A rejected line stops it.
-class TAlturoFileManager::TLinePass {
-public:
-    TLinePass(TAlturoFileManager &reader, TPointLayout layout, const std::string &path)
-        : FReader(reader), FLayout(layout), FMostFields(RuleOf(layout).FewestFields + 1),
-          FNumbers(reader.FormatSettings), FPath(path) {}
-
-    bool operator()(std::string_view line) {
-        if (line.empty())
-            return true;
-        if (Count == std::numeric_limits<std::int32_t>::max())
-            throw EInOutError(SystemErrorText(EFBIG));
-        // A line the list could not hold a text of is no point line at all.
-        if (line.size() > TAlturoNodeList::LongestText)
-            throw EInOutError(SystemErrorText(EFBIG));
-        ++Count;
-        TAlturoNodeRef node;
-        FReader.FFields.Split(line, FMostFields);
-        try {
-            ParseFields(FLayout, FReader.FFields, node, FNumbers);
-        } catch (const EConvertError &) {
-            Rejection =
-                TReadRejection{TMessageKind::Warning, ConversionMessage(FPath, Count), Count};
-            return false;
-        } catch (const ECSVExceptionError &error) {
-            Rejection =
-                TReadRejection{TMessageKind::Plain, FieldCountMessage(FPath, error.what()), Count};
-            return false;
-        }
-        TakeIntoRange(node.Elevation);
-        ReportLine();
-        FReader.Nodes.push_back(node);
-        return true;
-    }
-
-    std::int32_t Count = 0;
-    double MinElevation = 0.0;
-    double MaxElevation = 0.0;
-    std::optional<TReadRejection> Rejection;
-
-private:
-    void TakeIntoRange(double elevation) {
-        if (Count == 1) {
-            MinElevation = MaxElevation = elevation;
-            return;
-        }
-        if (elevation <= MinElevation)
-            MinElevation = elevation;
-        if (elevation >= MaxElevation)
-            MaxElevation = elevation;
-    }
-
-    void ReportLine() {
-        if (FReader.OnLineRead)
-            FReader.OnLineRead(FReader, FStatusText.Of(Count));
-    }
-
-    TAlturoFileManager &FReader;
-    TPointLayout FLayout;
-    std::size_t FMostFields; // the fields of a full record; any further ones are never read
-    TFloatReader FNumbers;
-    TLineCountText FStatusText;
-    const std::string &FPath;
-};
-
 TPointLayout TAlturoFileManager::LayoutOfFilterIndex(std::int32_t filterIndex) {
     return filterIndex >= 1 && filterIndex <= 4 ? static_cast<TPointLayout>(filterIndex - 1)
                                                 : plNEZD;
@@ -285,88 +203,155 @@ bool TAlturoFileManager::Execute() {
 std::optional<TReadRejection> TAlturoFileManager::ReadFile(const std::string &path,
                                                            TPointLayout layout) {
     const std::filesystem::path file = PathOf(path);
-    auto buffer = std::make_unique<char[]>(BlockSize);
-    std::ifstream stream;
-    return ReadBlocks(path, layout, SizeOf(file), [&]() -> std::string_view {
-        if (!stream.is_open())
-            stream = OpenForReading(file);
-        errno = 0;
-        stream.read(buffer.get(), static_cast<std::streamsize>(BlockSize));
-        if (stream.bad())
-            throw EInOutError(SystemErrorText(errno));
-        return {buffer.get(), static_cast<std::size_t>(stream.gcount())};
+    return ReadRanges(path, layout, SizeOf(file), [file](std::uint64_t begin, std::uint64_t end) {
+        auto range = std::make_shared<TFileRange>(file, begin, end);
+        return TReadPart::TBlockSource([range] { return range->Next(); });
     });
 }
 
 std::optional<TReadRejection> TAlturoFileManager::ReadBuffer(std::string_view bytes,
                                                              const std::string &path,
                                                              TPointLayout layout) {
-    bool handedOut = false;
-    return ReadBlocks(path, layout, bytes.size(), [&]() -> std::string_view {
-        if (handedOut)
-            return {};
-        handedOut = true;
-        return bytes;
+    return ReadRanges(path, layout, bytes.size(), [bytes](std::uint64_t begin, std::uint64_t end) {
+        auto left = std::make_shared<std::string_view>(
+            begin >= bytes.size() ? std::string_view() : bytes.substr(begin, end - begin));
+        return TReadPart::TBlockSource([left] { return std::exchange(*left, {}); });
     });
 }
 
-std::optional<TReadRejection> TAlturoFileManager::ReadBlocks(const std::string &path,
+std::vector<std::uint64_t> TAlturoFileManager::PartStarts(const TRangeSource &range,
+                                                          std::uint64_t size) const {
+    std::vector<std::uint64_t> starts{0};
+    const std::uint64_t threads = std::max<std::size_t>(ReadThreads, 1);
+    const std::uint64_t parts = std::min(threads, size / std::max<std::uint64_t>(MinPartBytes, 1));
+    for (std::uint64_t k = 1; k < parts; ++k) {
+        const std::uint64_t even = size / parts * k;
+        if (even <= starts.back())
+            continue;
+        const std::optional<std::uint64_t> start = LineStartFrom(range, even);
+        if (start && *start < size)
+            starts.push_back(*start);
+    }
+    return starts;
+}
+
+std::optional<TReadRejection> TAlturoFileManager::ReadRanges(const std::string &path,
                                                              TPointLayout layout,
                                                              std::uint64_t sizeHint,
-                                                             const TBlockSource &nextBlock) {
+                                                             const TRangeSource &range) {
     RuleOf(layout); // an unknown layout is refused before anything changes
     TBusyGuard busy(OnBusy);
     Layout = layout;
     Nodes.clear();
     FileInfo.FileLoaded = true;
     try {
-        std::string_view block = nextBlock(); // the first block opens the file
-        if (OnFileOpen)
-            OnFileOpen(*this, " Reading file : " + path);
-        TLinePass pass(*this, layout, path);
-        TLineReader lines;
-        for (bool first = true; !block.empty(); block = nextBlock(), first = false) {
-            if (!lines.Feed(block, pass))
-                break;
-            if (first)
-                ReserveFromDensity(block.size(), sizeHint);
+        const std::vector<std::uint64_t> starts = PartStarts(range, sizeHint);
+        std::vector<TReadPart> parts;
+        parts.reserve(starts.size());
+        for (std::size_t k = 0; k < starts.size(); ++k)
+            parts.emplace_back(layout, FormatSettings, k == 0);
+        const auto endOf = [&](std::size_t k) {
+            return k + 1 < starts.size() ? starts[k + 1] : ToTheEnd;
+        };
+        const auto sizeOf = [&](std::size_t k) {
+            return k + 1 < starts.size() ? starts[k + 1] - starts[k] : sizeHint - starts[k];
+        };
+
+        // The later parts are read on threads of their own and know nothing of the lines before
+        // them; they report nothing until they are joined in order.
+        std::vector<std::exception_ptr> errors(parts.size());
+        std::vector<std::jthread> threads;
+        for (std::size_t k = 1; k < parts.size(); ++k)
+            threads.emplace_back([&, k](std::stop_token stop) {
+                try {
+                    parts[k].Read(range(starts[k], endOf(k)), sizeOf(k), {}, stop);
+                } catch (...) {
+                    errors[k] = std::current_exception();
+                }
+            });
+        // Whatever ends the first part, the threads are stopped and waited for before anything
+        // they use goes away.
+        const auto stopThreads = [&threads] {
+            for (std::jthread &thread : threads)
+                thread.request_stop();
+            threads.clear();
+        };
+        TLineCountText statusText;
+        const auto reportLine = [&](std::int32_t count) {
+            if (OnLineRead)
+                OnLineRead(*this, statusText.Of(count));
+        };
+        const TReadPart::TBlockSource firstBlocks = range(0, endOf(0));
+        bool opened = false;
+        try {
+            parts[0].Read(
+                [&] {
+                    const std::string_view block = firstBlocks();
+                    if (!std::exchange(opened, true) && OnFileOpen)
+                        OnFileOpen(*this, " Reading file : " + path);
+                    return block;
+                },
+                sizeOf(0), reportLine);
+        } catch (...) {
+            stopThreads();
+            throw;
         }
-        lines.Finish(pass);
+        if (parts[0].Rejected || parts[0].EndOfFile)
+            stopThreads();
+        for (std::jthread &thread : threads)
+            thread.join(); // not the destructor, which would ask the thread to stop first
         FileName = path;
-        if (pass.Rejection) {
-            FileInfo.FileLoaded = false;
-            return pass.Rejection;
-        }
-        FileInfo =
-            TPointFileInfo{true, pass.Count - 1, pass.MaxElevation, pass.MinElevation, pass.Count};
-        return std::nullopt;
+        return JoinParts(parts, errors, path, reportLine);
     } catch (...) {
         FileInfo.FileLoaded = false;
         throw;
     }
 }
 
-// Growing the list by doubling would, at its last step, hold the old and the new storage at
-// once: half again the memory of the points, and every point written twice. The points of the
-// first block tell how many the whole file holds, so the list is sized once instead, after that
-// block. The texts of a line are never longer than the line, so the rest of the file bounds
-// theirs: that room costs address space, and memory only where texts are written.
-void TAlturoFileManager::ReserveFromDensity(std::size_t bytes, std::uint64_t fileSize) {
-    if (Nodes.empty() || bytes == 0 || fileSize <= bytes)
-        return;
-    // A little over the density's figures, so that a file whose later lines run slightly longer
-    // still fits; never more than the file can hold.
-    const std::uint64_t rest = fileSize - bytes;
-    const double points = std::min(static_cast<double>(Nodes.size()) * (1.0 + 1.0 / 32) *
-                                       static_cast<double>(rest) / static_cast<double>(bytes),
-                                   static_cast<double>(rest / ShortestAcceptedLine + 1));
-    if (rest > std::numeric_limits<std::size_t>::max() / 2)
-        return;
-    Nodes.reserve(static_cast<std::size_t>(points), static_cast<std::size_t>(rest));
-    const TAlturoNodeList::TStorage records = Nodes.RecordStorage();
-    const TAlturoNodeList::TStorage texts = Nodes.TextStorage();
-    AdviseLargePages(records.Data, records.Bytes);
-    AdviseLargePages(texts.Data, texts.Bytes);
+// The parts in file order, as one pass would have met them: an error, a rejected line or
+// Ctrl-Z in one part ends the file there, and the parts after it were never part of the read.
+std::optional<TReadRejection>
+TAlturoFileManager::JoinParts(std::vector<TReadPart> &parts,
+                              const std::vector<std::exception_ptr> &errors,
+                              const std::string &path,
+                              const std::function<void(std::int32_t)> &reportLine) {
+    std::int32_t count = 0;
+    double lowest = 0.0;
+    double highest = 0.0;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        TReadPart &part = parts[k];
+        if (errors[k])
+            std::rethrow_exception(errors[k]);
+        if (part.Count > std::numeric_limits<std::int32_t>::max() - count)
+            throw EInOutError(SystemErrorText(EFBIG));
+        const auto accepted = static_cast<std::int32_t>(part.Nodes.size());
+        if (k > 0)
+            for (std::int32_t line = 1; line <= accepted; ++line)
+                reportLine(count + line);
+        if (accepted > 0) {
+            const bool first = Nodes.empty();
+            if (first || part.MinElevation <= lowest)
+                lowest = part.MinElevation;
+            if (first || part.MaxElevation >= highest)
+                highest = part.MaxElevation;
+        }
+        Nodes.splice(std::move(part.Nodes));
+        if (part.Rejected) {
+            FileInfo.FileLoaded = false;
+            const std::int32_t lineNo = count + part.Count;
+            if (part.Rejected->Kind == TMessageKind::Warning)
+                return TReadRejection{TMessageKind::Warning, ConversionMessage(path, lineNo),
+                                      lineNo};
+            return TReadRejection{TMessageKind::Plain,
+                                  FieldCountMessage(path, part.Rejected->FieldCount.c_str()),
+                                  lineNo};
+        }
+        count += part.Count;
+        if (part.EndOfFile)
+            break;
+    }
+    FileInfo = TPointFileInfo{true, count - 1, highest, lowest, count};
+    return std::nullopt;
 }
 
 void TAlturoFileManager::ParseLine(TPointLayout layout, const std::vector<std::string> &fields,

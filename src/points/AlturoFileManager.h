@@ -8,14 +8,16 @@
 #include "AlturoDef.h"
 #include "AlturoNodeList.h"
 #include "FormatSettings.h"
-#include "LineFields.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 enum TPointLayout : std::int32_t { plPNEZD = 0, plPENZD = 1, plNEZD = 2, plENZD = 3 };
@@ -29,6 +31,7 @@ struct TPointFileInfo {
 };
 
 class TAlturoFileManager;
+class TReadPart;
 using TStatusTextEvent = std::function<void(TAlturoFileManager &sender, const std::string &text)>;
 
 // The box a rejected line is reported in.
@@ -97,14 +100,23 @@ public:
     static const char *const DialogTitle;  // "Open csv text file."
     static const char *const DialogFilter; // the four entries
 
+    // A file of at least twice MinPartBytes is read in up to ReadThreads parts side by side,
+    // each starting after a line end, and they are joined in file order: the outcome is that of
+    // one pass, and the status texts of the later parts come when they are joined.
+    std::size_t ReadThreads = std::max(std::thread::hardware_concurrency(), 1u);
+    std::uint64_t MinPartBytes = std::uint64_t{4} << 20;
+
+    // The bytes from begin to end (or to the end of the file) in blocks; an empty view ends
+    // them. The first block opens the file.
+    using TRangeSource = std::function<std::function<std::string_view()>(std::uint64_t begin,
+                                                                         std::uint64_t end)>;
+
 private:
-    class TLinePass;
-    using TBlockSource = std::function<std::string_view()>; // an empty view ends the file
-
-    std::optional<TReadRejection> ReadBlocks(const std::string &path, TPointLayout layout,
-                                             std::uint64_t sizeHint, const TBlockSource &nextBlock);
-
-    void ReserveFromDensity(std::size_t bytes, std::uint64_t fileSize);
-
-    TLineFields FFields; // reused from line to line
+    std::optional<TReadRejection> ReadRanges(const std::string &path, TPointLayout layout,
+                                             std::uint64_t sizeHint, const TRangeSource &range);
+    std::vector<std::uint64_t> PartStarts(const TRangeSource &range, std::uint64_t size) const;
+    std::optional<TReadRejection> JoinParts(std::vector<TReadPart> &parts,
+                                            const std::vector<std::exception_ptr> &errors,
+                                            const std::string &path,
+                                            const std::function<void(std::int32_t)> &reportLine);
 };

@@ -21,24 +21,6 @@ const TAlturoNodeList::TPart &TAlturoNodeList::PartOf(std::size_t i) const {
     return *part;
 }
 
-TAlturoNodeList::TPart &TAlturoNodeList::LastPart() {
-    if (FParts.empty())
-        FParts.emplace_back();
-    return FParts.back();
-}
-
-void TAlturoNodeList::push_back(const TAlturoNodeRef &node) {
-    if (node.PointNo.size() > LongestText || node.Description.size() > LongestText)
-        throw std::length_error("point text too long");
-    TPart &part = LastPart();
-    const std::uint64_t start = part.Texts.size();
-    part.Texts.append(node.PointNo).append(node.Description);
-    part.Records.push_back(TRecord{node.Northing, node.Easting, node.Elevation, start,
-                                   static_cast<std::uint32_t>(node.PointNo.size()),
-                                   static_cast<std::uint32_t>(node.Description.size())});
-    ++FSize;
-}
-
 void TAlturoNodeList::reserve(std::size_t morePoints, std::size_t moreTextBytes) {
     TPart &part = LastPart();
     part.Records.reserve(part.Records.size() + morePoints);

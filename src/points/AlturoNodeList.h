@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <stdexcept>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -115,6 +116,25 @@ private:
     const TAlturoNodeList *FList = nullptr;
     std::size_t FIndex = 0;
 };
+
+inline TAlturoNodeList::TPart &TAlturoNodeList::LastPart() {
+    if (FParts.empty())
+        FParts.emplace_back();
+    return FParts.back();
+}
+
+// In line: the reader calls it for every point.
+inline void TAlturoNodeList::push_back(const TAlturoNodeRef &node) {
+    if (node.PointNo.size() > LongestText || node.Description.size() > LongestText)
+        throw std::length_error("point text too long");
+    TPart &part = LastPart();
+    const std::uint64_t start = part.Texts.size();
+    part.Texts.append(node.PointNo).append(node.Description);
+    part.Records.push_back(TRecord{node.Northing, node.Easting, node.Elevation, start,
+                                   static_cast<std::uint32_t>(node.PointNo.size()),
+                                   static_cast<std::uint32_t>(node.Description.size())});
+    ++FSize;
+}
 
 inline TAlturoNodeList::const_iterator TAlturoNodeList::begin() const {
     return {this, 0};

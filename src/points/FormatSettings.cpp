@@ -9,9 +9,6 @@
 
 namespace {
 
-bool IsBlankOrControl(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -41,55 +38,6 @@ bool ParseDecimal(std::string_view s, double &value) {
         return false;
     value = parsed;
     return true;
-}
-
-// The powers of ten that a double holds exactly.
-constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// A point file holds mostly plain decimals such as "-1500123.456". When its digits, read as one
-// whole number, stay within 2^53 and at most 22 of them follow the separator, both that number
-// and the power of ten are exact doubles, and one IEEE division rounds their quotient to the
-// nearest double: the value that from_chars would give, without its general machinery. Returns
-// false, deciding nothing, for any other text (blanks, an exponent, more digits), which the
-// general rules then take. Where intermediate results may be kept wider than a double, the
-// division would round twice, so there only the general rules are used.
-bool TryPlainDecimal(std::string_view s, char decimal, double &value) {
-#if FLT_EVAL_METHOD == 0
-    constexpr std::uint64_t exactWhole = std::uint64_t{1} << 53;
-    constexpr std::size_t mostDigits = 19; // 19 digits never overflow 64 bits
-    const char *p = s.data();
-    const char *const end = p + s.size();
-    const bool negative = p != end && *p == '-';
-    if (p != end && (*p == '-' || *p == '+'))
-        ++p;
-    std::uint64_t whole = 0;
-    const auto takeDigits = [&]() {
-        const char *const from = p;
-        for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - '0') <= 9; ++p)
-            whole = whole * 10 + digit;
-        return static_cast<std::size_t>(p - from);
-    };
-    const std::size_t wholeDigits = takeDigits();
-    std::size_t fractionDigits = 0;
-    if (p != end && *p == decimal) {
-        ++p;
-        fractionDigits = takeDigits();
-    }
-    const std::size_t digits = wholeDigits + fractionDigits;
-    if (p != end || digits == 0 || digits > mostDigits || whole > exactWhole ||
-        fractionDigits >= std::size(ExactPowersOfTen))
-        return false;
-    const double magnitude = static_cast<double>(whole) / ExactPowersOfTen[fractionDigits];
-    value = negative ? -magnitude : magnitude;
-    return true;
-#else
-    (void)s;
-    (void)decimal;
-    (void)value;
-    return false;
-#endif
 }
 
 // The one-byte decimal separator under which a plain decimal means what the general rules make
@@ -133,23 +81,11 @@ bool TryGeneralDecimal(std::string_view text, double &value, std::string_view de
 
 } // namespace
 
-std::string_view TrimControl(std::string_view text) {
-    while (!text.empty() && IsBlankOrControl(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlankOrControl(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 TFloatReader::TFloatReader(const TFormatSettings &format)
     // An unset decimal separator would leave no way to write a fraction; it means the point.
     : FDecimal(format.DecimalSeparator.empty() ? "." : format.DecimalSeparator),
       FThousands(format.ThousandSeparator),
       FPlainDecimal(PlainDecimalSeparator(FDecimal, FThousands)) {}
-
-bool TFloatReader::TryPlain(std::string_view text, double &value) const {
-    return TryPlainDecimal(text, FPlainDecimal, value);
-}
 
 bool TFloatReader::TryGeneral(std::string_view text, double &value) const {
     return TryGeneralDecimal(text, value, FDecimal, FThousands);

@@ -2,7 +2,9 @@
 // application fills TFormatSettings from the user's locale; tests and alturo-batch set it.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -63,4 +65,64 @@ std::int32_t StrToInt(std::string_view text); // throws EConvertError
 std::string FormatFixed(double value, int decimals, const TFormatSettings &format);
 
 // Characters of code 32 or less removed at both ends.
-std::string_view TrimControl(std::string_view text);
+inline std::string_view TrimControl(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32)
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32)
+        text.remove_suffix(1);
+    return text;
+}
+
+// The plain decimals of a point file, read in line; the reader spends most of its time here.
+namespace FormatSettingsDetail {
+// The powers of ten that a double holds exactly.
+inline constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+} // namespace FormatSettingsDetail
+
+// A point file holds mostly plain decimals such as "-1500123.456". When its digits, read as one
+// whole number, stay within 2^53 and at most 22 of them follow the separator, both that number
+// and the power of ten are exact doubles, and one IEEE division rounds their quotient to the
+// nearest double: the value that from_chars would give, without its general machinery. Returns
+// false, deciding nothing, for any other text (blanks, an exponent, more digits), which the
+// general rules then take. Where intermediate results may be kept wider than a double, the
+// division would round twice, so there only the general rules are used.
+inline bool TFloatReader::TryPlain(std::string_view s, double &value) const {
+    const char decimal = FPlainDecimal;
+#if FLT_EVAL_METHOD == 0
+    constexpr std::uint64_t exactWhole = std::uint64_t{1} << 53;
+    constexpr std::size_t mostDigits = 19; // 19 digits never overflow 64 bits
+    const char *p = s.data();
+    const char *const end = p + s.size();
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+'))
+        ++p;
+    std::uint64_t whole = 0;
+    const auto takeDigits = [&]() {
+        const char *const from = p;
+        for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - '0') <= 9; ++p)
+            whole = whole * 10 + digit;
+        return static_cast<std::size_t>(p - from);
+    };
+    const std::size_t wholeDigits = takeDigits();
+    std::size_t fractionDigits = 0;
+    if (p != end && *p == decimal) {
+        ++p;
+        fractionDigits = takeDigits();
+    }
+    const std::size_t digits = wholeDigits + fractionDigits;
+    if (p != end || digits == 0 || digits > mostDigits || whole > exactWhole ||
+        fractionDigits >= std::size(FormatSettingsDetail::ExactPowersOfTen))
+        return false;
+    const double magnitude = static_cast<double>(whole) / FormatSettingsDetail::ExactPowersOfTen[fractionDigits];
+    value = negative ? -magnitude : magnitude;
+    return true;
+#else
+    (void)s;
+    (void)decimal;
+    (void)value;
+    return false;
+#endif
+}
+

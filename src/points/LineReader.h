@@ -11,6 +11,9 @@
 
 class TLineReader {
 public:
+    // A reader that starts inside a file, at the start of a line, takes no byte-order mark.
+    explicit TLineReader(bool atFileStart = true) : FFirstLine(atFileStart) {}
+
     // Calls onLine(std::string_view) for every line of the block, empty lines included; onLine
     // returns false to stop. Returns false once the reader has stopped (onLine or Ctrl-Z), after
     // which further blocks are ignored.
@@ -26,7 +29,7 @@ private:
 
     std::string FPartial;    // the start of a line that the last block left open
     bool FPendingCR = false; // the last block ended in CR: an LF opening the next belongs to it
-    bool FFirstLine = true;  // the byte-order mark can only open the first line
+    bool FFirstLine;         // the byte-order mark can only open the first line
     bool FStopped = false;
 };
 

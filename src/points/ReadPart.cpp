@@ -1,0 +1,144 @@
+#include "points/ReadPart.h"
+
+#include "points/LineReader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <span>
+#include <stdexcept>
+#include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The shortest line a layout can accept, "1,1,1" and its line end: no file holds more points
+// than its size over this.
+constexpr std::uint64_t ShortestAcceptedLine = 6;
+
+// A million points take some 55 MB, and writing them first costs one page fault for every
+// 4 KB: on a virtual machine that is much of the time of a whole read. Linux can back the list
+// with 2 MB pages instead when asked, some thirty faults in place of fourteen thousand. The
+// request is a hint: refused or unknown, it changes nothing but the speed, and elsewhere it is
+// not made.
+void AdviseLargePages(TAlturoNodeList::TStorage storage) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::size_t worthAsking = std::size_t{8} << 20;
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (storage.Bytes < worthAsking || pageSize <= 0)
+        return;
+    const auto page = static_cast<std::uintptr_t>(pageSize);
+    const auto at = reinterpret_cast<std::uintptr_t>(storage.Data);
+    const std::uintptr_t begin = (at + page - 1) / page * page;
+    const std::uintptr_t end = (at + storage.Bytes) / page * page;
+    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)storage;
+#endif
+}
+
+} // namespace
+
+std::string SystemErrorText(int error) {
+    return std::strerror(error != 0 ? error : EIO);
+}
+
+TReadPart::TReadPart(TPointLayout layout, const TFormatSettings &format, bool atFileStart)
+    : FLayout(layout), FMostFields(RuleOf(layout).FewestFields + 1), FNumbers(format),
+      FAtFileStart(atFileStart) {}
+
+void TReadPart::Read(const TBlockSource &nextBlock, std::uint64_t size, const TLineEvent &onLine,
+                     std::stop_token stop) {
+    TLineReader lines(FAtFileStart);
+    const auto take = [&](std::string_view line) { return TakeLine(line, onLine); };
+    bool first = true;
+    for (std::string_view block = nextBlock(); !block.empty() && !stop.stop_requested();
+         block = nextBlock()) {
+        if (!lines.Feed(block, take))
+            break;
+        if (std::exchange(first, false))
+            ReserveFromDensity(block.size(), size);
+    }
+    if (stop.stop_requested())
+        return; // the part is not wanted, and its last line may be cut short
+    EndOfFile = lines.Stopped() && !Rejected; // before Finish, which stops the reader for good
+    lines.Finish(take);
+}
+
+bool TReadPart::TakeLine(std::string_view line, const TLineEvent &onLine) {
+    if (line.empty())
+        return true;
+    if (Count == std::numeric_limits<std::int32_t>::max())
+        throw EInOutError(SystemErrorText(EFBIG));
+    // A line the list could not hold a text of is no point line at all.
+    if (line.size() > TAlturoNodeList::LongestText)
+        throw EInOutError(SystemErrorText(EFBIG));
+    ++Count;
+    TAlturoNodeRef node;
+    try {
+        const bool plain = FMostFields == 5 ? ParsePlain<5>(line, node) : ParsePlain<4>(line, node);
+        if (!plain) {
+            FFields.Split(line, FMostFields);
+            ParseFields(FLayout, FFields, node, FNumbers);
+        }
+    } catch (const EConvertError &) {
+        Rejected = TRejectedLine{TMessageKind::Warning, {}};
+        return false;
+    } catch (const ECSVExceptionError &error) {
+        Rejected = TRejectedLine{TMessageKind::Plain, error.what()};
+        return false;
+    }
+    TakeIntoRange(node.Elevation);
+    Nodes.push_back(node);
+    if (onLine)
+        onLine(Count);
+    return true;
+}
+
+// The fields of a line of the common shape are cut in one step; false, having done nothing,
+// for any other line. N is the number of fields of a full record.
+template <std::size_t N> bool TReadPart::ParsePlain(std::string_view line, TAlturoNodeRef &node) {
+    std::array<std::string_view, N> fields;
+    const std::size_t count = TLineFields::SplitPlain(line, fields);
+    if (count == 0)
+        return false;
+    ParseFields(FLayout, std::span(fields.data(), count), node, FNumbers);
+    return true;
+}
+
+// Of equal elevations the last one counts, so that parts read side by side and joined in order
+// give the range that one pass gives.
+void TReadPart::TakeIntoRange(double elevation) {
+    if (Nodes.empty()) {
+        MinElevation = MaxElevation = elevation;
+        return;
+    }
+    if (elevation <= MinElevation)
+        MinElevation = elevation;
+    if (elevation >= MaxElevation)
+        MaxElevation = elevation;
+}
+
+// Growing the list by doubling would, at its last step, hold the old and the new storage at
+// once: half again the memory of the points, and every point written twice. The points of the
+// first block tell how many the whole part holds, so the list is sized once instead, after that
+// block. The texts of a line are never longer than the line, so the rest of the part bounds
+// theirs: that room costs address space, and memory only where texts are written.
+void TReadPart::ReserveFromDensity(std::size_t bytes, std::uint64_t size) {
+    if (Nodes.empty() || bytes == 0 || size <= bytes)
+        return;
+    const std::uint64_t rest = size - bytes;
+    if (rest > std::numeric_limits<std::size_t>::max() / 2)
+        return;
+    const double points = std::min(static_cast<double>(Nodes.size()) * (1.0 + 1.0 / 32) *
+                                       static_cast<double>(rest) / static_cast<double>(bytes),
+                                   static_cast<double>(rest / ShortestAcceptedLine + 1));
+    Nodes.reserve(static_cast<std::size_t>(points), static_cast<std::size_t>(rest));
+    AdviseLargePages(Nodes.RecordStorage());
+    AdviseLargePages(Nodes.TextStorage());
+}

@@ -1,0 +1,100 @@
+// TReadPart reads the lines of one stretch of a point file into a point list of its own: the
+// whole file, or one of the parts that a long file is read in side by side. It counts the
+// non-empty lines, keeps the elevation range of the points, and stops at the first line that it
+// rejects, at Ctrl-Z, or when asked to.
+#pragma once
+
+#include "points/AlturoFileManager.h"
+#include "points/LineFields.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+struct TLayoutRule {
+    std::size_t FewestFields;
+    bool HasPointNo;
+    bool NorthingFirst;
+    const char *Message; // the end of the message of a line with too few fields
+};
+
+inline constexpr TLayoutRule LayoutRules[] = {
+    {4, true, true, " is not valid of [P,N,E,Z,D]/[P,N,E,Z] CSV format."},
+    {4, true, false, " is not valid of [P,E,N,Z,D]/[P,E,N,Z] CSV format."},
+    {3, false, true, " is not valid of [N,E,Z,D]/[N,E,Z] CSV format."},
+    {3, false, false, " is not valid of [E,N,Z,D]/[E,N,Z] CSV format."},
+};
+
+// Throws std::invalid_argument for a value outside the four layouts.
+inline const TLayoutRule &RuleOf(TPointLayout layout) {
+    if (layout < plPNEZD || layout > plENZD)
+        throw std::invalid_argument("unknown point layout");
+    return LayoutRules[layout];
+}
+
+// The system's text of an errno value; "Input/output error" for none.
+std::string SystemErrorText(int error);
+
+// The fields are taken in the order in which they stand in the line, so that the first number
+// that does not convert is the one reported. Node is a TAlturoNode, or a TAlturoNodeRef whose
+// texts stay views into the line.
+template <class Fields, class Node>
+void ParseFields(TPointLayout layout, const Fields &fields, Node &node,
+                 const TFloatReader &numbers) {
+    const TLayoutRule &rule = RuleOf(layout);
+    if (fields.size() < rule.FewestFields)
+        throw ECSVExceptionError(rule.Message);
+    std::size_t next = 0;
+    if (rule.HasPointNo)
+        node.PointNo = TrimControl(fields[next++]);
+    double &first = rule.NorthingFirst ? node.Northing : node.Easting;
+    double &second = rule.NorthingFirst ? node.Easting : node.Northing;
+    first = numbers.Read(fields[next++]);
+    second = numbers.Read(fields[next++]);
+    node.Elevation = numbers.Read(fields[next++]);
+    node.Description = next < fields.size() ? TrimControl(fields[next]) : std::string_view();
+}
+
+class TReadPart {
+public:
+    using TBlockSource = std::function<std::string_view()>; // an empty view ends the bytes
+    using TLineEvent = std::function<void(std::int32_t count)>;
+
+    // The line the part stopped at.
+    struct TRejectedLine {
+        TMessageKind Kind;      // Warning: a number that does not convert; Plain: too few fields
+        std::string FieldCount; // for Plain: the layout's end of the message
+    };
+
+    // atFileStart: the part opens the file, where a byte-order mark may stand.
+    TReadPart(TPointLayout layout, const TFormatSettings &format, bool atFileStart);
+
+    // Reads blocks until they end, a line is rejected, Ctrl-Z, or stop is requested. size is
+    // the part's length in bytes, or 0 where it is not known; it sizes the list. onLine, when
+    // set, hears the count of every accepted line as it is taken. Throws EInOutError.
+    void Read(const TBlockSource &nextBlock, std::uint64_t size, const TLineEvent &onLine,
+              std::stop_token stop = {});
+
+    TAlturoNodeList Nodes;
+    std::int32_t Count = 0; // the non-empty lines, a rejected one included
+    double MinElevation = 0.0;
+    double MaxElevation = 0.0;
+    std::optional<TRejectedLine> Rejected;
+    bool EndOfFile = false; // the part ended at Ctrl-Z: nothing after it belongs to the file
+
+private:
+    bool TakeLine(std::string_view line, const TLineEvent &onLine);
+    template <std::size_t N> bool ParsePlain(std::string_view line, TAlturoNodeRef &node);
+    void TakeIntoRange(double elevation);
+    void ReserveFromDensity(std::size_t bytes, std::uint64_t size);
+
+    TPointLayout FLayout;
+    std::size_t FMostFields; // the fields of a full record; any further ones are never read
+    TFloatReader FNumbers;
+    TLineFields FFields; // reused from line to line
+    bool FAtFileStart;
+};
