@@ -1,6 +1,6 @@
-// libFuzzer target: whole point files through the reader, in every layout. The same bytes are
-// also cut into lines in blocks of a size taken from the input, which must give the lines of
-// one block: a file read in 1 MB blocks meets the same boundaries.
+// libFuzzer target: whole point files through the reader, in every layout, in one pass and in
+// parts. The same bytes are also cut into lines in blocks of a size taken from the input, which
+// must give the lines of one block: a file read in 1 MB blocks meets the same boundaries.
 #include "points/AlturoFileManager.h"
 #include "points/LineReader.h"
 
@@ -55,7 +55,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (TPointLayout layout : {plPNEZD, plPENZD, plNEZD, plENZD}) {
         TAlturoFileManager reader;
         reader.FormatSettings = Formats[(last / 16) % std::size(Formats)];
-        CheckOutcome(reader, reader.ReadBuffer(bytes, "fuzz.csv", layout));
+        const auto rejection = reader.ReadBuffer(bytes, "fuzz.csv", layout);
+        CheckOutcome(reader, rejection);
+        // The same bytes in parts as small as a byte must read as the one pass did.
+        TAlturoFileManager parts;
+        parts.FormatSettings = reader.FormatSettings;
+        parts.ReadThreads = 3;
+        parts.MinPartBytes = 1;
+        const auto partsRejection = parts.ReadBuffer(bytes, "fuzz.csv", layout);
+        if (partsRejection.has_value() != rejection.has_value() ||
+            (rejection && partsRejection->Message != rejection->Message) ||
+            parts.Nodes.size() != reader.Nodes.size() ||
+            parts.FileInfo.PointCount != reader.FileInfo.PointCount)
+            std::abort();
     }
     const std::size_t blockSize = 1 + last % 16;
     if (Lines(bytes, blockSize) != Lines(bytes, size + 1))
