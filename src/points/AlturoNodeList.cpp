@@ -6,11 +6,8 @@
 TAlturoNodeRef TAlturoNodeList::operator[](std::size_t i) const {
     const TPart &part = PartOf(i);
     const TRecord &record = part.Records[i - part.First];
-    const std::string_view texts(part.Texts);
-    return TAlturoNodeRef{texts.substr(record.TextStart, record.PointNoSize), record.Northing,
-                          record.Easting, record.Elevation,
-                          texts.substr(record.TextStart + record.PointNoSize,
-                                       record.DescriptionSize)};
+    return TAlturoNodeRef{TextAt(part.Texts, record.PointNo), record.Northing, record.Easting,
+                          record.Elevation, TextAt(part.Texts, record.Description)};
 }
 
 const TAlturoNodeList::TPart &TAlturoNodeList::PartOf(std::size_t i) const {
@@ -22,7 +19,7 @@ const TAlturoNodeList::TPart &TAlturoNodeList::PartOf(std::size_t i) const {
 }
 
 void TAlturoNodeList::reserve(std::size_t morePoints, std::size_t moreTextBytes) {
-    TPart &part = LastPart();
+    TPart &part = PartWithRoomFor(0);
     part.Records.reserve(part.Records.size() + morePoints);
     part.Texts.reserve(part.Texts.size() + moreTextBytes);
 }

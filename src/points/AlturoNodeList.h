@@ -3,18 +3,21 @@
 // discarded.
 //
 // The three numbers of a point sit in one small record and every text in one buffer shared by
-// the points, so a million points take some 40 MB and their texts, where a record with two
-// strings of its own takes 88 MB and a heap block for every description longer than fifteen
-// bytes. A point is handed out as a TAlturoNodeRef whose texts are views into the list.
+// the points, where equal descriptions are mostly stored once: a million points take 32 MB and
+// their point numbers, where a record with two strings of its own takes 88 MB and a heap block
+// for every description longer than fifteen bytes. A point is handed out as a TAlturoNodeRef
+// whose texts are views into the list.
 #pragma once
 
 #include "AlturoDef.h"
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +39,7 @@ public:
     const_iterator begin() const;
     const_iterator end() const;
 
-    // Throws std::length_error for a text of more than LongestText bytes.
+    // Throws std::length_error for texts of more than LongestText bytes together.
     void push_back(const TAlturoNodeRef &node);
     void push_back(const TAlturoNode &node) {
         push_back(TAlturoNodeRef{node.PointNo, node.Northing, node.Easting, node.Elevation,
@@ -64,25 +67,33 @@ public:
     TStorage RecordStorage() const;
     TStorage TextStorage() const;
 
-    static constexpr std::size_t LongestText = UINT32_MAX;
+    static constexpr std::size_t LongestText = std::size_t{UINT32_MAX} - 16;
 
 private:
+    // The texts of a part are stored each with its length before it, in the bytes of a
+    // variable-length number; a record holds where its two texts start.
+    using TTextOffset = std::uint32_t;
     struct TRecord {
         double Northing;
         double Easting;
         double Elevation;
-        std::uint64_t TextStart; // the point number, then the description, in FTexts
-        std::uint32_t PointNoSize;
-        std::uint32_t DescriptionSize;
+        TTextOffset PointNo;
+        TTextOffset Description;
     };
     struct TPart {
         std::size_t First = 0; // the list index of Records[0]
         std::vector<TRecord> Records;
         std::string Texts;
+        // Descriptions repeat (a survey has a few dozen codes), so the last one stored under each
+        // hash is looked up before a description is stored again: offset + 1, or 0 for none.
+        std::array<TTextOffset, 256> RecentDescriptions{};
     };
 
+    static std::string_view TextAt(const std::string &texts, TTextOffset at);
+    static TTextOffset StoreText(TPart &part, std::string_view text);
+    static TTextOffset StoreDescription(TPart &part, std::string_view text);
     const TPart &PartOf(std::size_t i) const;
-    TPart &LastPart();
+    TPart &PartWithRoomFor(std::size_t textBytes);
 
     std::vector<TPart> FParts;
     std::size_t FSize = 0;
@@ -117,23 +128,66 @@ private:
     std::size_t FIndex = 0;
 };
 
-inline TAlturoNodeList::TPart &TAlturoNodeList::LastPart() {
-    if (FParts.empty())
-        FParts.emplace_back();
-    return FParts.back();
+// In line, with what it calls: the reader calls it for every point.
+inline TAlturoNodeList::TTextOffset TAlturoNodeList::StoreText(TPart &part,
+                                                                  std::string_view text) {
+    const auto at = static_cast<TTextOffset>(part.Texts.size());
+    char length[5];
+    std::size_t bytes = 0;
+    for (std::size_t left = text.size(); bytes == 0 || left != 0; left >>= 7)
+        length[bytes++] = static_cast<char>((left & 0x7F) | (left >= 0x80 ? 0x80 : 0));
+    part.Texts.append(length, bytes).append(text);
+    return at;
 }
 
-// In line: the reader calls it for every point.
+inline TAlturoNodeList::TTextOffset TAlturoNodeList::StoreDescription(TPart &part,
+                                                                         std::string_view text) {
+    // The length and the first and last bytes tell most codes apart; equal hashes are compared.
+    std::uint64_t hash = text.size();
+    if (!text.empty())
+        hash = hash * 0x100000001B3u ^ static_cast<unsigned char>(text.front()) ^
+               static_cast<std::uint64_t>(static_cast<unsigned char>(text.back())) << 8 ^
+               static_cast<std::uint64_t>(static_cast<unsigned char>(text[text.size() / 2]))
+                   << 16;
+    TTextOffset &recent = part.RecentDescriptions[(hash * 0x9E3779B97F4A7C15u) >> 56];
+    if (recent != 0 && TextAt(part.Texts, recent - 1) == text)
+        return recent - 1;
+    const TTextOffset at = StoreText(part, text);
+    recent = at + 1;
+    return at;
+}
+
+inline std::string_view TAlturoNodeList::TextAt(const std::string &texts, TTextOffset at) {
+    std::size_t size = 0;
+    for (unsigned shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(texts[at++]);
+        size |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            break;
+    }
+    return std::string_view(texts).substr(at, size);
+}
+
 inline void TAlturoNodeList::push_back(const TAlturoNodeRef &node) {
-    if (node.PointNo.size() > LongestText || node.Description.size() > LongestText)
+    if (node.PointNo.size() > LongestText ||
+        node.Description.size() > LongestText - node.PointNo.size())
         throw std::length_error("point text too long");
-    TPart &part = LastPart();
-    const std::uint64_t start = part.Texts.size();
-    part.Texts.append(node.PointNo).append(node.Description);
-    part.Records.push_back(TRecord{node.Northing, node.Easting, node.Elevation, start,
-                                   static_cast<std::uint32_t>(node.PointNo.size()),
-                                   static_cast<std::uint32_t>(node.Description.size())});
+    TPart &part = PartWithRoomFor(node.PointNo.size() + node.Description.size() + 10);
+    const TTextOffset pointNo = StoreText(part, node.PointNo);
+    const TTextOffset description = StoreDescription(part, node.Description);
+    part.Records.push_back(
+        TRecord{node.Northing, node.Easting, node.Elevation, pointNo, description});
     ++FSize;
+}
+
+// A part's texts are addressed in 32 bits: a list of more text starts another part.
+inline TAlturoNodeList::TPart &TAlturoNodeList::PartWithRoomFor(std::size_t textBytes) {
+    constexpr std::size_t mostTexts = std::numeric_limits<TTextOffset>::max();
+    if (FParts.empty() || FParts.back().Texts.size() + textBytes > mostTexts) {
+        FParts.emplace_back();
+        FParts.back().First = FSize;
+    }
+    return FParts.back();
 }
 
 inline TAlturoNodeList::const_iterator TAlturoNodeList::begin() const {
