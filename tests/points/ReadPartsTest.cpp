@@ -153,4 +153,20 @@ TEST(AlturoNodeList, PartsJoinedInOrder) {
     EXPECT_EQ(list.back().Easting, 23);
 }
 
+// Descriptions that share a hash, or run to lengths of several length bytes, come back as they
+// went in, however often they repeat.
+TEST(AlturoNodeList, TextsComeBackAsStored) {
+    const std::vector<std::string> texts = {"ABCDEB", "AXCDEB", "", "GROUND", std::string(200, 'x'),
+                                            std::string(20000, 'y'), "ต้นไม้", "ABCDEB"};
+    TAlturoNodeList list;
+    for (int i = 0; i < 100; ++i)
+        list.push_back(TAlturoNode{std::to_string(i), 0, 0, i * 1.0, texts[i % texts.size()]});
+    ASSERT_EQ(list.size(), 100u);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i].PointNo, std::to_string(i));
+        EXPECT_EQ(list[i].Description, texts[i % texts.size()]) << i;
+        EXPECT_EQ(list[i].Elevation, static_cast<double>(i));
+    }
+}
+
 } // namespace
