@@ -2,13 +2,15 @@
 # Reads the same million-point file with Alturo's reader and with pandas.read_csv, each in its
 # own process, and prints both sets of figures and their ratios. On a shared machine one run
 # says little, so both read it RUNS times in turn and the best figure of each counts.
-#   bench/compare-reader-with-pandas.sh BUILD_DIR [POINTS] [RUNS]
+#   bench/compare-reader-with-pandas.sh BUILD_DIR [POINTS] [RUNS] [THREADS]
 # BUILD_DIR is a Release build with the benchmarks (the default); the file is made once under
-# ${TMPDIR:-/tmp}.
+# ${TMPDIR:-/tmp}. THREADS caps the parts the reader reads side by side (default: one a
+# processor).
 set -euo pipefail
 build=${1:?usage: $0 BUILD_DIR [POINTS] [RUNS]}
 points=${2:-1000000}
 runs=${3:-5}
+threads=${4:+--threads $4}
 file="${TMPDIR:-/tmp}/alturo-bench-${points}.csv"
 
 [ -s "$file" ] || "$build/bench/alturo-make-points" "$file" "$points"
@@ -16,7 +18,7 @@ cat "$file" > /dev/null # both readers start from the page cache
 
 alturo="" pandas=""
 for ((run = 1; run <= runs; run++)); do
-    alturo+=$("$build/bench/alturo-bench-reader" "$file" pnezd --status)$'\n'
+    alturo+=$("$build/bench/alturo-bench-reader" "$file" pnezd --status $threads)$'\n'
     pandas+=$(/usr/bin/python3 "$(dirname "$0")/read_pandas.py" "$file")$'\n'
 done
 
