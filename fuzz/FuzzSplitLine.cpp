@@ -1,10 +1,13 @@
 // libFuzzer target: one line through the field splitter and ParseLine. The first byte picks
 // the layout and the regional separators; the rest is the line. The splitter is checked
 // against a character-by-character reading of the splitting rules, and both of its forms (the
-// field strings and the views into the line) must agree.
+// field strings and the views into the line) must agree; a line that the reader takes in one
+// pass must read the same there as under the general rules.
 #include "points/AlturoFileManager.h"
 #include "points/LineFields.h"
+#include "points/ReadPart.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -78,13 +81,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
 
     TAlturoNode node;
+    bool accepted = false;
     try {
         TAlturoFileManager::ParseLine(layout, fields, node, format);
         if (!std::isfinite(node.Northing) || !std::isfinite(node.Easting) ||
             !std::isfinite(node.Elevation))
             std::abort();
+        accepted = true;
     } catch (const ECSVExceptionError &) {
     } catch (const EConvertError &) {
+    }
+
+    TAlturoNodeRef fast;
+    if (ParsePlainLine(layout, line, fast, TFloatReader(format))) {
+        const auto same = [](double a, double b) {
+            return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+        };
+        if (!accepted || fast.PointNo != node.PointNo || !same(fast.Northing, node.Northing) ||
+            !same(fast.Easting, node.Easting) || !same(fast.Elevation, node.Elevation) ||
+            fast.Description != node.Description)
+            std::abort();
     }
     return 0;
 }

@@ -34,7 +34,13 @@ class TFloatReader {
 public:
     explicit TFloatReader(const TFormatSettings &format);
     bool TryRead(std::string_view text, double &value) const {
-        return (FPlainDecimal != 0 && TryPlain(text, value)) || TryGeneral(text, value);
+        const char *const end = text.data() + text.size();
+        double plain;
+        if (const char *const stop = ScanPlain(text.data(), end, plain); stop && stop == end) {
+            value = plain; // a refused text leaves value as it was
+            return true;
+        }
+        return TryGeneral(text, value);
     }
     double Read(std::string_view text) const { // throws EConvertError
         double value = 0.0;
@@ -43,10 +49,15 @@ public:
         return value;
     }
 
+    // A plain decimal ("-1500123.456") of few enough digits at the start of the bytes from p to
+    // end, converted without the searches and copies of the general rules: gives where it
+    // stops, at the first byte that is no part of it, or nullptr. A text that is such a
+    // decimal and nothing else means the same to the general rules. Separators that a plain
+    // decimal could be mistaken for send every text to the general rules.
+    const char *ScanPlain(const char *p, const char *end, double &value) const;
+    char PlainDecimal() const { return FPlainDecimal; }
+
 private:
-    // A plain decimal ("-1500123.456") of few enough digits, converted without the searches
-    // and copies of the general rules; false, deciding nothing, for any other text.
-    bool TryPlain(std::string_view text, double &value) const;
     bool TryGeneral(std::string_view text, double &value) const;
     [[noreturn]] static void ThrowInvalid(std::string_view text);
 
@@ -84,17 +95,16 @@ inline constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
 // A point file holds mostly plain decimals such as "-1500123.456". When its digits, read as one
 // whole number, stay within 2^53 and at most 22 of them follow the separator, both that number
 // and the power of ten are exact doubles, and one IEEE division rounds their quotient to the
-// nearest double: the value that from_chars would give, without its general machinery. Returns
-// false, deciding nothing, for any other text (blanks, an exponent, more digits), which the
+// nearest double: the value that from_chars would give, without its general machinery. Gives
+// nullptr, deciding nothing, where no such decimal starts (or it has more digits), which the
 // general rules then take. Where intermediate results may be kept wider than a double, the
 // division would round twice, so there only the general rules are used.
-inline bool TFloatReader::TryPlain(std::string_view s, double &value) const {
-    const char decimal = FPlainDecimal;
+inline const char *TFloatReader::ScanPlain(const char *p, const char *end, double &value) const {
 #if FLT_EVAL_METHOD == 0
     constexpr std::uint64_t exactWhole = std::uint64_t{1} << 53;
     constexpr std::size_t mostDigits = 19; // 19 digits never overflow 64 bits
-    const char *p = s.data();
-    const char *const end = p + s.size();
+    if (FPlainDecimal == 0)
+        return nullptr;
     const bool negative = p != end && *p == '-';
     if (p != end && (*p == '-' || *p == '+'))
         ++p;
@@ -107,22 +117,22 @@ inline bool TFloatReader::TryPlain(std::string_view s, double &value) const {
     };
     const std::size_t wholeDigits = takeDigits();
     std::size_t fractionDigits = 0;
-    if (p != end && *p == decimal) {
+    if (p != end && *p == FPlainDecimal) {
         ++p;
         fractionDigits = takeDigits();
     }
     const std::size_t digits = wholeDigits + fractionDigits;
-    if (p != end || digits == 0 || digits > mostDigits || whole > exactWhole ||
+    if (digits == 0 || digits > mostDigits || whole > exactWhole ||
         fractionDigits >= std::size(FormatSettingsDetail::ExactPowersOfTen))
-        return false;
-    const double magnitude = static_cast<double>(whole) / FormatSettingsDetail::ExactPowersOfTen[fractionDigits];
+        return nullptr;
+    const double magnitude =
+        static_cast<double>(whole) / FormatSettingsDetail::ExactPowersOfTen[fractionDigits];
     value = negative ? -magnitude : magnitude;
-    return true;
+    return p;
 #else
-    (void)s;
-    (void)decimal;
+    (void)p;
+    (void)end;
     (void)value;
-    return false;
+    return nullptr;
 #endif
 }
-

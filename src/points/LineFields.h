@@ -6,7 +6,6 @@
 // goes away.
 #pragma once
 
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -29,14 +28,6 @@ public:
     // without its enclosing quotes; quotePairs says that each "" in it stands for one quote.
     // take returns false to leave the rest of the line unsplit.
     template <class Take> static void ForEachField(std::string_view line, Take &&take);
-
-    // The first fields of a line in which each of them but the last ends at a single comma and
-    // none starts with a blank, a control character or a quote: the shape of nearly every line
-    // of a point file, cut without the general rules' steps. Gives the number of fields cut, at
-    // most the size of fields, or 0 for a line of any other shape, which the general rules
-    // then split.
-    template <std::size_t N>
-    static std::size_t SplitPlain(std::string_view line, std::array<std::string_view, N> &fields);
 
     // Appends text with each pair of double quotes made one.
     static void AppendWithoutQuotePairs(std::string_view text, std::string &to);
@@ -117,22 +108,5 @@ template <class Take> void TLineFields::ForEachField(std::string_view line, Take
         if (!take(text, quotePairs))
             return;
         p = SkipBlanks(line, p);
-    }
-}
-
-template <std::size_t N>
-std::size_t TLineFields::SplitPlain(std::string_view line, std::array<std::string_view, N> &fields) {
-    const char *const at = line.data();
-    std::size_t count = 0;
-    for (std::size_t p = 0;;) {
-        if (p < line.size() && (LineFieldsDetail::IsBlankOrControl(at[p]) || at[p] == '"'))
-            return 0;
-        const std::size_t end = LineFieldsDetail::UnquotedFieldEnd(line, p);
-        fields[count++] = std::string_view(at + p, end - p);
-        if (count == N || end == line.size())
-            return count;
-        if (at[end] != ',')
-            return 0;
-        p = end + 1;
     }
 }

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <span>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -48,6 +48,46 @@ std::string SystemErrorText(int error) {
     return std::strerror(error != 0 ? error : EIO);
 }
 
+// Each number is read where it stands, since the byte that ends a number is the one that ends
+// its field.
+bool ParsePlainLine(TPointLayout layout, std::string_view line, TAlturoNodeRef &node,
+                    const TFloatReader &numbers) {
+    // Where the decimal separator is the comma, a comma may belong to a number.
+    if (numbers.PlainDecimal() == 0 || numbers.PlainDecimal() == ',')
+        return false;
+    const TLayoutRule &rule = RuleOf(layout);
+    const char *p = line.data();
+    const char *const end = p + line.size();
+    // The text field that starts at p, or nothing.
+    const auto text = [&]() -> std::optional<std::string_view> {
+        if (p != end && (LineFieldsDetail::IsBlankOrControl(*p) || *p == '"'))
+            return std::nullopt;
+        const std::string_view rest(p, static_cast<std::size_t>(end - p));
+        return rest.substr(0, LineFieldsDetail::UnquotedFieldEnd(rest, 0));
+    };
+    if (rule.HasPointNo) {
+        const std::optional<std::string_view> number = text();
+        if (!number || p + number->size() == end || p[number->size()] != ',')
+            return false;
+        node.PointNo = *number;
+        p += number->size() + 1;
+    }
+    double &first = rule.NorthingFirst ? node.Northing : node.Easting;
+    double &second = rule.NorthingFirst ? node.Easting : node.Northing;
+    for (double *value : {&first, &second, &node.Elevation}) {
+        const char *const stop = numbers.ScanPlain(p, end, *value);
+        const bool last = value == &node.Elevation;
+        if (stop == nullptr || (stop == end ? !last : *stop != ','))
+            return false;
+        p = stop == end ? end : stop + 1;
+    }
+    const std::optional<std::string_view> description = text();
+    if (!description)
+        return false;
+    node.Description = *description;
+    return true;
+}
+
 TReadPart::TReadPart(TPointLayout layout, const TFormatSettings &format, bool atFileStart)
     : FLayout(layout), FMostFields(RuleOf(layout).FewestFields + 1), FNumbers(format),
       FAtFileStart(atFileStart) {}
@@ -81,8 +121,7 @@ bool TReadPart::TakeLine(std::string_view line, const TLineEvent &onLine) {
     ++Count;
     TAlturoNodeRef node;
     try {
-        const bool plain = FMostFields == 5 ? ParsePlain<5>(line, node) : ParsePlain<4>(line, node);
-        if (!plain) {
+        if (!ParsePlainLine(FLayout, line, node, FNumbers)) {
             FFields.Split(line, FMostFields);
             ParseFields(FLayout, FFields, node, FNumbers);
         }
@@ -100,16 +139,6 @@ bool TReadPart::TakeLine(std::string_view line, const TLineEvent &onLine) {
     return true;
 }
 
-// The fields of a line of the common shape are cut in one step; false, having done nothing,
-// for any other line. N is the number of fields of a full record.
-template <std::size_t N> bool TReadPart::ParsePlain(std::string_view line, TAlturoNodeRef &node) {
-    std::array<std::string_view, N> fields;
-    const std::size_t count = TLineFields::SplitPlain(line, fields);
-    if (count == 0)
-        return false;
-    ParseFields(FLayout, std::span(fields.data(), count), node, FNumbers);
-    return true;
-}
 
 // Of equal elevations the last one counts, so that parts read side by side and joined in order
 // give the range that one pass gives.

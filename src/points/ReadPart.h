@@ -39,6 +39,13 @@ inline const TLayoutRule &RuleOf(TPointLayout layout) {
 // The system's text of an errno value; "Input/output error" for none.
 std::string SystemErrorText(int error);
 
+// The shape of nearly every line of a point file, read in one pass: no field starts with a
+// blank, a control character or a quote, every field before the description ends at a single
+// comma, and the numbers are plain decimals. Fills node exactly as the general rules would;
+// false, with node's contents undefined, for any other line, which those rules then take.
+bool ParsePlainLine(TPointLayout layout, std::string_view line, TAlturoNodeRef &node,
+                    const TFloatReader &numbers);
+
 // The fields are taken in the order in which they stand in the line, so that the first number
 // that does not convert is the one reported. Node is a TAlturoNode, or a TAlturoNodeRef whose
 // texts stay views into the line.
@@ -88,7 +95,6 @@ public:
 
 private:
     bool TakeLine(std::string_view line, const TLineEvent &onLine);
-    template <std::size_t N> bool ParsePlain(std::string_view line, TAlturoNodeRef &node);
     void TakeIntoRange(double elevation);
     void ReserveFromDensity(std::size_t bytes, std::uint64_t size);
 

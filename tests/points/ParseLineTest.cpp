@@ -1,7 +1,10 @@
 #include "points/AlturoFileManager.h"
+#include "points/ReadPart.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,60 @@ TEST(ParseLine, RegionalDecimalSeparator) {
     EXPECT_DOUBLE_EQ(node.Northing, 1500100.25);
     EXPECT_DOUBLE_EQ(node.Elevation, -3.125);
     EXPECT_THROW(Parse(plNEZD, "1500100.25,650200.5,3", comma), EConvertError);
+}
+
+// The one-pass reading of common lines must give what the general rules give, to the bit (the
+// sign of a zero included), and leave every other line to them.
+TEST(ParseLine, CommonLinesReadInOnePassAsTheGeneralRulesReadThem) {
+    struct Case {
+        const char *Line;
+        bool OnePass; // under the layouts with a point number
+    };
+    const Case cases[] = {
+        {"1,1500123.456,650000.082,-11.869,GROUND", true},
+        {"P7,+2.,.5,-0,TOP OF BANK", true}, // the description ends at the blank
+        {"1,2,3,4", true},
+        {"1,2,3,4,", true},
+        {",2,3,4,,X", true},
+        {"1,2,3,4,\xE0\xB8\x95\xE0\xB9\x89\xE0\xB8\x99", true},
+        {"1,2,3,4,\"A B\"", false},
+        {"\"1\",2,3,4", false},
+        {"1, 2,3,4", false},
+        {"1,2 ,3,4", false},
+        {"1,2,3,4 ", false},
+        {"1,2,3,4,\tX", false},
+        {"1,1e3,3,4", false},
+        {"1,12345678901234567890,3,4", false},
+        {"1,-,3,4", false},
+        {"1,2,3", false},
+        {"1,2,,4", false},
+        {"1,2;3,4", false},
+    };
+    const auto bits = [](double value) { return std::bit_cast<std::uint64_t>(value); };
+    const TFloatReader numbers(PointDecimal);
+    for (const TPointLayout layout : {plPNEZD, plPENZD, plNEZD, plENZD}) {
+        const bool hasPointNo = layout == plPNEZD || layout == plPENZD;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << "layout " << layout << ": " << c.Line);
+            TAlturoNodeRef fast;
+            const bool onePass = ParsePlainLine(layout, c.Line, fast, numbers);
+            if (hasPointNo) {
+                EXPECT_EQ(onePass, c.OnePass);
+            }
+            if (!onePass)
+                continue;
+            TAlturoNode general;
+            ASSERT_NO_THROW(general = Parse(layout, c.Line));
+            EXPECT_EQ(fast.PointNo, general.PointNo);
+            EXPECT_EQ(bits(fast.Northing), bits(general.Northing));
+            EXPECT_EQ(bits(fast.Easting), bits(general.Easting));
+            EXPECT_EQ(bits(fast.Elevation), bits(general.Elevation));
+            EXPECT_EQ(fast.Description, general.Description);
+        }
+    }
+    TAlturoNodeRef node;
+    EXPECT_FALSE(ParsePlainLine(plNEZD, "1,2,3", node, TFloatReader({",", "."})))
+        << "under a decimal comma a comma may belong to a number";
 }
 
 TEST(ParseLine, UnknownLayoutIsRefused) {
