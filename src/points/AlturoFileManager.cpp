@@ -27,8 +27,11 @@ namespace {
 // are read.
 constexpr std::size_t BlockSize = std::size_t{1} << 18;
 
-// How far past its even share a part may look for the line end that it starts after.
+// How far past its even share a part may look for the line end that it starts after. The
+// search reads a first page alone: a line end is nearly always there, and a buffer for more
+// would cost a page fault for every page of it before the threads can start.
 constexpr std::uint64_t LongestCutSearch = std::uint64_t{1} << 20;
+constexpr std::uint64_t FirstCutSearch = 4096;
 
 constexpr std::uint64_t ToTheEnd = std::numeric_limits<std::uint64_t>::max();
 
@@ -51,7 +54,8 @@ std::uint64_t SizeOf(const std::filesystem::path &path) {
 class TFileRange {
 public:
     TFileRange(std::filesystem::path path, std::uint64_t begin, std::uint64_t end)
-        : FPath(std::move(path)), FBegin(begin), FLeft(end - begin) {}
+        : FPath(std::move(path)), FBegin(begin), FLeft(end - begin),
+          FBuffer(std::make_unique_for_overwrite<char[]>(std::min<std::uint64_t>(BlockSize, FLeft))) {}
 
     std::string_view Next() {
         if (!FStream.is_open())
@@ -82,7 +86,7 @@ private:
     std::uint64_t FBegin;
     std::uint64_t FLeft;
     std::ifstream FStream;
-    std::unique_ptr<char[]> FBuffer = std::make_unique<char[]>(BlockSize);
+    std::unique_ptr<char[]> FBuffer; // no larger than the range, for the short ones
 };
 
 // The busy state is switched off on every way out of a read, an exception included.
@@ -108,17 +112,22 @@ private:
 // a CR as its last byte, whose partner could follow.
 std::optional<std::uint64_t> LineStartFrom(const TAlturoFileManager::TRangeSource &range,
                                            std::uint64_t at) {
-    const TReadPart::TBlockSource blocks = range(at, at + LongestCutSearch);
+    const std::uint64_t limit = at + LongestCutSearch;
     bool afterCR = false;
-    for (std::string_view block = blocks(); !block.empty(); block = blocks()) {
-        for (const char c : block) {
-            if (afterCR)
-                return c == '\n' ? at + 1 : at;
-            if (c == '\n')
-                return at + 1;
-            afterCR = c == '\r';
-            ++at;
+    for (const std::uint64_t searchEnd : {at + FirstCutSearch, limit}) {
+        const TReadPart::TBlockSource blocks = range(at, searchEnd);
+        for (std::string_view block = blocks(); !block.empty(); block = blocks()) {
+            for (const char c : block) {
+                if (afterCR)
+                    return c == '\n' ? at + 1 : at;
+                if (c == '\n')
+                    return at + 1;
+                afterCR = c == '\r';
+                ++at;
+            }
         }
+        if (at != searchEnd)
+            break; // the bytes ended
     }
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -131,6 +132,29 @@ TEST(ReadParts, FilesOnDisk) {
             const TReadOutcome pass = ReadWith(1, read);
             ReadWith(4, read).ExpectSameAs(pass, file.filename().string());
         }
+}
+
+// A part starts after the first line end past its even share: long lines put that end beyond
+// the first page searched, a CR LF pair may straddle the page's end, and past the longest
+// search there is no cut at all. On disk, too, where each search reads the file.
+TEST(ReadParts, LongLinesAroundTheCutSearch) {
+    const fs::path file = fs::path(testing::TempDir()) / "alturo-long-lines.csv";
+    for (std::size_t length : {2030u, 4093u, 4094u, 4095u, 4096u, 9000u, 1500000u}) {
+        std::string bytes;
+        for (int line = 0; line < 3; ++line)
+            bytes += "1,2,3," + std::to_string(line) + "," + std::string(length, 'X') + "\r\n";
+        const std::string what = "lines of " + std::to_string(length);
+        ExpectPartsReadAsOnePass(bytes, plPNEZD, what);
+
+        std::ofstream(file, std::ios::binary) << bytes;
+        const auto read = [&](TAlturoFileManager &reader) {
+            return reader.ReadFile(file.string(), plPNEZD);
+        };
+        const TReadOutcome pass = ReadWith(1, read);
+        for (std::size_t threads : {2u, 3u})
+            ReadWith(threads, read).ExpectSameAs(pass, what + " on disk");
+    }
+    fs::remove(file);
 }
 
 TEST(AlturoNodeList, PartsJoinedInOrder) {
