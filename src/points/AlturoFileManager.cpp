@@ -55,7 +55,8 @@ class TFileRange {
 public:
     TFileRange(std::filesystem::path path, std::uint64_t begin, std::uint64_t end)
         : FPath(std::move(path)), FBegin(begin), FLeft(end - begin),
-          FBuffer(std::make_unique_for_overwrite<char[]>(std::min<std::uint64_t>(BlockSize, FLeft))) {}
+          FBuffer(std::make_unique_for_overwrite<char[]>(
+              static_cast<std::size_t>(std::min<std::uint64_t>(BlockSize, FLeft)))) {}
 
     std::string_view Next() {
         if (!FStream.is_open())
