@@ -1,6 +1,8 @@
 #include "points/AlturoNodeList.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 
 TAlturoNodeRef TAlturoNodeList::operator[](std::size_t i) const {
@@ -16,6 +18,16 @@ const TAlturoNodeList::TPart &TAlturoNodeList::PartOf(std::size_t i) const {
     while (part->First > i)
         --part;
     return *part;
+}
+
+void TAlturoNodeList::TTextBytes::reserve(std::size_t bytes) {
+    if (bytes <= FCapacity)
+        return;
+    auto data = std::make_unique_for_overwrite<char[]>(bytes);
+    if (FSize != 0)
+        std::memcpy(data.get(), FData.get(), FSize);
+    FData = std::move(data);
+    FCapacity = bytes;
 }
 
 void TAlturoNodeList::reserve(std::size_t morePoints, std::size_t moreTextBytes) {
@@ -57,6 +69,6 @@ TAlturoNodeList::TStorage TAlturoNodeList::RecordStorage() const {
 TAlturoNodeList::TStorage TAlturoNodeList::TextStorage() const {
     if (FParts.empty())
         return {nullptr, 0};
-    const std::string &texts = FParts.back().Texts;
+    const TTextBytes &texts = FParts.back().Texts;
     return {texts.data(), texts.capacity()};
 }

@@ -11,15 +11,19 @@
 
 #include "AlturoDef.h"
 
-#include <cstddef>
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
-#include <stdexcept>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TAlturoNodeList {
@@ -80,16 +84,36 @@ private:
         TTextOffset PointNo;
         TTextOffset Description;
     };
+    // A part's texts, written in place: a string's append would check and copy twice for every
+    // text, and a string's resize would first fill the bytes that are about to be written.
+    class TTextBytes {
+    public:
+        std::size_t size() const { return FSize; }
+        std::size_t capacity() const { return FCapacity; }
+        const char *data() const { return FData.get(); }
+        void reserve(std::size_t bytes);
+        // n more bytes at the end, to be written by the caller.
+        char *Extend(std::size_t n) {
+            if (FCapacity - FSize < n)
+                reserve(std::max({FSize + n, FCapacity * 2, std::size_t{256}}));
+            return FData.get() + std::exchange(FSize, FSize + n);
+        }
+
+    private:
+        std::unique_ptr<char[]> FData;
+        std::size_t FSize = 0;
+        std::size_t FCapacity = 0;
+    };
     struct TPart {
         std::size_t First = 0; // the list index of Records[0]
         std::vector<TRecord> Records;
-        std::string Texts;
+        TTextBytes Texts;
         // Descriptions repeat (a survey has a few dozen codes), so the last one stored under each
         // hash is looked up before a description is stored again: offset + 1, or 0 for none.
         std::array<TTextOffset, 256> RecentDescriptions{};
     };
 
-    static std::string_view TextAt(const std::string &texts, TTextOffset at);
+    static std::string_view TextAt(const TTextBytes &texts, TTextOffset at);
     static TTextOffset StoreText(TPart &part, std::string_view text);
     static TTextOffset StoreDescription(TPart &part, std::string_view text);
     const TPart &PartOf(std::size_t i) const;
@@ -129,26 +153,27 @@ private:
 };
 
 // In line, with what it calls: the reader calls it for every point.
-inline TAlturoNodeList::TTextOffset TAlturoNodeList::StoreText(TPart &part,
-                                                                  std::string_view text) {
+inline TAlturoNodeList::TTextOffset TAlturoNodeList::StoreText(TPart &part, std::string_view text) {
     const auto at = static_cast<TTextOffset>(part.Texts.size());
     char length[5];
     std::size_t bytes = 0;
     for (std::size_t left = text.size(); bytes == 0 || left != 0; left >>= 7)
         length[bytes++] = static_cast<char>((left & 0x7F) | (left >= 0x80 ? 0x80 : 0));
-    part.Texts.append(length, bytes).append(text);
+    char *const to = part.Texts.Extend(bytes + text.size());
+    std::memcpy(to, length, bytes);
+    if (!text.empty())
+        std::memcpy(to + bytes, text.data(), text.size());
     return at;
 }
 
 inline TAlturoNodeList::TTextOffset TAlturoNodeList::StoreDescription(TPart &part,
-                                                                         std::string_view text) {
+                                                                      std::string_view text) {
     // The length and the first and last bytes tell most codes apart; equal hashes are compared.
     std::uint64_t hash = text.size();
     if (!text.empty())
         hash = hash * 0x100000001B3u ^ static_cast<unsigned char>(text.front()) ^
                static_cast<std::uint64_t>(static_cast<unsigned char>(text.back())) << 8 ^
-               static_cast<std::uint64_t>(static_cast<unsigned char>(text[text.size() / 2]))
-                   << 16;
+               static_cast<std::uint64_t>(static_cast<unsigned char>(text[text.size() / 2])) << 16;
     TTextOffset &recent = part.RecentDescriptions[(hash * 0x9E3779B97F4A7C15u) >> 56];
     if (recent != 0 && TextAt(part.Texts, recent - 1) == text)
         return recent - 1;
@@ -157,15 +182,16 @@ inline TAlturoNodeList::TTextOffset TAlturoNodeList::StoreDescription(TPart &par
     return at;
 }
 
-inline std::string_view TAlturoNodeList::TextAt(const std::string &texts, TTextOffset at) {
+inline std::string_view TAlturoNodeList::TextAt(const TTextBytes &texts, TTextOffset at) {
+    const char *const bytes = texts.data();
     std::size_t size = 0;
     for (unsigned shift = 0;; shift += 7) {
-        const auto byte = static_cast<unsigned char>(texts[at++]);
+        const auto byte = static_cast<unsigned char>(bytes[at++]);
         size |= static_cast<std::size_t>(byte & 0x7F) << shift;
         if (byte < 0x80)
             break;
     }
-    return std::string_view(texts).substr(at, size);
+    return std::string_view(bytes + at, size);
 }
 
 inline void TAlturoNodeList::push_back(const TAlturoNodeRef &node) {
