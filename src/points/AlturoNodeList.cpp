@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <stdexcept>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 TAlturoNodeRef TAlturoNodeList::operator[](std::size_t i) const {
     const TPart &part = PartOf(i);
@@ -20,20 +25,55 @@ const TAlturoNodeList::TPart &TAlturoNodeList::PartOf(std::size_t i) const {
     return *part;
 }
 
+void *AlturoNodeListDetail::AllocateBlock(std::size_t bytes) {
+    if (bytes < LargeBlock)
+        return ::operator new(bytes);
+    void *const block = ::operator new (bytes, std::align_val_t{LargeBlock});
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    madvise(block, bytes / LargeBlock * LargeBlock, MADV_HUGEPAGE);
+#endif
+    return block;
+}
+
+void AlturoNodeListDetail::FreeBlock(void *block, std::size_t bytes) noexcept {
+    if (bytes >= LargeBlock)
+        ::operator delete (block, std::align_val_t{LargeBlock});
+    else
+        ::operator delete(block);
+}
+
 void TAlturoNodeList::TTextBytes::reserve(std::size_t bytes) {
     if (bytes <= FCapacity)
         return;
-    auto data = std::make_unique_for_overwrite<char[]>(bytes);
+    std::unique_ptr<char, AlturoNodeListDetail::TBlockFree> data(
+        static_cast<char *>(AlturoNodeListDetail::AllocateBlock(bytes)),
+        AlturoNodeListDetail::TBlockFree{bytes});
     if (FSize != 0)
         std::memcpy(data.get(), FData.get(), FSize);
     FData = std::move(data);
     FCapacity = bytes;
 }
 
+namespace {
+
+// A large block is made whole 2 MB blocks, none of which is then cut short at its end.
+std::size_t WholeLargeBlocks(std::size_t bytes) {
+    using AlturoNodeListDetail::LargeBlock;
+    if (bytes < LargeBlock || bytes > std::numeric_limits<std::size_t>::max() - LargeBlock)
+        return bytes;
+    return (bytes + LargeBlock - 1) / LargeBlock * LargeBlock;
+}
+
+} // namespace
+
 void TAlturoNodeList::reserve(std::size_t morePoints, std::size_t moreTextBytes) {
     TPart &part = PartWithRoomFor(0);
-    part.Records.reserve(part.Records.size() + morePoints);
-    part.Texts.reserve(part.Texts.size() + moreTextBytes);
+    const std::size_t points = part.Records.size() + morePoints;
+    if (points <= std::numeric_limits<std::size_t>::max() / sizeof(TRecord))
+        part.Records.reserve(WholeLargeBlocks(points * sizeof(TRecord)) / sizeof(TRecord));
+    else
+        part.Records.reserve(points); // beyond what can be held: the vector says so
+    part.Texts.reserve(WholeLargeBlocks(part.Texts.size() + moreTextBytes));
 }
 
 std::size_t TAlturoNodeList::capacity() const {
@@ -57,18 +97,4 @@ void TAlturoNodeList::splice(TAlturoNodeList &&tail) {
 void TAlturoNodeList::clear() {
     std::vector<TPart>().swap(FParts);
     FSize = 0;
-}
-
-TAlturoNodeList::TStorage TAlturoNodeList::RecordStorage() const {
-    if (FParts.empty())
-        return {nullptr, 0};
-    const auto &records = FParts.back().Records;
-    return {records.data(), records.capacity() * sizeof(TRecord)};
-}
-
-TAlturoNodeList::TStorage TAlturoNodeList::TextStorage() const {
-    if (FParts.empty())
-        return {nullptr, 0};
-    const TTextBytes &texts = FParts.back().Texts;
-    return {texts.data(), texts.capacity()};
 }

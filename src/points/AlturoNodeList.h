@@ -20,11 +20,43 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+// A million points take some 40 MB, and writing them first costs a page fault for every 4 KB:
+// on a virtual machine that is much of the time of a whole read. Linux backs memory with 2 MB
+// pages where asked, some twenty faults in place of ten thousand, but only in whole 2 MB
+// stretches that are asked for before they are first written. So a block of 2 MB or more
+// starts on a 2 MB boundary and is asked for as it is allocated; the reader reserves whole ones.
+// The request is a hint: refused or unknown, it changes nothing but the speed, and elsewhere it
+// is not made. Smaller blocks are plain ones.
+namespace AlturoNodeListDetail {
+inline constexpr std::size_t LargeBlock = std::size_t{2} << 20;
+void *AllocateBlock(std::size_t bytes);
+void FreeBlock(void *block, std::size_t bytes) noexcept;
+
+template <class T> struct TBlockAllocator {
+    using value_type = T;
+    TBlockAllocator() = default;
+    template <class U> TBlockAllocator(const TBlockAllocator<U> &) noexcept {}
+    T *allocate(std::size_t n) {
+        if (n > std::numeric_limits<std::size_t>::max() / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T *>(AllocateBlock(n * sizeof(T)));
+    }
+    void deallocate(T *block, std::size_t n) noexcept { FreeBlock(block, n * sizeof(T)); }
+    friend bool operator==(const TBlockAllocator &, const TBlockAllocator &) { return true; }
+};
+
+struct TBlockFree {
+    std::size_t Bytes = 0;
+    void operator()(char *block) const noexcept { FreeBlock(block, Bytes); }
+};
+} // namespace AlturoNodeListDetail
 
 class TAlturoNodeList {
 public:
@@ -62,15 +94,6 @@ public:
 
     void clear();
 
-    // The storage of the points last appended, for the reader's hint to the system about how
-    // to back it.
-    struct TStorage {
-        const void *Data;
-        std::size_t Bytes;
-    };
-    TStorage RecordStorage() const;
-    TStorage TextStorage() const;
-
     static constexpr std::size_t LongestText = std::size_t{UINT32_MAX} - 16;
 
 private:
@@ -100,13 +123,13 @@ private:
         }
 
     private:
-        std::unique_ptr<char[]> FData;
+        std::unique_ptr<char, AlturoNodeListDetail::TBlockFree> FData;
         std::size_t FSize = 0;
         std::size_t FCapacity = 0;
     };
     struct TPart {
         std::size_t First = 0; // the list index of Records[0]
-        std::vector<TRecord> Records;
+        std::vector<TRecord, AlturoNodeListDetail::TBlockAllocator<TRecord>> Records;
         TTextBytes Texts;
         // Descriptions repeat (a survey has a few dozen codes), so the last one stored under each
         // hash is looked up before a description is stored again: offset + 1, or 0 for none.

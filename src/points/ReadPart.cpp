@@ -10,37 +10,11 @@
 #include <stdexcept>
 #include <utility>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 // The shortest line a layout can accept, "1,1,1" and its line end: no file holds more points
 // than its size over this.
 constexpr std::uint64_t ShortestAcceptedLine = 6;
-
-// A million points take some 55 MB, and writing them first costs one page fault for every
-// 4 KB: on a virtual machine that is much of the time of a whole read. Linux can back the list
-// with 2 MB pages instead when asked, some thirty faults in place of fourteen thousand. The
-// request is a hint: refused or unknown, it changes nothing but the speed, and elsewhere it is
-// not made.
-void AdviseLargePages(TAlturoNodeList::TStorage storage) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::size_t worthAsking = std::size_t{8} << 20;
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (storage.Bytes < worthAsking || pageSize <= 0)
-        return;
-    const auto page = static_cast<std::uintptr_t>(pageSize);
-    const auto at = reinterpret_cast<std::uintptr_t>(storage.Data);
-    const std::uintptr_t begin = (at + page - 1) / page * page;
-    const std::uintptr_t end = (at + storage.Bytes) / page * page;
-    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)storage;
-#endif
-}
 
 } // namespace
 
@@ -139,7 +113,6 @@ bool TReadPart::TakeLine(std::string_view line, const TLineEvent &onLine) {
     return true;
 }
 
-
 // Of equal elevations the last one counts, so that parts read side by side and joined in order
 // give the range that one pass gives.
 void TReadPart::TakeIntoRange(double elevation) {
@@ -168,6 +141,4 @@ void TReadPart::ReserveFromDensity(std::size_t bytes, std::uint64_t size) {
                                        static_cast<double>(rest) / static_cast<double>(bytes),
                                    static_cast<double>(rest / ShortestAcceptedLine + 1));
     Nodes.reserve(static_cast<std::size_t>(points), static_cast<std::size_t>(rest));
-    AdviseLargePages(Nodes.RecordStorage());
-    AdviseLargePages(Nodes.TextStorage());
 }

@@ -1,4 +1,5 @@
 #include "points/AlturoFileManager.h"
+#include "points/AlturoNodeList.h"
 
 #include <gtest/gtest.h>
 
@@ -103,11 +104,11 @@ TEST(ReadFile, RecordsHoldTheFieldsAsWritten) {
 }
 
 // Several read blocks: lines straddle the block boundaries, and the list is sized from the
-// first block.
+// first block, in whole large blocks, where growing it point by point would have doubled it.
 TEST(ReadFile, FileOfManyBlocks) {
     const fs::path path = fs::temp_directory_path() /
                           ("alturo-points-" + std::to_string(std::random_device()()) + ".csv");
-    constexpr int points = 100'000;
+    constexpr int points = 150'000;
     {
         std::ofstream out(path, std::ios::binary);
         for (int i = 1; i <= points; ++i)
@@ -123,7 +124,9 @@ TEST(ReadFile, FileOfManyBlocks) {
     EXPECT_DOUBLE_EQ(reader.FileInfo.MaxElevation, 9.99);
     EXPECT_EQ(reader.Nodes.back().PointNo, std::to_string(points));
     EXPECT_DOUBLE_EQ(reader.Nodes.back().Easting, 650000 + points + 0.5);
-    EXPECT_LE(reader.Nodes.capacity(), points + points / 8) << "sized once, near the count";
+    constexpr std::size_t recordsInALargeBlock = AlturoNodeListDetail::LargeBlock / 32;
+    EXPECT_LE(reader.Nodes.capacity(), points + points / 8 + recordsInALargeBlock)
+        << "sized once, near the count";
 }
 
 TEST(ReadFile, StatusTexts) {
