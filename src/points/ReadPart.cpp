@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -32,19 +31,19 @@ bool ParsePlainLine(TPointLayout layout, std::string_view line, TAlturoNodeRef &
     const TLayoutRule &rule = RuleOf(layout);
     const char *p = line.data();
     const char *const end = p + line.size();
-    // The text field that starts at p, or nothing.
-    const auto text = [&]() -> std::optional<std::string_view> {
+    // The end of the text field that starts at p, or nullptr for a field of another shape.
+    const auto textEnd = [&]() -> const char * {
         if (p != end && (LineFieldsDetail::IsBlankOrControl(*p) || *p == '"'))
-            return std::nullopt;
-        const std::string_view rest(p, static_cast<std::size_t>(end - p));
-        return rest.substr(0, LineFieldsDetail::UnquotedFieldEnd(rest, 0));
+            return nullptr;
+        return p + LineFieldsDetail::UnquotedFieldEnd(
+                       std::string_view(p, static_cast<std::size_t>(end - p)), 0);
     };
     if (rule.HasPointNo) {
-        const std::optional<std::string_view> number = text();
-        if (!number || p + number->size() == end || p[number->size()] != ',')
+        const char *const stop = textEnd();
+        if (stop == nullptr || stop == end || *stop != ',')
             return false;
-        node.PointNo = *number;
-        p += number->size() + 1;
+        node.PointNo = std::string_view(p, static_cast<std::size_t>(stop - p));
+        p = stop + 1;
     }
     double &first = rule.NorthingFirst ? node.Northing : node.Easting;
     double &second = rule.NorthingFirst ? node.Easting : node.Northing;
@@ -55,10 +54,10 @@ bool ParsePlainLine(TPointLayout layout, std::string_view line, TAlturoNodeRef &
             return false;
         p = stop == end ? end : stop + 1;
     }
-    const std::optional<std::string_view> description = text();
-    if (!description)
+    const char *const stop = textEnd();
+    if (stop == nullptr)
         return false;
-    node.Description = *description;
+    node.Description = std::string_view(p, static_cast<std::size_t>(stop - p));
     return true;
 }
 
