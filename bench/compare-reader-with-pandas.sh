@@ -7,7 +7,7 @@
 # ${TMPDIR:-/tmp}. THREADS caps the parts the reader reads side by side (default: one a
 # processor).
 set -euo pipefail
-build=${1:?usage: $0 BUILD_DIR [POINTS] [RUNS]}
+build=${1:?usage: $0 BUILD_DIR [POINTS] [RUNS] [THREADS]}
 points=${2:-1000000}
 runs=${3:-5}
 threads=${4:+--threads $4}
