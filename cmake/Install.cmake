@@ -7,9 +7,7 @@ option(ALTURO_INSTALL_USER_EXAMPLES
        "Also copy the example files into the installing user's examples folder" ON)
 
 install(TARGETS alturo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET alturo-batch)
-    install(TARGETS alturo-batch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS alturo-batch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/alturo.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
