@@ -23,8 +23,11 @@ namespace {
 TAlturoNodeList MakePoints(int count) {
     TAlturoNodeList nodes;
     for (int i = 0; i < count; ++i)
-        nodes.push_back(TAlturoNodeRef{{}, 1000 + (i / 400) * 4.0, 500 + (i % 400) * 4.0,
-                                       -((i % 50) + (1 + i % 97) / 100.0), {}});
+        nodes.push_back(TAlturoNodeRef{{},
+                                       1000 + (i / 400) * 4.0,
+                                       500 + (i % 400) * 4.0,
+                                       -((i % 50) + (1 + i % 97) / 100.0),
+                                       {}});
     return nodes;
 }
 

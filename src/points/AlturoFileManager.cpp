@@ -320,11 +320,9 @@ std::optional<TReadRejection> TAlturoFileManager::ReadRanges(const std::string &
 
 // The parts in file order, as one pass would have met them: an error, a rejected line or
 // Ctrl-Z in one part ends the file there, and the parts after it were never part of the read.
-std::optional<TReadRejection>
-TAlturoFileManager::JoinParts(std::vector<TReadPart> &parts,
-                              const std::vector<std::exception_ptr> &errors,
-                              const std::string &path,
-                              const std::function<void(std::int32_t)> &reportLine) {
+std::optional<TReadRejection> TAlturoFileManager::JoinParts(
+    std::vector<TReadPart> &parts, const std::vector<std::exception_ptr> &errors,
+    const std::string &path, const std::function<void(std::int32_t)> &reportLine) {
     std::int32_t count = 0;
     double lowest = 0.0;
     double highest = 0.0;

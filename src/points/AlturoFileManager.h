@@ -108,8 +108,8 @@ public:
 
     // The bytes from begin to end (or to the end of the file) in blocks; an empty view ends
     // them. The first block opens the file.
-    using TRangeSource = std::function<std::function<std::string_view()>(std::uint64_t begin,
-                                                                         std::uint64_t end)>;
+    using TRangeSource =
+        std::function<std::function<std::string_view()>(std::uint64_t begin, std::uint64_t end)>;
 
 private:
     std::optional<TReadRejection> ReadRanges(const std::string &path, TPointLayout layout,

@@ -10,7 +10,8 @@ constexpr int RightMargin = 4; // pixels, not scaled
 }
 
 TPointCellDelegate::TPointCellDelegate(TAlturoFileGrid *grid)
-    : QStyledItemDelegate(grid), FGrid(grid), FCellFont(QStringLiteral("Tahoma"), 9, QFont::Normal) {}
+    : QStyledItemDelegate(grid), FGrid(grid),
+      FCellFont(QStringLiteral("Tahoma"), 9, QFont::Normal) {}
 
 QColor TPointCellDelegate::ColumnColor(int column) {
     switch (column) {

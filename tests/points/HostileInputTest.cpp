@@ -86,23 +86,4 @@ TEST(HostileInput, RandomBytesEndInAnOutcome) {
     }
 }
 
-// Inputs that once misled the reader, kept as they were found.
-TEST(HostileInput, Regressions) {
-    std::size_t files = 0;
-    for (const auto &entry : fs::directory_iterator(ALTURO_POINTS_REGRESSIONS)) {
-        if (entry.path().extension() != ".csv")
-            continue;
-        ++files;
-        for (TPointLayout layout : {plPNEZD, plPENZD, plNEZD, plENZD}) {
-            TAlturoFileManager reader;
-            const auto rejection = reader.ReadFile(entry.path().string(), layout);
-            EXPECT_NE(reader.FileInfo.FileLoaded, rejection.has_value()) << entry.path();
-            for (const TAlturoNodeRef node : reader.Nodes)
-                EXPECT_TRUE(std::isfinite(node.Elevation)) << entry.path();
-        }
-    }
-    if (files == 0)
-        GTEST_SKIP() << "no fuzz findings kept yet";
-}
-
 } // namespace

@@ -69,16 +69,23 @@ void ExpectPartsReadAsOnePass(const std::string &bytes, TPointLayout layout,
     };
     const TReadOutcome pass = ReadWith(1, read);
     for (std::size_t threads : {2u, 3u, 7u})
-        ReadWith(threads, read).ExpectSameAs(pass, what + ", " + std::to_string(threads) + " parts");
+        ReadWith(threads, read)
+            .ExpectSameAs(pass, what + ", " + std::to_string(threads) + " parts");
 }
 
 // Lines of every kind the reader meets, in random order and with random line ends, so that
 // the parts begin and end at all of them.
 std::string MixedLines(std::mt19937 &random, int lines, const std::vector<std::string> &odd) {
-    const std::vector<std::string> good = {
-        "1,1500000.5,650000.25,12.5,GROUND", "2,1500001,650001,-3.75,\"TREE, BIG\"",
-        "3, 1500002 , 650002 , 4.5 , KERB", "\xEF\xBB\xBF" "4,1,2,3,MARK", "5,1,2,3",
-        "6,1,2,0,ต้นไม้", "7,1,2,-0,\"SIGN \"\"STOP\"\"\"", "", ""};
+    const std::vector<std::string> good = {"1,1500000.5,650000.25,12.5,GROUND",
+                                           "2,1500001,650001,-3.75,\"TREE, BIG\"",
+                                           "3, 1500002 , 650002 , 4.5 , KERB",
+                                           "\xEF\xBB\xBF"
+                                           "4,1,2,3,MARK",
+                                           "5,1,2,3",
+                                           "6,1,2,0,ต้นไม้",
+                                           "7,1,2,-0,\"SIGN \"\"STOP\"\"\"",
+                                           "",
+                                           ""};
     const std::vector<std::string> ends = {"\n", "\r\n", "\r", "\n\n", "\r\r\n"};
     std::string bytes;
     for (int i = 0; i < lines; ++i) {
@@ -99,8 +106,8 @@ TEST(ReadParts, GoodFilesOfEveryLineEnd) {
 // A rejected line or Ctrl-Z in one part ends the file there, whichever part it falls in.
 TEST(ReadParts, RejectedLinesAndCtrlZ) {
     std::mt19937 random(7);
-    const std::vector<std::string> odd = {"8,1,2,x", "9,1,2", "10,1,2,3\x1A", "\x1A",
-                                          "11,1.5e400,2,3", "   "};
+    const std::vector<std::string> odd = {"8,1,2,x", "9,1,2",          "10,1,2,3\x1A",
+                                          "\x1A",    "11,1.5e400,2,3", "   "};
     for (int round = 0; round < 40; ++round)
         for (TPointLayout layout : {plPNEZD, plENZD})
             ExpectPartsReadAsOnePass(MixedLines(random, 150, odd), layout,
@@ -108,8 +115,15 @@ TEST(ReadParts, RejectedLinesAndCtrlZ) {
 }
 
 TEST(ReadParts, SmallAndBorderlineFiles) {
-    const char *files[] = {"",         "\n",         "\r",    "1,2,3,4",  "1,2,3,4\r",
-                           "1,2,3,4\r\n", "\xEF\xBB\xBF", "\x1A", "1,2,3,4\n\x1A\n5,6,7,x",
+    const char *files[] = {"",
+                           "\n",
+                           "\r",
+                           "1,2,3,4",
+                           "1,2,3,4\r",
+                           "1,2,3,4\r\n",
+                           "\xEF\xBB\xBF",
+                           "\x1A",
+                           "1,2,3,4\n\x1A\n5,6,7,x",
                            "1,0,0,0\n2,0,0,-0\n3,0,0,0\n4,0,0,-0\n"};
     for (const char *bytes : files)
         ExpectPartsReadAsOnePass(bytes, plPNEZD, "\"" + std::string(bytes) + "\"");
@@ -180,8 +194,9 @@ TEST(AlturoNodeList, PartsJoinedInOrder) {
 // Descriptions that share a hash, or run to lengths of several length bytes, come back as they
 // went in, however often they repeat.
 TEST(AlturoNodeList, TextsComeBackAsStored) {
-    const std::vector<std::string> texts = {"ABCDEB", "AXCDEB", "", "GROUND", std::string(200, 'x'),
-                                            std::string(20000, 'y'), "ต้นไม้", "ABCDEB"};
+    const std::vector<std::string> texts = {
+        "ABCDEB", "AXCDEB", "", "GROUND", std::string(200, 'x'), std::string(20000, 'y'),
+        "ต้นไม้",   "ABCDEB"};
     TAlturoNodeList list;
     for (int i = 0; i < 100; ++i)
         list.push_back(TAlturoNode{std::to_string(i), 0, 0, i * 1.0, texts[i % texts.size()]});

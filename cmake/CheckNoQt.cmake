@@ -1,0 +1,15 @@
+# Fails when any of FILES (a ;-list) includes a Qt header: the standard-C++ libraries must build
+# and test without a toolkit.
+set(_offenders "")
+foreach(_file ${FILES})
+    file(STRINGS ${_file} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Qt|Q[A-Z]|qt6?/)")
+    if(_includes)
+        list(APPEND _offenders "${_file}: ${_includes}")
+    endif()
+endforeach()
+if(_offenders)
+    list(JOIN _offenders "\n" _text)
+    message(FATAL_ERROR "Qt headers in the standard-C++ libraries:\n${_text}")
+endif()
+list(LENGTH FILES _count)
+message(STATUS "${_count} files of the standard-C++ libraries include no Qt header")
