@@ -1,5 +1,8 @@
 #include "batch/BatchOptions.h"
 
+#include "base/PrintableText.h"
+#include "base/SymbolName.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -118,8 +121,7 @@ const TOptionDef OptionSpecs[] = {
      }},
     {"--points-layer", true,
      [](TParseState &s, std::string_view v) {
-         s.Options.Settings.FPointsLayer =
-             TrimControl(v).empty() ? std::u16string(DefaultPointsLayer) : WideText(v);
+         s.Options.Settings.FPointsLayer = LayerNameFromText(v, DefaultPointsLayer);
      }},
     {"--font", true,
      [](TParseState &s, std::string_view v) {
@@ -253,14 +255,13 @@ TColorBand ManualBand(std::string_view text, int row, const TParseState &state) 
         band.Color = ColorPalette[*entry].Value;
     }
 
-    const std::string_view layer = fields.size() > 3 ? TrimControl(fields[3]) : "";
+    // Without a layer: the name a band row gives, or the one layer the single-layer mode creates.
     const TAlturoSettings &settings = state.Options.Settings;
-    if (!layer.empty())
-        band.LayerName = WideText(layer);
-    else if (settings.FMultipleLayers == 1)
-        band.LayerName = WideText(BandLayerName(TrimControl(fields[0]), TrimControl(fields[1])));
-    else
-        band.LayerName = settings.FTextLayer; // the one layer the single-layer mode creates
+    const std::u16string defaultLayer =
+        settings.FMultipleLayers == 1
+            ? WideText(BandLayerName(TrimControl(fields[0]), TrimControl(fields[1])))
+            : settings.FTextLayer;
+    band.LayerName = LayerNameFromText(fields.size() > 3 ? fields[3] : "", defaultLayer);
     return band;
 }
 
@@ -272,8 +273,16 @@ void Finish(TParseState &state, const std::vector<std::string> &files) {
     settings.FDecimalTextHeight =
         PlottedToDrawing(state.DecimalHeightMm, settings.FHorizontalScale);
 
-    if (!(settings.FBandInterval > 0.0) || !std::isfinite(settings.FBandInterval))
-        throw EBatchUsageError("Color band interval can not be zero or less than zero.");
+    try {
+        settings.CheckBandInterval(settings.FDecimals);
+    } catch (const EBandIntervalError &e) {
+        throw EBatchUsageError("--interval " +
+                               MessageNumber(settings.FBandInterval, options.Format) + ": " +
+                               e.what());
+    }
+    // The bands are checked with the file that makes them.
+    if (const auto problem = FindSettingsProblem(settings))
+        throw EBatchUsageError(CommandLineWording(*problem, settings, false));
 
     if (!state.BandTexts.empty()) {
         TColorBandList bands;
@@ -346,6 +355,61 @@ void PrepareBands(TAlturoSettings &settings, const TAlturoNodeList &points,
     settings.FBandCount = static_cast<std::int32_t>(settings.FBands.size());
 }
 
+namespace {
+
+const char *OptionOf(TSettingId setting) {
+    switch (setting) {
+    case TSettingId::HorizontalScale:
+        return "--scale";
+    case TSettingId::TextHeight:
+        return "--text-height";
+    case TSettingId::DecimalTextHeight:
+        return "--decimal-height";
+    case TSettingId::RotationAngle:
+        return "--rotation";
+    case TSettingId::ObliqueAngle:
+        return "--oblique";
+    case TSettingId::FontName:
+        return "--font";
+    case TSettingId::PointsLayer:
+        return "--points-layer";
+    case TSettingId::TextLayer:
+        return "--text-layer single: the layer";
+    case TSettingId::BandLayer:
+        return "--band";
+    case TSettingId::SelectEvery:
+        return "--every";
+    case TSettingId::Decimals:
+        return "--decimals";
+    case TSettingId::MinusStyle:
+        return "--minus-style";
+    }
+    return "";
+}
+
+// A generated band's layer name is made of the interval's bounds and the decimal separator.
+std::string GeneratedBandWording(const TSettingsProblem &problem, const TAlturoSettings &settings) {
+    const std::string &separator = settings.FormatSettings.DecimalSeparator;
+    const std::string cause =
+        base::SymbolNameProblem(separator)
+            ? "--decimal-separator \"" + base::PrintableText(separator) + "\""
+            : "--interval " + MessageNumber(settings.FBandInterval, settings.FormatSettings);
+    return cause + " makes the layer name of colour band " + std::to_string(problem.Band + 1) +
+           " " + problem.Value + ", which " + problem.Rule + ".";
+}
+
+} // namespace
+
+std::string CommandLineWording(const TSettingsProblem &problem, const TAlturoSettings &settings,
+                               bool manualBands) {
+    if (problem.Setting == TSettingId::BandLayer && !manualBands)
+        return GeneratedBandWording(problem, settings);
+    std::string subject = OptionOf(problem.Setting);
+    if (problem.Setting == TSettingId::BandLayer)
+        subject = "The layer name of --band number " + std::to_string(problem.Band + 1);
+    return subject + " " + problem.Rule + ", not " + problem.Value + ".";
+}
+
 const char *BatchHelpText() {
     return R"(Usage: alturo-batch [OPTIONS] FILE --info
        alturo-batch [OPTIONS] FILE --list
@@ -402,7 +466,7 @@ Annotation settings (item texts of the options panel are accepted as well, e.g. 
 
 Colour bands:
   --interval M           band width in metres for the automatic bands (default 5); zero or
-                         less is refused
+                         less, or less than the unit of the last decimal, is refused
   --band FROM,TO[,COLOUR[,LAYER]]
                          a band typed by hand, repeatable, in place of the automatic bands;
                          both bounds are included. COLOUR is a palette name (Black, Maroon,

@@ -5,6 +5,7 @@
 #include "points/AlturoFileManager.h"
 #include "points/FormatSettings.h"
 #include "settings/AlturoSettings.h"
+#include "settings/SettingsProblem.h"
 
 #include <optional>
 #include <stdexcept>
@@ -54,6 +55,11 @@ TFormatSettings EnvironmentFormatSettings();
 // range with the row defaults. FBandCount is the number of bands.
 void PrepareBands(TAlturoSettings &settings, const TAlturoNodeList &points,
                   const std::optional<TColorBandList> &manualBands);
+
+// A setting the drawing cannot be made with, as the command line gave it: "--text-height must be
+// more than 0, not 0." `manualBands`: the bands came from --band.
+std::string CommandLineWording(const TSettingsProblem &problem, const TAlturoSettings &settings,
+                               bool manualBands);
 
 // The text of --help.
 const char *BatchHelpText();

@@ -101,6 +101,15 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
         }
         job.Settings.FBandInterval = job.BandInterval;
         PrepareBands(job.Settings, reader.Nodes, job.ManualBands);
+        // Refused before anything is written: a point or a band the drawing cannot hold.
+        if (const auto point = FindPointProblem(reader.Nodes, job.Settings.FSelectEvery)) {
+            err << DescribePointProblem(*point) << '\n';
+            return beBadInput;
+        }
+        if (const auto problem = FindSettingsProblem(job.Settings)) {
+            err << CommandLineWording(*problem, job.Settings, job.ManualBands.has_value()) << '\n';
+            return beBadInput;
+        }
     } catch (const EInOutError &e) {
         err << '"' << job.PointFile << "\": " << e.what() << '\n';
         return beBadInput;

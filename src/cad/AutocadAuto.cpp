@@ -108,6 +108,51 @@ void PassOn(const DispatchPtr &from, const DispatchPtr &to, std::string_view mem
 
 } // namespace
 
+std::string PanelCaption(const TSettingsProblem &problem) {
+    switch (problem.Setting) {
+    case TSettingId::HorizontalScale:
+        return "Horizontal scale";
+    case TSettingId::TextHeight:
+        return "Text height";
+    case TSettingId::DecimalTextHeight:
+        return "Decimal text height";
+    case TSettingId::RotationAngle:
+        return "Text rotation angle";
+    case TSettingId::ObliqueAngle:
+        return "Text oblique angle";
+    case TSettingId::FontName:
+        return "Text font name";
+    case TSettingId::PointsLayer:
+        return "Points layer";
+    case TSettingId::TextLayer:
+        return "Text layer";
+    case TSettingId::BandLayer:
+        return "Layer Name";
+    case TSettingId::SelectEvery:
+        return "Select point every";
+    case TSettingId::Decimals:
+        return "Number of decimal";
+    case TSettingId::MinusStyle:
+        return "Minus style";
+    }
+    return "";
+}
+
+namespace {
+
+// "\"Text height\" must be more than 0, not -1.8."
+std::string PanelWording(const TSettingsProblem &problem) {
+    std::string subject = "\"" + PanelCaption(problem) + "\"";
+    if (problem.Setting == TSettingId::BandLayer)
+        subject += " of color band " + std::to_string(problem.Band + 1);
+    return subject + " " + problem.Rule + ", not " + problem.Value + ".";
+}
+
+} // namespace
+
+EFireSettingsError::EFireSettingsError(const TSettingsProblem &problem)
+    : std::runtime_error(PanelWording(problem)), FProblem(problem) {}
+
 TAutocadAuto::TAutocadAuto() = default;
 
 TAutocadAuto::~TAutocadAuto() = default;
@@ -123,7 +168,7 @@ bool TAutocadAuto::Connect() {
 }
 
 void TAutocadAuto::FireToAutocad() {
-    CheckSettings();
+    CheckSettings(TSettingsScope::Everything);
     if (!Connect() || !FAcadApp)
         return;
     FAcadDoc = automation::Get(FAcadApp, "ActiveDocument").AsObject();
@@ -132,22 +177,14 @@ void TAutocadAuto::FireToAutocad() {
     FirePoints();
 }
 
-void TAutocadAuto::CheckSettings() const {
+void TAutocadAuto::CheckSettings(TSettingsScope scope) const {
     if (!Settings)
         throw EFireSettingsError("No annotation settings were given for the run.");
-    const TAlturoSettings &s = *Settings;
-    if (s.FSelectEvery < 1)
-        throw EFireSettingsError("\"Select point every\" must be 1 or more, not " +
-                                 std::to_string(s.FSelectEvery) + ".");
-    if (s.FDecimals < 1 || s.FDecimals > 3)
-        throw EFireSettingsError("\"Number of decimal\" must be 1, 2 or 3, not " +
-                                 std::to_string(s.FDecimals) + ".");
-    // A preset style brings its own minus style, so only the user's own one is checked.
-    const auto preset = PresetFor(s.FAnnotationStyle);
-    const std::int32_t minusStyle = preset ? preset->MinusStyle : s.FMinusStyle;
-    if (minusStyle < msUnderline || minusStyle > msDrawnLine)
-        throw EFireSettingsError("\"Minus style\" must be \"Underline\" or \"Minus sign\" (code " +
-                                 std::to_string(minusStyle) + " is neither).");
+    if (const auto problem = FindSettingsProblem(*Settings, scope))
+        throw EFireSettingsError(*problem);
+    if (scope == TSettingsScope::Everything && Nodes)
+        if (const auto point = FindPointProblem(*Nodes, Settings->FSelectEvery))
+            throw EFireSettingsError(DescribePointProblem(*point));
 }
 
 void TAutocadAuto::AddLayer(const std::u16string &name, bool keepResult) {
@@ -191,7 +228,7 @@ TErrorChoice TAutocadAuto::AskAfterError(const std::string &message) {
 }
 
 void TAutocadAuto::FirePoints() {
-    CheckSettings();
+    CheckSettings(TSettingsScope::Numbers);
     const std::size_t count = Nodes ? Nodes->size() : 0;
     if (count == 0)
         return;
@@ -233,7 +270,7 @@ void TAutocadAuto::FirePoints() {
 void TAutocadAuto::FirePoint(TSurveyPoint &p) {
     TAlturoSettings &s = *Settings;
     s.ApplyAnnotationStyle();
-    CheckSettings();
+    CheckSettings(TSettingsScope::Numbers);
 
     const double scale = s.FHorizontalScale / 1000;
     const double r = s.FRotationAngle;

@@ -7,10 +7,12 @@
 #include "automation/Dispatch.h"
 #include "points/AlturoNodeList.h"
 #include "settings/AlturoSettings.h"
+#include "settings/SettingsProblem.h"
 
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -23,12 +25,24 @@ using TFireProgressEvent = std::function<void(TAutocadAuto &sender, std::int32_t
 using TFireErrorEvent =
     std::function<TErrorChoice(TAutocadAuto &sender, const std::string &message)>;
 
-// Settings a run cannot be made with (every N-th below 1, decimals outside 1..3, an unknown
-// minus style). Raised before the CAD program is touched; the message is meant for the user.
+// Settings or points a run cannot be made with (a height of 0, an oblique angle of 86 degrees, a
+// layer name with ":", a coordinate beyond what a drawing holds, ...). Raised before the CAD
+// program is touched; the message names the setting as the options panel does, and its value.
 class EFireSettingsError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EFireSettingsError(const std::string &message) : std::runtime_error(message) {}
+    explicit EFireSettingsError(const TSettingsProblem &problem);
+
+    // The setting at fault; nothing where a point is.
+    const std::optional<TSettingsProblem> &Problem() const { return FProblem; }
+
+private:
+    std::optional<TSettingsProblem> FProblem;
 };
+
+// The caption of the setting on the options panel, e.g. "Text height"; "Layer Name" for a band's
+// layer.
+std::string PanelCaption(const TSettingsProblem &problem);
 
 class TAutocadAuto {
 public:
@@ -50,7 +64,7 @@ public:
     bool Connect();
     // The whole run: settings check, Connect, document and model space, style and layers,
     // then every selected point. Throws EFireSettingsError before any CAD call when the
-    // settings cannot be written.
+    // settings or a selected point cannot be drawn.
     void FireToAutocad();
     void CreateStyleAndLayers();
     void FirePoints();
@@ -77,7 +91,7 @@ private:
     bool FAbort = false;
     bool FBusy = false;
 
-    void CheckSettings() const;
+    void CheckSettings(TSettingsScope scope) const;
     void SetBusy(bool busy);
     // The caller's choice after a point failed, with the busy cursor off while it decides.
     TErrorChoice AskAfterError(const std::string &message);

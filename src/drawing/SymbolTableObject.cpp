@@ -3,6 +3,7 @@
 #include "MemberCall.h"
 #include "SymbolRecordObject.h"
 #include "automation/OleError.h"
+#include "base/SymbolName.h"
 
 namespace drawing {
 
@@ -11,17 +12,6 @@ namespace {
 const TMemberNames kMembers{"Add", "Item", "Count"};
 
 } // namespace
-
-bool IsValidSymbolName(std::string_view name) {
-    constexpr std::string_view kForbidden = "<>/\\\":;?*|=`";
-    if (name.empty() || automation::Utf8ToUtf16(name).size() > 255)
-        return false;
-    for (char c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F ||
-            kForbidden.find(c) != std::string_view::npos)
-            return false;
-    return true;
-}
 
 TSymbolTableObject::TSymbolTableObject(std::shared_ptr<TDrawing> drawing, TSymbolTable table)
     : FDrawing(std::move(drawing)), FTable(table) {}
@@ -46,7 +36,7 @@ Variant TSymbolTableObject::Invoke(std::string_view member, CallKind kind,
     case kAdd: {
         ExpectMethod(kind, args, 1);
         const std::string name = TextArg(args[0]);
-        if (!IsValidSymbolName(name))
+        if (!base::IsValidSymbolName(name))
             throw automation::EOleException("Invalid " + std::string(layers ? "layer" : "style") +
                                             " name \"" + name + "\"");
         return Entry(layers ? FDrawing->AddLayer(name) : FDrawing->AddStyle(name));

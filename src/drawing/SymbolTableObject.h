@@ -28,8 +28,4 @@ private:
     std::vector<automation::DispatchPtr> FEntries;
 };
 
-// Whether `name` may name a layer or a style: not empty, at most 255 characters, none of
-// < > / \ " : ; ? * | = ` and no control character.
-bool IsValidSymbolName(std::string_view name);
-
 } // namespace drawing

@@ -53,6 +53,11 @@ std::u16string WideText(std::string_view utf8) {
     return automation::Utf8ToUtf16(utf8);
 }
 
+std::u16string LayerNameFromText(std::string_view typed, std::u16string_view fallback) {
+    const std::string_view name = TrimControl(typed);
+    return name.empty() ? std::u16string(fallback) : WideText(name);
+}
+
 void TAlturoSettings::SetPanelDefaults() {
     FHorizontalScale = DefaultHorizontalScale;
     FPointsLayer = DefaultPointsLayer;
@@ -82,13 +87,29 @@ void TAlturoSettings::FindElevationRange() {
     FMaxElevation = highest.Elevation;
 }
 
-std::int32_t TAlturoSettings::GenerateBands(std::int32_t decimals) {
-    const double interval = FBandInterval;
-    // Dividing by such an interval once trapped; the bands the user has stay as they are.
-    if (!(interval > 0.0) || !std::isfinite(interval))
-        throw EBandIntervalError("Color band interval can not be zero or less than zero.");
+namespace {
 
-    const double unit = 1.0 / std::pow(10.0, decimals);
+double LastDecimalUnit(std::int32_t decimals) {
+    return 1.0 / std::pow(10.0, decimals);
+}
+
+} // namespace
+
+void TAlturoSettings::CheckBandInterval(std::int32_t decimals) const {
+    // Dividing by such an interval once trapped; the bands the user has stay as they are.
+    if (!(FBandInterval > 0.0) || !std::isfinite(FBandInterval))
+        throw EBandIntervalError("Color band interval can not be zero or less than zero.");
+    const double unit = LastDecimalUnit(decimals);
+    if (FBandInterval < unit)
+        throw EBandIntervalError("Color band interval can not be less than " +
+                                 FormatFixed(unit, decimals, FormatSettings) +
+                                 ", the unit of the last decimal.");
+}
+
+std::int32_t TAlturoSettings::GenerateBands(std::int32_t decimals) {
+    CheckBandInterval(decimals);
+    const double interval = FBandInterval;
+    const double unit = LastDecimalUnit(decimals);
 
     double start = std::floor(FMinElevation / interval) * interval;
     if (FractionalPart(FMinElevation) < 0.0)

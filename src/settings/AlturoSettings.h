@@ -60,6 +60,10 @@ std::string BandLayerName(std::string_view fromText, std::string_view toText);
 // UTF-8 to the UTF-16 that layer and font names are held in; an invalid sequence becomes U+FFFD.
 std::u16string WideText(std::string_view utf8);
 
+// A layer name as typed into an edit or on the command line, read by the one rule every name
+// follows: blanks and control characters at both ends removed; `fallback` where nothing is left.
+std::u16string LayerNameFromText(std::string_view typed, std::u16string_view fallback = {});
+
 class EBandIntervalError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -102,8 +106,13 @@ public:
 
     // Rebuilds FBands from the range and FBandInterval with d decimals; returns the count (at
     // most 50; zero or less means no bands). Throws EBandIntervalError, before touching any
-    // band, when the interval is zero or less or not finite.
+    // band, when CheckBandInterval refuses the interval.
     std::int32_t GenerateBands(std::int32_t decimals);
+
+    // Throws EBandIntervalError when FBandInterval cannot make bands with d decimals: zero or
+    // less, not a finite number, or less than the unit of the last decimal (bands that narrow
+    // would all have the same name and run backwards).
+    void CheckBandInterval(std::int32_t decimals) const;
 
     // What the band rows of the automatic mode give the bands on read-back, for callers without
     // a panel: each band the default colour of its row, and in single-layer mode FTextLayer as

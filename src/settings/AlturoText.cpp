@@ -422,9 +422,7 @@ void TAlturoText::IntervalEditExit() {
 
 void TAlturoText::ReadSettings() {
     FHorizontalScale = NumberOrDefault(FScaleEdit, DefaultHorizontalScale, FormatSettings);
-    const QString pointsLayer = FPointsLayerEdit->text();
-    FPointsLayer = TrimControl(Utf8(pointsLayer)).empty() ? std::u16string(DefaultPointsLayer)
-                                                          : pointsLayer.toStdU16String();
+    FPointsLayer = LayerNameFromText(Utf8(FPointsLayerEdit->text()), DefaultPointsLayer);
     FTextLayer = DefaultTextLayer;
     FMultipleLayers = SelectedIndex(FTextLayerCombo) == 0 ? 0 : 1;
     FFontName = WideText(FontNameItems[SelectedIndex(FFontNameCombo) == 0 ? 0 : 1]);
@@ -452,7 +450,7 @@ void TAlturoText::ReadBandRows() {
         const TBandRow &row = *FBandRows[k];
         TColorBand &band = FBands[k];
         band.Color = row.Colors()->Selected();
-        band.LayerName = WideText(TrimControl(Utf8(row.Layer()->text())));
+        band.LayerName = LayerNameFromText(Utf8(row.Layer()->text()));
         band.FromElevation = StrToFloat(Utf8(row.From()->text()), FormatSettings);
         band.ToElevation = StrToFloat(Utf8(row.To()->text()), FormatSettings);
     }

@@ -77,15 +77,16 @@ TEST(BatchOptions, EverySettingByShortFormItemTextOrNumber) {
              EXPECT_DOUBLE_EQ(o.Settings.FTextHeight, 1.0);
              EXPECT_DOUBLE_EQ(o.Settings.FDecimalTextHeight, 0.5);
          }},
-        // Blank edits stand for the panel's defaults; a layer name is kept as typed.
+        // Blank edits stand for the panel's defaults; a layer name loses the blanks at its ends,
+        // as a band's does.
         {{"--scale", " ", "--text-height", "", "--points-layer", ""},
          [](auto &o) {
              EXPECT_EQ(o.Settings.FHorizontalScale, 1000.0);
              EXPECT_DOUBLE_EQ(o.Settings.FTextHeight, 1.8);
              EXPECT_EQ(o.Settings.FPointsLayer, u"Points");
          }},
-        {{"--points-layer", " Spot heights"},
-         [](auto &o) { EXPECT_EQ(o.Settings.FPointsLayer, u" Spot heights"); }},
+        {{"--points-layer", " Spot heights\t"},
+         [](auto &o) { EXPECT_EQ(o.Settings.FPointsLayer, u"Spot heights"); }},
         {{"-o", "out.dxf", "--trace", "calls.txt", "--quiet"},
          [](auto &o) {
              EXPECT_EQ(o.OutputFile, "out.dxf");
@@ -111,8 +112,35 @@ TEST(BatchOptions, BadValuesGiveTheApplicationsMessages) {
         {{"--rotation", ""}, "\"\" is an invalid float"},
         {{"--text-height", "1.8mm"}, "\"1.8mm\" is an invalid float"},
         {{"--every", "2.5"}, "\"2.5\" is an invalid integer"},
-        {{"--interval", "0"}, "Color band interval can not be zero or less than zero."},
-        {{"--interval", "-5"}, "Color band interval can not be zero or less than zero."},
+        {{"--interval", "0"},
+         "--interval 0: Color band interval can not be zero or less than zero."},
+        {{"--interval", "-5"},
+         "--interval -5: Color band interval can not be zero or less than zero."},
+        // Bands narrower than the last decimal would all bear one name and run backwards.
+        {{"--interval", "1e-10"},
+         "--interval 1e-10: Color band interval can not be less than 0.1, the unit of the last "
+         "decimal."},
+        {{"--interval", "4.9e-324", "--decimals", "3"},
+         "--interval 4.94066e-324: Color band interval can not be less than 0.001, the unit of "
+         "the last decimal."},
+        // Settings the drawing cannot be made with, named by their option, with their value.
+        {{"--scale", "0"}, "--scale must be more than 0, not 0."},
+        {{"--scale", "-1"}, "--scale must be more than 0, not -1."},
+        {{"--text-height", "0"}, "--text-height must be more than 0, not 0."},
+        {{"--decimal-height", "-1,8", "--decimal-separator", ","},
+         "--decimal-height must be more than 0, not -1,8."},
+        {{"--text-height", "1e308"},
+         "--text-height must be at most 1e+99 mm at 1 : 1000, not 1e+308."},
+        {{"--scale", "1e300"}, "--scale must be at most 1e+99, not 1e+300."},
+        {{"--rotation", "1e308"},
+         "--rotation must lie between -1e+99 and 1e+99 degrees, not 1e+308."},
+        {{"--oblique", "86"}, "--oblique must lie between -85 and 85 degrees, not 86."},
+        {{"--oblique", "-85.5"}, "--oblique must lie between -85 and 85 degrees, not -85.5."},
+        {{"--points-layer", "a:b"},
+         "--points-layer must be a name a drawing can hold (without \":\"), not \"a:b\"."},
+        {{"--points-layer", "red\x1b[31m"},
+         "--points-layer must be a name a drawing can hold (without control characters), not "
+         "\"red\\x1b[31m\"."},
         {{"--band", "100,10x"}, "\"10x\" is an invalid float"},
         // The separators hold for every number, wherever they stand on the line.
         {{"--scale", "1.5", "--decimal-separator", ",", "--thousands-separator", "."},

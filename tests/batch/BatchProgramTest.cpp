@@ -194,6 +194,75 @@ TEST(BatchProgram, RejectedLinesAndMissingFilesExitWithTwo) {
     }
 }
 
+// A folder of its own for one test, removed with it.
+class TTempFolder {
+public:
+    explicit TTempFolder(const std::string &name)
+        : Path(std::filesystem::temp_directory_path() /
+               ("alturo-batch-" + name + "-" + std::to_string(getpid()))) {
+        std::filesystem::remove_all(Path);
+        std::filesystem::create_directories(Path);
+    }
+    ~TTempFolder() { std::filesystem::remove_all(Path); }
+    std::string operator/(const std::string &name) const { return (Path / name).string(); }
+    std::size_t Count() const {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(Path),
+                                                      std::filesystem::directory_iterator()));
+    }
+    const std::filesystem::path Path;
+};
+
+TEST(BatchProgram, WhatTheDrawingCannotHoldIsRefusedBeforeAnythingIsWritten) {
+    const TTempFolder folder("refused");
+    const std::string out = folder / "out.dxf";
+    const std::string metres = Data + "/whole_metres_nezd.csv";
+    const struct {
+        std::vector<std::string> Args;
+        std::string Err; // its start
+    } cases[] = {
+        {{metres, "--text-height", "0"}, "--text-height must be more than 0, not 0.\n"},
+        {{metres, "--oblique", "86"}, "--oblique must lie between -85 and 85 degrees, not 86.\n"},
+        {{metres, "--points-layer", "a:b"},
+         "--points-layer must be a name a drawing can hold (without \":\"), not \"a:b\".\n"},
+        {{metres, "--interval", "1e-10"},
+         "--interval 1e-10: Color band interval can not be less than 0.1, the unit of the last "
+         "decimal.\n"},
+        // Band layer names the file's bands would be given.
+        {{metres, "--decimal-separator", "/"},
+         "--decimal-separator \"/\" makes the layer name of colour band 1 \"Elevation 10/0 to "
+         "14/9 m.\", which must be a name a drawing can hold (without \"/\").\n"},
+        {{metres, "--interval", "1e308"},
+         "--interval 1e+308 makes the layer name of colour band 1 \"Elevation 0.0 to 1000000"},
+        {{metres, "--band", "0,20,Red,a|b"},
+         "The layer name of --band number 1 must be a name a drawing can hold (without \"|\"), "
+         "not \"a|b\".\n"},
+        // Points whose drawing would overflow.
+        {{Data + "/beyond_the_drawing_nezd.csv"},
+         "Point No. 2 cannot be drawn: its northing 1e+308 lies beyond \u00b11e+99.\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Err);
+        std::vector<std::string> args = c.Args;
+        args.insert(args.end(), {"-o", out, "--svg", folder / "out.svg"});
+        const TRun run = RunBatch(args);
+        EXPECT_EQ(run.Exit, 2);
+        EXPECT_EQ(run.Err.substr(0, c.Err.size()), c.Err);
+        EXPECT_EQ(folder.Count(), 0u) << "something was written";
+    }
+}
+
+TEST(BatchProgram, LayerNamesLoseTheBlanksAtTheirEndsAlike) {
+    const TTempFolder folder("blanks");
+    const std::string out = folder / "out.dxf";
+    const TRun run = RunBatch({Data + "/whole_metres_nezd.csv", "-o", out, "--points-layer",
+                               " High ground", "--band", "0,20,Red, High ground "});
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    const std::string dxf = Slurp(out);
+    EXPECT_NE(dxf.find("\nHigh ground\n"), std::string::npos);
+    EXPECT_EQ(dxf.find(" High ground"), std::string::npos) << "a second layer with the blank";
+    EXPECT_EQ(dxf.find("High ground "), std::string::npos) << "a second layer with the blank";
+}
+
 TEST(BatchProgram, ListsEveryExampleFileInItsLayout) {
     const struct {
         const char *File, *Layout, *Item, *Header;

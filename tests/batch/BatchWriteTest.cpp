@@ -130,7 +130,7 @@ TEST_F(BatchWrite, ExitsWithTwoOnInputAndOneOnWriteErrors) {
         {"line that is not valid", [](TBatchWriteJob &j) { j.Layout = plPNEZD; }, beBadInput,
          "error at line No. = 1."},
         {"every 0-th point", [](TBatchWriteJob &j) { j.Settings.FSelectEvery = 0; }, beBadInput,
-         "\"Select point every\" must be 1 or more, not 0.\n"},
+         "--every must be 1 or more, not 0.\n"},
         {"trace file that cannot be made",
          [this](TBatchWriteJob &j) { j.TraceFile = (Dir / "missing" / "t.txt").string(); },
          beBadInput, "Cannot create file"},

@@ -122,24 +122,40 @@ TEST(GenerateBands, RangeTooWideForAnIntegerIsStillCapped) {
     TAlturoSettings settings;
     settings.FMinElevation = -1e300;
     settings.FMaxElevation = 1e300;
-    settings.FBandInterval = 1e-300;
+    settings.FBandInterval = 0.001;
     EXPECT_EQ(settings.GenerateBands(3), 50);
 }
 
 TEST(GenerateBands, BadIntervalFailsBeforeTouchingTheBands) {
-    for (const double interval : {0.0, -0.0, -5.0, std::numeric_limits<double>::quiet_NaN(),
-                                  std::numeric_limits<double>::infinity()}) {
-        SCOPED_TRACE(interval);
+    const char *const zero = "Color band interval can not be zero or less than zero.";
+    const struct {
+        double Interval;
+        int Decimals;
+        const char *Message;
+    } cases[] = {
+        {0.0, 3, zero},
+        {-0.0, 3, zero},
+        {-5.0, 3, zero},
+        {std::numeric_limits<double>::quiet_NaN(), 3, zero},
+        {std::numeric_limits<double>::infinity(), 3, zero},
+        // Narrower than the last decimal: bands of one name, running backwards.
+        {1e-10, 1, "Color band interval can not be less than 0.1, the unit of the last decimal."},
+        {0.009, 2, "Color band interval can not be less than 0.01, the unit of the last decimal."},
+        {4.9e-324, 3,
+         "Color band interval can not be less than 0.001, the unit of the last decimal."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Interval);
         TAlturoSettings settings;
         settings.FMinElevation = 100.2;
         settings.FMaxElevation = 103.7;
         settings.FBands.push_back(TColorBand{0x0000FF, 1.0, 2.0, u"kept"});
-        settings.FBandInterval = interval;
+        settings.FBandInterval = c.Interval;
         try {
-            settings.GenerateBands(3);
+            settings.GenerateBands(c.Decimals);
             ADD_FAILURE() << "no error";
         } catch (const EBandIntervalError &e) {
-            EXPECT_STREQ(e.what(), "Color band interval can not be zero or less than zero.");
+            EXPECT_STREQ(e.what(), c.Message);
         }
         ASSERT_EQ(settings.FBands.size(), 1u);
         EXPECT_EQ(settings.FBands[0].LayerName, u"kept");

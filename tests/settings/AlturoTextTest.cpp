@@ -122,7 +122,8 @@ TEST_F(PanelTest, ReadBackOfEditedControls) {
     const Case cases[] = {
         {"blanks give the defaults", "", " ", "\t", "  ", 1000, 1.8, 1.2, u"Points"},
         {"scale 500 halves the heights", "500", "1.8", "1.2", "Pts", 500, 0.9, 0.6, u"Pts"},
-        {"blank heights follow the scale", "2000", "", "", " A ", 2000, 3.6, 2.4, u" A "},
+        // A layer name loses the blanks at its ends, as a band row's does.
+        {"blank heights follow the scale", "2000", "", "", " A ", 2000, 3.6, 2.4, u"A"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -1,0 +1,142 @@
+#include "settings/SettingsProblem.h"
+
+#include "automation/Variant.h"
+#include "base/PrintableText.h"
+#include "base/SymbolName.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+constexpr double MaxObliqueAngle = 85.0; // degrees either way, as CAD programs allow
+
+TSettingsProblem Problem(TSettingId setting, std::string value, std::string rule) {
+    return TSettingsProblem{setting, std::move(value), std::move(rule)};
+}
+
+std::string Quoted(std::string_view text) {
+    return "\"" + base::PrintableText(text) + "\"";
+}
+
+std::optional<TSettingsProblem> CheckName(TSettingId setting, const std::u16string &name) {
+    const std::string utf8 = automation::Utf16ToUtf8(name);
+    if (const auto problem = base::SymbolNameProblem(utf8))
+        return Problem(setting, Quoted(utf8),
+                       "must be a name a drawing can hold (" + *problem + ")");
+    return std::nullopt;
+}
+
+// A text height in plotted millimetres: more than 0, and no higher in the drawing than a drawing
+// number may be.
+std::optional<TSettingsProblem> CheckHeight(TSettingId setting, double drawingUnits,
+                                            const TAlturoSettings &s) {
+    const double perMillimetre = s.FHorizontalScale / 1000.0;
+    const double millimetres = drawingUnits / perMillimetre;
+    const std::string value = MessageNumber(millimetres, s.FormatSettings);
+    if (!(drawingUnits > 0.0))
+        return Problem(setting, value, "must be more than 0");
+    if (!(drawingUnits <= MaxDrawingNumber))
+        return Problem(setting, value,
+                       "must be at most " +
+                           MessageNumber(MaxDrawingNumber / perMillimetre, s.FormatSettings) +
+                           " mm at 1 : " + MessageNumber(s.FHorizontalScale, s.FormatSettings));
+    return std::nullopt;
+}
+
+std::optional<TSettingsProblem> CheckNumbers(const TAlturoSettings &s) {
+    const TFormatSettings &format = s.FormatSettings;
+    if (!(s.FHorizontalScale > 0.0))
+        return Problem(TSettingId::HorizontalScale, MessageNumber(s.FHorizontalScale, format),
+                       "must be more than 0");
+    if (!(s.FHorizontalScale <= MaxDrawingNumber))
+        return Problem(TSettingId::HorizontalScale, MessageNumber(s.FHorizontalScale, format),
+                       "must be at most " + MessageNumber(MaxDrawingNumber, format));
+    if (auto problem = CheckHeight(TSettingId::TextHeight, s.FTextHeight, s))
+        return problem;
+    if (auto problem = CheckHeight(TSettingId::DecimalTextHeight, s.FDecimalTextHeight, s))
+        return problem;
+
+    // A preset style writes its own angles and minus style in place of the panel's.
+    const auto preset = PresetFor(s.FAnnotationStyle);
+    const double rotation = preset ? preset->RotationAngle : s.FRotationAngle;
+    const double oblique = preset ? preset->ObliqueAngle : s.FObliqueAngle;
+    const std::int32_t minusStyle = preset ? preset->MinusStyle : s.FMinusStyle;
+    if (!(std::fabs(rotation) <= MaxDrawingNumber))
+        return Problem(TSettingId::RotationAngle, MessageNumber(rotation, format),
+                       "must lie between " + MessageNumber(-MaxDrawingNumber, format) + " and " +
+                           MessageNumber(MaxDrawingNumber, format) + " degrees");
+    if (!(std::fabs(oblique) <= MaxObliqueAngle))
+        return Problem(TSettingId::ObliqueAngle, MessageNumber(oblique, format),
+                       "must lie between -85 and 85 degrees");
+
+    if (s.FSelectEvery < 1)
+        return Problem(TSettingId::SelectEvery, std::to_string(s.FSelectEvery),
+                       "must be 1 or more");
+    if (s.FDecimals < 1 || s.FDecimals > 3)
+        return Problem(TSettingId::Decimals, std::to_string(s.FDecimals), "must be 1, 2 or 3");
+    if (minusStyle < msUnderline || minusStyle > msDrawnLine)
+        return Problem(TSettingId::MinusStyle, "code " + std::to_string(minusStyle),
+                       "must be \"Underline\" or \"Minus sign\"");
+    return std::nullopt;
+}
+
+std::optional<TSettingsProblem> CheckNames(const TAlturoSettings &s) {
+    if (auto problem = CheckName(TSettingId::FontName, s.FFontName))
+        return problem;
+    if (s.FMultipleLayers == 0) {
+        if (auto problem = CheckName(TSettingId::TextLayer, s.FTextLayer))
+            return problem;
+    } else {
+        // The writer makes a layer for every band it holds, not only those it will use.
+        for (std::size_t k = 0; k < s.FBands.size(); ++k)
+            if (auto problem = CheckName(TSettingId::BandLayer, s.FBands[k].LayerName)) {
+                problem->Band = k;
+                return problem;
+            }
+    }
+    return CheckName(TSettingId::PointsLayer, s.FPointsLayer);
+}
+
+} // namespace
+
+std::string MessageNumber(double value, const TFormatSettings &format) {
+    char buffer[64];
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    std::string text(buffer, ec == std::errc{} ? end : buffer);
+    if (const std::size_t point = text.find('.');
+        point != std::string::npos && !format.DecimalSeparator.empty())
+        text.replace(point, 1, format.DecimalSeparator);
+    return text;
+}
+
+std::optional<TSettingsProblem> FindSettingsProblem(const TAlturoSettings &settings,
+                                                    TSettingsScope scope) {
+    auto problem = CheckNumbers(settings);
+    // Names are checked after the numbers: a name is only looked at once the run could start.
+    if (!problem && scope == TSettingsScope::Everything)
+        problem = CheckNames(settings);
+    return problem;
+}
+
+std::optional<TPointProblem> FindPointProblem(const TAlturoNodeList &points,
+                                              std::int32_t selectEvery) {
+    const std::size_t step = selectEvery < 1 ? 1 : static_cast<std::size_t>(selectEvery);
+    for (std::size_t i = 0; i < points.size(); i += step) {
+        const TAlturoNodeRef point = points[i];
+        for (const auto &[name, value] : {std::pair{"northing", point.Northing},
+                                          {"easting", point.Easting},
+                                          {"elevation", point.Elevation}})
+            if (!(std::fabs(value) <= MaxDrawingNumber))
+                return TPointProblem{i, std::string(point.PointNo), name, value};
+    }
+    return std::nullopt;
+}
+
+std::string DescribePointProblem(const TPointProblem &problem) {
+    const std::string point = problem.PointNo.empty() ? std::to_string(problem.Index + 1)
+                                                      : base::PrintableText(problem.PointNo);
+    return "Point No. " + point + " cannot be drawn: its " + problem.Coordinate + " " +
+           MessageNumber(problem.Value) + " lies beyond ±" + MessageNumber(MaxDrawingNumber) + ".";
+}
