@@ -2,6 +2,7 @@
 
 #include "app/RegionalSettings.h"
 #include "app/ScreenScaling.h"
+#include "app/WindowPlacement.h"
 #include "settings/AlturoText.h"
 #include "settings/ScreenMetrics.h"
 
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -55,10 +57,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent) {
     CreateStatusBar();
 
     resize(1000, 710);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-
     FormCreate();
+    // Centred on the screen, and never larger than what the screen leaves free.
+    FitIntoScreen(this, true);
 }
 
 // FormDestroy: the panel lets go of the points before the reader that owns them goes.
@@ -206,6 +207,19 @@ void TfrmMain::changeEvent(QEvent *event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
+}
+
+void TfrmMain::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    // Once the window system has put a frame around the window, the frame must fit as well.
+    if (!event->spontaneous())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                FitIntoScreen(this, FCentreOnShow);
+                FCentreOnShow = false;
+            },
+            Qt::QueuedConnection);
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event) {

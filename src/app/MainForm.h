@@ -103,6 +103,7 @@ signals:
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     std::unique_ptr<TAlturoText> FSettings;
@@ -114,6 +115,7 @@ private:
     TBusyCursor FBusy;
     bool FRunning = false;
     bool FCloseAfterRun = false;
+    bool FCentreOnShow = true; // until the window has been placed with its frame
     QShortcut *FStopShortcut;
     const TImageList *FImages = nullptr;
 

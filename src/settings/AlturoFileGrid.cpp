@@ -8,15 +8,26 @@
 #include "settings/ScreenScale.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
 constexpr std::array<int, TAlturoFileGrid::ColumnCount> ColumnWidths = {80, 90, 90, 70, 120};
 constexpr int HeaderRowHeight = 35;
 constexpr int DefaultRowHeight = 20;
+// The widest texts a column is expected to show whole, whatever the scale factor: a point
+// number, map coordinates of seven figures, an elevation of four with its sign, a short
+// description. (A text wider still is cut at the cell's edge.)
+constexpr std::array<const char *, TAlturoFileGrid::ColumnCount> ReadableSamples = {
+    "00000", "0000000.000", "0000000.000", "-0000.000", "EDGE OF ROAD"};
+constexpr int HeaderMargin = 2; // on each side of a header line
+constexpr int CellLeftGap = 2;  // left of the widest text of a cell
+constexpr int LineGap = 2;      // above and below a line of text in a row or the header
 
 using THeaderTexts = std::array<std::string, TAlturoFileGrid::ColumnCount>;
 const THeaderTexts NorthingFirstHeaders = {"Point\rNo.", "Northing\r(m.)", "Easting\r(m.)",
@@ -192,11 +203,30 @@ void TAlturoFileGrid::SetRowCount(int rows) {
         selectionModel()->setCurrentIndex(FModel->index(0, 0), QItemSelectionModel::ClearAndSelect);
 }
 
+// The design's sizes times the scale factor, unless that is too small for the text: on a small
+// screen the factor shrinks the cells while the fonts keep their size.
 void TAlturoFileGrid::ApplySizes() {
-    for (int column = 0; column < ColumnCount; ++column)
-        setColumnWidth(column, Scaled(ColumnWidths[column]));
-    verticalHeader()->setDefaultSectionSize(Scaled(DefaultRowHeight));
-    horizontalHeader()->setFixedHeight(Scaled(HeaderRowHeight));
+    const QFontMetrics cell(TPointCellDelegate::CellFont());
+    const QFontMetrics header(horizontalHeader()->font());
+    for (int column = 0; column < ColumnCount; ++column) {
+        const int sample = cell.horizontalAdvance(QString::fromLatin1(ReadableSamples[column])) +
+                           CellLeftGap + TPointCellDelegate::RightMargin;
+        setColumnWidth(column, std::max({Scaled(ColumnWidths[column]), sample,
+                                         HeaderTextWidth(column, header)}));
+    }
+    verticalHeader()->setDefaultSectionSize(
+        std::max(Scaled(DefaultRowHeight), cell.height() + 2 * LineGap));
+    horizontalHeader()->setFixedHeight(
+        std::max(Scaled(HeaderRowHeight), 2 * header.height() + 2 * LineGap));
+}
+
+int TAlturoFileGrid::HeaderTextWidth(int column, const QFontMetrics &metrics) const {
+    int widest = 0;
+    // Both layouts' headers, so that a column does not change its width with the file.
+    for (const THeaderTexts *headers : {&NorthingFirstHeaders, &EastingFirstHeaders})
+        for (const QString &line : HeaderLines((*headers)[column]).split(QLatin1Char('\n')))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest + 2 * HeaderMargin;
 }
 
 void TAlturoFileGrid::SetHeaders(const std::array<std::string, ColumnCount> &headers) {

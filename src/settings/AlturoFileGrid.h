@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+class QFontMetrics;
 class TPointTableModel;
 
 class TAlturoFileGrid : public QTableView {
@@ -66,6 +67,7 @@ protected:
 private:
     void SetRowCount(int rows);
     void ApplySizes();
+    int HeaderTextWidth(int column, const QFontMetrics &metrics) const;
     void SetHeaders(const std::array<std::string, ColumnCount> &headers);
     void MoveTo(int row, int column);
     int Scaled(int designPixels) const;

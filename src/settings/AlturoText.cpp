@@ -6,6 +6,7 @@
 #include "settings/ItemHeight.h"
 #include "settings/ScreenMetrics.h"
 #include "settings/ScreenScale.h"
+#include "settings/WheelGuard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -55,6 +58,10 @@ constexpr int ControlHeight = 21;
 constexpr int ShortItemHeight = 13;
 constexpr int BandRowsTop = 4;
 constexpr int DisplayWidth = 5; // the bounds shown in the band rows, "%5.1f" and the like
+constexpr int BandRowGap = 1;   // the least space between two band rows
+constexpr int PreviewMinimumWidth = 180;
+constexpr int ClientMargin = 6;    // right of and below the last control a client area holds
+constexpr int VisibleBandRows = 3; // the least the band area shows without scrolling the page
 
 QString ToolTip(const char *hint) {
     return QString::fromUtf8(hint).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -92,6 +99,12 @@ QWidget *ClientArea(QWidget *container) {
     return client;
 }
 
+// A client area whose controls are placed in pixels tells its layout how wide they reach, so
+// that the page scrolls instead of cutting them off. (The heights are the design's, fixed.)
+void KeepRoomForChildren(QWidget *client) {
+    client->setMinimumWidth(client->childrenRect().right() + 1 + ClientMargin);
+}
+
 QFrame *MakePanel(QWidget *parent) {
     auto *panel = new QFrame(parent);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -121,6 +134,7 @@ QComboBox *AddCombo(QWidget *parent, const QStringList &items, int selected, int
     combo->addItems(items);
     combo->setCurrentIndex(selected);
     combo->setGeometry(x, y, width, ControlHeight);
+    GuardAgainstWheel(combo);
     return combo;
 }
 
@@ -196,22 +210,45 @@ void TAlturoText::BuildPages(QWidget *parent) {
     FGrid->SetFormatSettings(FormatSettings);
     pointsLayout->addWidget(FGrid);
 
+    // The options page scrolls where the window is too small for it: every control stays where
+    // it was designed and can be reached.
     FOptionsTab = new QWidget;
     FPageControl->addTab(FOptionsTab, QStringLiteral("Options"));
-    auto *optionsLayout = new QVBoxLayout(FOptionsTab);
+    auto *tabLayout = new QVBoxLayout(FOptionsTab);
+    tabLayout->setContentsMargins(0, 0, 0, 0);
+    FOptionsScroll = new QScrollArea(FOptionsTab);
+    FOptionsScroll->setFrameShape(QFrame::NoFrame);
+    FOptionsScroll->setWidgetResizable(true);
+    tabLayout->addWidget(FOptionsScroll);
+    FOptionsClient = new QWidget;
+    FOptionsScroll->setWidget(FOptionsClient);
+
+    auto *optionsLayout = new QVBoxLayout(FOptionsClient);
     optionsLayout->setContentsMargins(0, 0, 0, 0);
     optionsLayout->setSpacing(0);
-
-    FStylePanel = MakePanel(FOptionsTab);
+    FStylePanel = MakePanel(FOptionsClient);
     FStylePanel->setFixedHeight(42);
-    FAutoCadGroup = new QGroupBox(QStringLiteral("AutoCad"), FOptionsTab);
+    FAutoCadGroup = new QGroupBox(QStringLiteral("AutoCad"), FOptionsClient);
     FAutoCadGroup->setFixedHeight(144);
-    FColorBandGroup = new QGroupBox(QStringLiteral("Color band"), FOptionsTab);
-    FApplyButton = new QPushButton(QStringLiteral("Apply"), FOptionsTab);
+    FPreviewGroup = new QGroupBox(QStringLiteral("Preview"), FOptionsClient);
+    FPreviewGroup->setMinimumWidth(PreviewMinimumWidth);
+    (new QVBoxLayout(FPreviewGroup))->setContentsMargins(2, 2, 2, 2);
+    FColorBandGroup = new QGroupBox(QStringLiteral("Color band"), FOptionsClient);
+    FApplyButton = new QPushButton(QStringLiteral("Apply"), FOptionsClient);
     FApplyButton->setFixedHeight(36);
     FApplyButton->setToolTip(ToolTip(ApplyHint));
-    optionsLayout->addWidget(FStylePanel);
-    optionsLayout->addWidget(FAutoCadGroup);
+
+    // The annotation style and the drawing options keep their designed places; the preview
+    // stands beside them.
+    auto *top = new QHBoxLayout;
+    top->setSpacing(0);
+    auto *designed = new QVBoxLayout;
+    designed->setSpacing(0);
+    designed->addWidget(FStylePanel);
+    designed->addWidget(FAutoCadGroup);
+    top->addLayout(designed, 1);
+    top->addWidget(FPreviewGroup);
+    optionsLayout->addLayout(top);
     optionsLayout->addWidget(FColorBandGroup, 1);
     optionsLayout->addWidget(FApplyButton);
 }
@@ -221,6 +258,7 @@ void TAlturoText::BuildStylePanel() {
     FStyleCombo = AddCombo(FStylePanel, Items(AnnotationStyleItems), asUserDefine,
                            label->x() + label->width() + 8, 12, 120);
     FStyleCombo->setToolTip(ToolTip(StyleHint));
+    KeepRoomForChildren(FStylePanel);
 }
 
 void TAlturoText::BuildAutoCadGroup() {
@@ -293,6 +331,7 @@ void TAlturoText::BuildAutoCadGroup() {
     FDecimalPointCombo->setToolTip(ToolTip(DecimalPointHint));
     FEveryCombo->setToolTip(ToolTip(EveryHint));
     FObliqueCombo->setToolTip(ToolTip(ObliqueHint));
+    KeepRoomForChildren(client);
 }
 
 void TAlturoText::BuildColorBandGroup() {
@@ -313,8 +352,12 @@ void TAlturoText::BuildColorBandGroup() {
     AddLabel(FBandToolPanel, QStringLiteral("m."), FIntervalEdit->geometry().right() + 1 + 11, 4,
              19);
 
+    KeepRoomForChildren(FBandToolPanel);
+
     FBandScrollBox = new QScrollArea(FColorBandGroup);
     FBandScrollBox->setWidgetResizable(false);
+    FBandScrollBox->setMinimumHeight(VisibleBandRows * BandRowPitch(FScaleFactor) + BandRowsTop +
+                                     FBandScrollBox->horizontalScrollBar()->sizeHint().height());
     FBandBox = new QWidget;
     FBandBox->resize(0, 0);
     FBandScrollBox->setWidget(FBandBox);
@@ -335,6 +378,13 @@ void TAlturoText::ConnectHandlers() {
             [this] { Run([this] { ApplyButtonClick(); }); });
     for (QLineEdit *edit : {FScaleEdit, FTextHeightEdit, FDecimalHeightEdit, FIntervalEdit})
         edit->installEventFilter(this);
+
+    for (QLineEdit *edit :
+         {FScaleEdit, FPointsLayerEdit, FTextHeightEdit, FDecimalHeightEdit, FIntervalEdit})
+        connect(edit, &QLineEdit::textChanged, this, &TAlturoText::OptionsChanged);
+    for (QComboBox *combo : FOptionsClient->findChildren<QComboBox *>())
+        connect(combo, &QComboBox::currentTextChanged, this, &TAlturoText::OptionsChanged);
+    connect(FAutoBandCheck, &QCheckBox::toggled, this, &TAlturoText::OptionsChanged);
 }
 
 bool TAlturoText::eventFilter(QObject *watched, QEvent *event) {
@@ -472,15 +522,19 @@ void TAlturoText::BuildBandRows(int count) {
     FBandRows.clear();
     oldRows.clear();
 
-    const int pitch = BandRowPitch(FScaleFactor);
+    // The designed pitch, unless the controls are taller than it: rows never overlap.
+    int pitch = BandRowPitch(FScaleFactor);
     int y = BandRowsTop;
     for (int k = 0; k < count; ++k, y += pitch) {
         FBandRows.push_back(std::make_unique<TBandRow>(FBandBox, k, y));
+        if (k == 0)
+            pitch = std::max(pitch, FBandRows.back()->Height() + BandRowGap);
         WireBandRow(*FBandRows.back());
     }
     for (std::size_t k = 0; k < EditableBandCount(); ++k)
         FBands[k].Color = FBandRows[k]->Colors()->Selected();
     FitBandBox();
+    emit OptionsChanged();
 }
 
 void TAlturoText::WireBandRow(TBandRow &row) {
@@ -490,6 +544,9 @@ void TAlturoText::WireBandRow(TBandRow &row) {
         connect(edit, &QLineEdit::textChanged, this,
                 [this, k] { Run([this, k] { BandEditChange(k); }); });
     }
+    for (QLineEdit *edit : {row.From(), row.To(), row.Layer()})
+        connect(edit, &QLineEdit::textChanged, this, &TAlturoText::OptionsChanged);
+    connect(row.Colors(), &QComboBox::currentIndexChanged, this, &TAlturoText::OptionsChanged);
 }
 
 void TAlturoText::FitBandBox() {
@@ -513,19 +570,33 @@ void TAlturoText::AutoBandCheckClick() {
     // The rows stay: where the new bands outnumber them the extra bands go unused, and rows
     // without a band keep their texts. Only the bands that have a row are read back and written.
     FBandCount = static_cast<std::int32_t>(EditableBandCount());
+    FillBandRows(decimals, FAutoBandCheck->isChecked());
+    FIntervalEdit->setEnabled(FAutoBandCheck->isChecked());
+}
 
+void TAlturoText::ApplyButtonClick() {
+    const int decimals = SelectedDecimals();
+    TakeInterval();
+    FBandCount = GenerateBands(decimals);
+    BuildBandRows(FBandCount);
+    // Apply always shows the new bounds; which controls the user may edit is the mode's choice,
+    // as after a load.
+    FillBandRows(decimals, true);
+    FApplyButton->setEnabled(false);
+}
+
+void TAlturoText::FillBandRows(int decimals, bool showBounds) {
     const bool automatic = FAutoBandCheck->isChecked();
     for (std::size_t k = 0; k < FBandRows.size(); ++k) {
         const TBandRow &row = *FBandRows[k];
         row.From()->setEnabled(!automatic);
         row.To()->setEnabled(!automatic);
-        if (automatic && k < FBands.size()) {
+        if (showBounds && k < FBands.size()) {
             row.From()->setText(DisplayBound(FBands[k].FromElevation, decimals));
             row.To()->setText(DisplayBound(FBands[k].ToElevation, decimals));
         }
     }
-    FIntervalEdit->setEnabled(automatic);
-
+    // The layer names last: a bound's change relabels its row on the way.
     const bool multiple = SelectedIndex(FTextLayerCombo) == 1;
     for (std::size_t k = 0; k < FBandRows.size(); ++k) {
         QLineEdit *layer = FBandRows[k]->Layer();
@@ -535,22 +606,6 @@ void TAlturoText::AutoBandCheckClick() {
         else if (k < FBands.size())
             layer->setText(QString::fromStdU16String(FBands[k].LayerName));
     }
-}
-
-void TAlturoText::ApplyButtonClick() {
-    const int decimals = SelectedDecimals();
-    TakeInterval();
-    FBandCount = GenerateBands(decimals);
-    BuildBandRows(FBandCount);
-    for (std::size_t k = 0; k < EditableBandCount(); ++k) {
-        const TBandRow &row = *FBandRows[k];
-        row.From()->setEnabled(false);
-        row.To()->setEnabled(false);
-        row.From()->setText(DisplayBound(FBands[k].FromElevation, decimals));
-        row.To()->setText(DisplayBound(FBands[k].ToElevation, decimals));
-        row.Layer()->setText(QString::fromStdU16String(FBands[k].LayerName));
-    }
-    FApplyButton->setEnabled(false);
 }
 
 void TAlturoText::BandEditChange(int row) {

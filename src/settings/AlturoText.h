@@ -36,6 +36,10 @@ class TBandRow;
 
 class TAlturoText : public QObject, public TAlturoSettings {
     Q_OBJECT
+signals:
+    // A control of the options page changed (typed, picked, checked, or the band rows rebuilt).
+    void OptionsChanged();
+
 public:
     enum class TBoxKind { Plain, Warning };
 
@@ -85,6 +89,8 @@ public:
     QTabWidget *FPageControl = nullptr;
     QWidget *FPointsTab = nullptr;
     QWidget *FOptionsTab = nullptr;
+    QScrollArea *FOptionsScroll = nullptr; // fills the "Options" tab, scrolls where it must
+    QWidget *FOptionsClient = nullptr;     // inside the scroll area: what the tab holds
     TAlturoFileGrid *FGrid = nullptr;
     QWidget *FStylePanel = nullptr;
     QComboBox *FStyleCombo = nullptr;
@@ -107,6 +113,9 @@ public:
     QLineEdit *FIntervalEdit = nullptr;
     QScrollArea *FBandScrollBox = nullptr;
     QPushButton *FApplyButton = nullptr;
+    // Beside the style strip and the "AutoCad" group: room for a picture of the annotation,
+    // which the application puts there.
+    QGroupBox *FPreviewGroup = nullptr;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -119,6 +128,9 @@ private:
     void ConnectHandlers();
     void WireBandRow(TBandRow &row);
     void ReadBandRows();
+    // Enables the rows' controls as the mode says, shows the bands' bounds (when asked) and
+    // the layer names of the text layer mode.
+    void FillBandRows(int decimals, bool showBounds);
     void TakeInterval();
     int SelectedDecimals() const;
     bool IsNumberEdit(const QObject *watched) const;

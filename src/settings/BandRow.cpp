@@ -56,6 +56,9 @@ TBandRow::TBandRow(QWidget *box, int index, int y) : FIndex(index) {
             x += LayerLabelGap;
         control->move(x, y);
         x += control->width() + BuildGap;
+        // A child made under a box that is already on screen stays hidden until it is shown;
+        // under a hidden box this only marks it to show with the box.
+        control->show();
     }
 }
 
@@ -99,6 +102,13 @@ void TBandRow::Layout() {
 
 void TBandRow::ResetColor() {
     Colors()->SelectEntry(DefaultPaletteEntry(FIndex));
+}
+
+int TBandRow::Height() const {
+    int top = FControls[0]->y();
+    for (const auto &control : FControls)
+        top = std::min(top, control->y());
+    return Extent().y() - top;
 }
 
 QPoint TBandRow::Extent() const {

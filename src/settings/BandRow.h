@@ -54,6 +54,8 @@ public:
     void ResetColor();
     // The right edge and bottom of the row's controls, for the size of the scroll area.
     QPoint Extent() const;
+    // From the top of the highest control to the bottom of the lowest.
+    int Height() const;
 
 private:
     int FIndex;

@@ -2,6 +2,7 @@
 
 #include "settings/ColorPalette.h"
 #include "settings/ItemHeight.h"
+#include "settings/WheelGuard.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -37,6 +38,7 @@ TColorPicker::TColorPicker(QWidget *parent) : QComboBox(parent) {
         addItem(Swatch(entry.Value), QString::fromUtf8(entry.Name));
     SetComboItemHeight(this, ItemHeight);
     resize(PickerWidth, sizeHint().height());
+    GuardAgainstWheel(this);
 }
 
 void TColorPicker::SelectEntry(std::optional<int> entry) {

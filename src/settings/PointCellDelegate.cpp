@@ -5,13 +5,12 @@
 #include <QFontMetrics>
 #include <QPainter>
 
-namespace {
-constexpr int RightMargin = 4; // pixels, not scaled
-}
-
 TPointCellDelegate::TPointCellDelegate(TAlturoFileGrid *grid)
-    : QStyledItemDelegate(grid), FGrid(grid),
-      FCellFont(QStringLiteral("Tahoma"), 9, QFont::Normal) {}
+    : QStyledItemDelegate(grid), FGrid(grid), FCellFont(CellFont()) {}
+
+QFont TPointCellDelegate::CellFont() {
+    return QFont(QStringLiteral("Tahoma"), 9, QFont::Normal);
+}
 
 QColor TPointCellDelegate::ColumnColor(int column) {
     switch (column) {
@@ -50,6 +49,9 @@ void TPointCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     if (text.isEmpty())
         return;
     painter->save();
+    // A text wider than its cell (a long description) is cut at the cell's edge rather than
+    // drawn over its neighbour.
+    painter->setClipRect(rect);
     painter->setFont(FCellFont);
     painter->setPen(ColumnColor(index.column()));
     const QFontMetrics metrics(FCellFont);

@@ -17,6 +17,9 @@ public:
 
     // The text colour of a grid column (by position, not by the quantity shown).
     static QColor ColumnColor(int column);
+    // The font the data cells are drawn in, and the space kept right of a right-aligned text.
+    static QFont CellFont();
+    static constexpr int RightMargin = 4; // pixels, not scaled
 
 private:
     TAlturoFileGrid *FGrid;

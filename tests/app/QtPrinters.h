@@ -1,6 +1,7 @@
 // Lets GoogleTest print Qt strings as text in its failure messages.
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -14,4 +15,7 @@ inline void PrintTo(const QStringList &list, std::ostream *os) {
     for (const QString &text : list)
         *os << " \"" << text.toStdString() << '"';
     *os << " }";
+}
+inline std::ostream &operator<<(std::ostream &os, const QRect &r) {
+    return os << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
 }

@@ -1,6 +1,7 @@
 #include "PanelFixture.h"
 
 #include "settings/AlturoFileGrid.h"
+#include "settings/PointCellDelegate.h"
 #include "settings/PointTableModel.h"
 
 #include <QHeaderView>
@@ -86,6 +87,43 @@ TEST_F(GridTest, SizesAreTheDesignTimesTheScaleFactor) {
             EXPECT_EQ(scaled.columnWidth(column), c.Widths[column]);
         EXPECT_EQ(scaled.HeaderHeight(), c.Header);
         EXPECT_EQ(scaled.RowHeight(), c.Row);
+    }
+}
+
+// On a small screen the factor shrinks the cells but not the fonts: the text must still fit.
+TEST_F(GridTest, TextStaysInsideItsCellAtTheSmallestFactors) {
+    const TAlturoNodeList wide = {
+        Point("10234", 1520365.907, 668129.051, -1234.567, "kerb"),
+        Point("P2", 9999999.999, 9999999.999, 9999.999, "tree"),
+    };
+    const QFontMetrics cell(TPointCellDelegate::CellFont());
+    const QFontMetrics header(grid.horizontalHeader()->font());
+    for (const double factor : {800.0 / 1366, 0.5}) {
+        SCOPED_TRACE(factor);
+        TAlturoFileGrid small(nullptr, factor);
+        for (int layout : {0, 1}) {
+            small.ClearCells();
+            small.Layout = layout;
+            small.SetupColumns();
+            small.Points = &wide;
+            small.LoadPoints();
+            for (int column = 0; column < small.ColCount(); ++column) {
+                for (const QString &line :
+                     small.model()
+                         ->headerData(column, Qt::Horizontal, TPointTableModel::HeaderLinesRole)
+                         .toString()
+                         .split('\n'))
+                    EXPECT_LT(header.horizontalAdvance(line), small.columnWidth(column))
+                        << line.toStdString();
+                for (int row = 1; row < small.RowCount(); ++row)
+                    EXPECT_LT(cell.horizontalAdvance(small.Cells(column, row).trimmed()) +
+                                  TPointCellDelegate::RightMargin,
+                              small.columnWidth(column))
+                        << small.Cells(column, row).toStdString();
+            }
+            EXPECT_GE(small.RowHeight(), cell.height());
+            EXPECT_GE(small.HeaderHeight(), 2 * header.height());
+        }
     }
 }
 

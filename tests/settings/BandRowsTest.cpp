@@ -8,7 +8,10 @@
 #include <QComboBox>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QWheelEvent>
 
 namespace {
 
@@ -168,12 +171,33 @@ TEST_F(PanelTest, ApplyRebuildsTheRowsAtTheNewInterval) {
     EXPECT_EQ(text.FBandCount, 3);
     EXPECT_EQ(Texts(Row(2)),
               QStringList({"104.0", "105.9", "Elevation 104.0 to 105.9 m.", "Green"}));
-    EXPECT_TRUE(Row(2).Layer()->isEnabled());
+    // The controls are enabled as the mode says, as after a load.
+    EXPECT_FALSE(Row(2).Layer()->isEnabled());
     EXPECT_FALSE(Row(2).From()->isEnabled());
     EXPECT_FALSE(text.FApplyButton->isEnabled());
 
     QTest::keyClicks(text.FIntervalEdit, "5");
     EXPECT_TRUE(text.FApplyButton->isEnabled());
+}
+
+TEST_F(PanelTest, ApplyFollowsTheBandModeAndTheTextLayerMode) {
+    Load(TwoBands);
+    text.FAutoBandCheck->click(); // manual bounds
+    text.FTextLayerCombo->setCurrentIndex(0);
+    text.FIntervalEdit->setText("2");
+    text.ApplyButtonClick();
+
+    ASSERT_EQ(text.BandRowCount(), 3);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_TRUE(Row(k).From()->isEnabled()) << k;
+        EXPECT_TRUE(Row(k).To()->isEnabled()) << k;
+        EXPECT_FALSE(Row(k).Layer()->isEnabled()) << k;
+        // A single text layer is the only one a run creates: no row may name another.
+        EXPECT_EQ(Row(k).Layer()->text(), "AlturoText") << k;
+    }
+    EXPECT_EQ(Row(1).From()->text(), "102.0");
+    text.ReadSettings();
+    EXPECT_EQ(text.FBands[2].LayerName, u"AlturoText");
 }
 
 TEST_F(PanelTest, HandlerErrorsGoToTheErrorHandlerAndLeaveTheRows) {
@@ -219,6 +243,8 @@ TEST_F(PanelTest, CheckBoxRegeneratingFewerOrMoreBandsKeepsRowsAndBandsInStep) {
     EXPECT_EQ(text.FBands[4].Color, 0u) << "bands without a row are not read back";
 }
 
+// The designed pitch, or where the controls are taller than that, their height: rows never
+// overlap.
 TEST_F(PanelTest, RowPitchFollowsTheScaleFactor) {
     for (const auto &[factor, pitch] : {std::pair{1.0, 23}, {1.5, 28}, {2.0, 32}, {3.5, 46}}) {
         SCOPED_TRACE(factor);
@@ -228,8 +254,11 @@ TEST_F(PanelTest, RowPitchFollowsTheScaleFactor) {
         scaled.RefreshPoints();
         scaled.LayoutBandRows();
         ASSERT_EQ(scaled.BandRowCount(), 2);
-        EXPECT_EQ(scaled.BandRow(0).From()->y(), 4);
-        EXPECT_EQ(scaled.BandRow(1).From()->y() - scaled.BandRow(0).From()->y(), pitch);
+        const TBandRow &first = scaled.BandRow(0);
+        EXPECT_EQ(first.From()->y(), 4);
+        EXPECT_EQ(scaled.BandRow(1).From()->y() - first.From()->y(),
+                  std::max(pitch, first.Height() + 1));
+        EXPECT_LT(first.Extent().y(), scaled.BandRow(1).Layer()->y());
     }
 }
 
@@ -271,4 +300,119 @@ TEST_F(PanelTest, ClearForgetsThePointsAndTheRows) {
     EXPECT_EQ(text.FBandCount, 0);
     text.FGrid->grab(); // draws without touching the freed list
     EXPECT_NO_THROW(text.ReadSettings());
+}
+
+namespace {
+
+// Scrolls the band area until the whole control is in view, as a user would.
+void ScrollTo(const TAlturoText &text, const QWidget *control) {
+    const QRect r(control->mapTo(text.FBandScrollBox->widget(), QPoint(0, 0)), control->size());
+    text.FBandScrollBox->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 1,
+                                       r.height() / 2 + 1);
+}
+
+// What the user sees of a band row: every control shown and, once scrolled to, wholly inside
+// the scroll box's viewport.
+void ExpectRowSeen(const TAlturoText &text, int k) {
+    const TBandRow &row = text.BandRow(k);
+    QWidget *viewport = text.FBandScrollBox->viewport();
+    for (int position = 0; position < TBandRow::ControlCount; ++position) {
+        QWidget *control = row.Control(position);
+        EXPECT_TRUE(control->isVisible()) << "row " << k << " control " << position;
+        ScrollTo(text, control);
+        const QRect shown(control->mapTo(viewport, QPoint(0, 0)), control->size());
+        EXPECT_TRUE(viewport->rect().contains(shown)) << "row " << k << " control " << position;
+    }
+}
+
+// Pixels of a palette colour in the picture of a row's colour picker, as the screen shows it.
+int SwatchPixels(const TAlturoText &text, int k, QColor colour) {
+    QWidget *picker = text.BandRow(k).Colors();
+    ScrollTo(text, picker);
+    QWidget *window = text.FPageControl->window();
+    const QImage image = window->grab().toImage();
+    const QRect area(picker->mapTo(window, QPoint(0, 0)), picker->size());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    return count;
+}
+
+} // namespace
+
+// Rows built while the options page is on screen used to stay hidden: the band area showed
+// nothing but its scroll bars.
+TEST_F(PanelTest, RowsShowOnTheOptionsPageAfterLoadApplyAndModeChanges) {
+    text.ShowPage(1);
+    ShowActive();
+    const QColor maroon(128, 0, 0);
+
+    Load(TwoBands);
+    ASSERT_EQ(text.BandRowCount(), 2);
+    ExpectRowSeen(text, 0);
+    ExpectRowSeen(text, 1);
+    EXPECT_GT(SwatchPixels(text, 1, maroon), 50) << "the Maroon swatch of row 1 is on screen";
+
+    text.FIntervalEdit->setText("2");
+    QTest::mouseClick(text.FApplyButton, Qt::LeftButton);
+    ASSERT_EQ(text.BandRowCount(), 3);
+    for (int k = 0; k < 3; ++k)
+        ExpectRowSeen(text, k);
+    EXPECT_GT(SwatchPixels(text, 1, maroon), 50);
+
+    text.FAutoBandCheck->click();
+    text.FTextLayerCombo->setCurrentIndex(0);
+    text.FIntervalEdit->setText("5");
+    text.FAutoBandCheck->click();
+    for (int k = 0; k < 3; ++k)
+        ExpectRowSeen(text, k);
+}
+
+TEST_F(PanelTest, FiftyRowsAreAllReachableByScrolling) {
+    text.ShowPage(1);
+    ShowActive();
+    const TAlturoNodeList fifty = PointsAt({0.0, 249.0});
+    Load(fifty);
+    ASSERT_EQ(text.BandRowCount(), 50);
+    for (int k : {0, 1, 25, 48, 49})
+        ExpectRowSeen(text, k);
+    EXPECT_GT(text.FBandScrollBox->verticalScrollBar()->value(), 0);
+}
+
+namespace {
+
+void TurnWheel(QWidget *over, int delta) {
+    const QPointF at(over->width() / 2.0, over->height() / 2.0);
+    QWheelEvent event(at, over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(over, &event);
+}
+
+} // namespace
+
+// Scrolling the page over a combo box must not change what it shows, unless the user has put
+// the focus into it.
+TEST_F(PanelTest, WheelOverAnUnfocusedComboBoxScrollsInsteadOfChangingIt) {
+    text.ShowPage(1);
+    ShowActive();
+    const TAlturoNodeList fifty = PointsAt({0.0, 249.0});
+    Load(fifty);
+    text.FScaleEdit->setFocus();
+    QScrollBar *rows = text.FBandScrollBox->verticalScrollBar();
+    ASSERT_EQ(rows->value(), 0);
+
+    TColorPicker *picker = Row(2).Colors();
+    for (QComboBox *combo : {text.FEveryCombo, text.FDecimalsCombo, text.FRotationCombo,
+                             static_cast<QComboBox *>(picker)}) {
+        const int before = combo->currentIndex();
+        TurnWheel(combo, -120);
+        EXPECT_EQ(combo->currentIndex(), before) << combo->currentText().toStdString();
+        EXPECT_EQ(combo->focusPolicy(), Qt::StrongFocus);
+    }
+    EXPECT_GT(rows->value(), 0) << "the wheel over a row's picker scrolls the rows";
+
+    text.FEveryCombo->setFocus();
+    TurnWheel(text.FEveryCombo, -120);
+    EXPECT_EQ(text.FEveryCombo->currentText(), "2") << "a focused combo box takes the wheel";
 }

@@ -1,0 +1,45 @@
+#include "app/WindowPlacement.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMargins>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+
+#include <algorithm>
+
+QRect PlaceInside(const QRect &frame, const QRect &available, bool centre) {
+    const QSize size = frame.size().boundedTo(available.size());
+    QRect placed(frame.topLeft(), size);
+    if (centre)
+        placed.moveCenter(available.center());
+    placed.moveLeft(
+        std::clamp(placed.left(), available.left(), available.right() + 1 - size.width()));
+    placed.moveTop(
+        std::clamp(placed.top(), available.top(), available.bottom() + 1 - size.height()));
+    return placed;
+}
+
+void FitIntoScreen(QWidget *window, bool centre) {
+    const QScreen *screen = window->screen();
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+
+    const QRect client = window->geometry();
+    const QRect frame = window->frameGeometry();
+    QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                     frame.right() - client.right(), frame.bottom() - client.bottom());
+    // Before the window is shown it has no frame yet: leave room for a title bar.
+    if (!window->isVisible() && margins.isNull())
+        margins.setTop(
+            std::max(margins.top(), QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight)));
+
+    const QRect placed =
+        PlaceInside(client.marginsAdded(margins), screen->availableGeometry(), centre);
+    const QSize clientSize = placed.marginsRemoved(margins).size();
+    window->resize(clientSize.expandedTo(window->minimumSize()));
+    window->move(placed.topLeft());
+}

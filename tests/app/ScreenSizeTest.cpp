@@ -1,0 +1,120 @@
+// The main window on the screen it runs on: ctest runs these tests once for each screen of
+// tests/app/screens (800 x 600, the 1366 x 768 design screen, 1920 x 1080).
+#include "QtPrinters.h"
+
+#include "app/MainForm.h"
+#include "settings/AlturoText.h"
+#include "settings/BandRow.h"
+#include "settings/ColorPicker.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const std::string DataDir = ALTURO_APP_TEST_DATA;
+
+class ScreenTest : public ::testing::Test {
+protected:
+    std::unique_ptr<TfrmMain> Form = std::make_unique<TfrmMain>();
+
+    void ShowForm() {
+        Form->Prompts.ShowError = [](QWidget *, const QString &text) {
+            ADD_FAILURE() << text.toStdString();
+        };
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        QTest::qWait(10); // the second fit, once the frame is known
+    }
+    QRect Available() const { return Form->screen()->availableGeometry(); }
+
+    // Scrolls the options page to a control and tells whether it is then in view: wholly, or
+    // across the whole view where it is wider than that (the Apply button).
+    bool ReachableOnOptionsPage(QWidget *control) const {
+        QScrollArea *page = Form->Settings()->FOptionsScroll;
+        const QRect r(control->mapTo(page->widget(), QPoint(0, 0)), control->size());
+        page->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 1, r.height() / 2 + 1);
+        const QRect view = page->viewport()->rect();
+        const QRect shown(control->mapTo(page->viewport(), QPoint(0, 0)), control->size());
+        const QRect seen = shown.intersected(view);
+        const bool wide = shown.width() > view.width();
+        return control->isVisible() && seen.height() == shown.height() &&
+               seen.width() == (wide ? view.width() : shown.width());
+    }
+};
+
+TEST_F(ScreenTest, WindowLiesInsideTheAvailableArea) {
+    const QSize designed(1000, 710);
+    const bool fits =
+        Available().width() >= designed.width() && Available().height() >= designed.height() + 40;
+    ShowForm();
+    EXPECT_TRUE(Available().contains(Form->frameGeometry()))
+        << Form->frameGeometry() << " in " << Available();
+    EXPECT_GE(Form->menuBar()->mapToGlobal(QPoint(0, 0)).y(), Available().top());
+    if (fits) {
+        EXPECT_EQ(Form->size(), designed);
+        EXPECT_LE((Form->frameGeometry().center() - Available().center()).manhattanLength(), 2)
+            << "centred";
+    }
+}
+
+TEST_F(ScreenTest, EveryOptionCanBeScrolledIntoView) {
+    ShowForm();
+    Form->Settings()->ShowPage(1);
+    QWidget *options = Form->Settings()->FOptionsClient;
+    int controls = 0;
+    for (QWidget *control : options->findChildren<QWidget *>()) {
+        const bool input = qobject_cast<QLineEdit *>(control) != nullptr ||
+                           qobject_cast<QComboBox *>(control) != nullptr ||
+                           qobject_cast<QCheckBox *>(control) != nullptr ||
+                           qobject_cast<QPushButton *>(control) != nullptr;
+        if (!input || qobject_cast<QComboBox *>(control->parentWidget()))
+            continue; // a combo box's own line edit goes with it
+        ++controls;
+        EXPECT_TRUE(ReachableOnOptionsPage(control))
+            << control->metaObject()->className() << " " << control->geometry() << " in "
+            << Form->Settings()->FOptionsScroll->viewport()->geometry();
+    }
+    EXPECT_GE(controls, 16);
+}
+
+// The rows are built while the options page is on screen (the window shows it when activated).
+TEST_F(ScreenTest, BandRowsShowAfterOpeningFromTheOptionsPage) {
+    ShowForm();
+    Form->Settings()->ShowPage(1);
+    Form->Prompts.ChooseFile = [](QWidget *, const TOpenDialogRequest &) {
+        return std::optional<TOpenDialogChoice>(
+            TOpenDialogChoice{DataDir + "/five_points_nezd.csv", 3});
+    };
+    Form->mnuFileOpen->trigger();
+    ASSERT_TRUE(Form->FileLoaded());
+    TAlturoText &text = *Form->Settings();
+    ASSERT_GE(text.BandRowCount(), 2);
+
+    // Row 1's picker shows its Maroon swatch in a picture of the window.
+    QWidget *picker = text.BandRow(1).Colors();
+    ASSERT_TRUE(ReachableOnOptionsPage(text.FBandScrollBox));
+    text.FBandScrollBox->ensureWidgetVisible(picker);
+    const QImage image = Form->grab().toImage();
+    const QRect area(picker->mapTo(Form.get(), QPoint(0, 0)), picker->size());
+    int maroon = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            maroon += image.pixelColor(x, y) == QColor(128, 0, 0);
+    EXPECT_GT(maroon, 50);
+}
+
+} // namespace
