@@ -232,6 +232,7 @@ void TAlturoText::BuildPages(QWidget *parent) {
     FAutoCadGroup->setFixedHeight(144);
     FPreviewGroup = new QGroupBox(QStringLiteral("Preview"), FOptionsClient);
     FPreviewGroup->setMinimumWidth(PreviewMinimumWidth);
+    FPreviewGroup->hide(); // until the application puts a picture into it
     (new QVBoxLayout(FPreviewGroup))->setContentsMargins(2, 2, 2, 2);
     FColorBandGroup = new QGroupBox(QStringLiteral("Color band"), FOptionsClient);
     FApplyButton = new QPushButton(QStringLiteral("Apply"), FOptionsClient);

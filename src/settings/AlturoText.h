@@ -114,7 +114,7 @@ public:
     QScrollArea *FBandScrollBox = nullptr;
     QPushButton *FApplyButton = nullptr;
     // Beside the style strip and the "AutoCad" group: room for a picture of the annotation,
-    // which the application puts there.
+    // which the application puts there and shows (hidden until then).
     QGroupBox *FPreviewGroup = nullptr;
 
 protected:
