@@ -425,8 +425,7 @@ What to do:
   --list                 as --info, then one tab-separated line a point: point number (the
                          running number for nezd and enzd), the two coordinates in the grid's
                          order, the elevation, the description
-  -o, --output DRAWING   write the annotation into DRAWING (DXF); a drawing that cannot be
-                         written completely leaves nothing under that name
+  -o, --output DRAWING   write the annotation into DRAWING (DXF)
                          (on Windows, without -o and --info: into the CAD program
                          registered as AutoCad.Application, started if none runs)
   --trace FILE           record every automation call of the write in FILE
@@ -480,7 +479,17 @@ Colour bands:
 Numbers are written with the decimal separator in effect; a number that cannot be read is
 reported as "TEXT" is an invalid float (or integer).
 
-Exit status: 0 done; 1 the drawing could not be written; 2 a bad option, a file that cannot
-be read, or a line of the file that is not valid.
+Every output (the drawing, the picture, the trace) is written whole or not at all: under a new
+name beside it, then renamed over it; a link at the name leads to the file that is replaced, a
+device or pipe (/dev/stdout, a FIFO) is written as it is. An interrupted run (Ctrl+C, SIGTERM,
+SIGHUP) leaves the files that were there.
+
+Exit status, one rule for every output:
+  0  done
+  1  an output could not be written (the drawing, the picture, the trace, or standard output),
+     or a point could not be written: the message names the file and the system's reason,
+     and says which of the files asked for were written and which not
+  2  nothing was written: a bad option or setting, a file that cannot be read, or a line of
+     the file that is not valid
 )";
 }

@@ -1,6 +1,7 @@
 #include "batch/BatchRun.h"
 
 #include "automation/OleAuto.h"
+#include "base/OutputFile.h"
 #include "batch/BatchOptions.h"
 #include "cad/AutocadAuto.h"
 #include "drawing/DrawingDxf.h"
@@ -8,10 +9,11 @@
 #include "drawing/render/SvgWriter.h"
 
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
@@ -68,17 +70,47 @@ std::filesystem::path PathOf(const std::string &utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-// Saves the drawing the writer wrote into; the drawing server renames a complete temporary file
-// into place.
-// The SVG picture, when asked for, beside it.
-void SaveDrawing(const TAutocadAuto &writer, const TBatchWriteJob &job) {
-    const auto application = drawing::TDrawingApplication::Of(writer.Application());
-    if (!application)
-        throw std::runtime_error("The drawing server holds no drawing to save.");
-    if (!job.OutputFile.empty())
-        drawing::SaveDxfFile(*application->Drawing(), PathOf(job.OutputFile));
-    if (!job.SvgFile.empty())
-        drawing::SaveSvgFile(*application->Drawing(), PathOf(job.SvgFile));
+// One file the run writes, saved after the run.
+struct TOutput {
+    std::string Name; // as the user gave it
+    std::function<void()> Save;
+    bool AfterAFailedRun = false; // saved also when a point could not be written
+};
+
+// Saves the outputs in order until one fails; gives that failure's message, empty when every
+// output was written, and says in `written` and `unwritten` which were and which not.
+std::string SaveOutputs(const std::vector<TOutput> &outputs, std::string failure,
+                        std::vector<std::string> &written, std::vector<std::string> &unwritten) {
+    for (const TOutput &output : outputs) {
+        if (failure.empty() || output.AfterAFailedRun) {
+            try {
+                output.Save();
+                written.push_back(output.Name);
+                continue;
+            } catch (const std::exception &e) {
+                failure = e.what();
+            }
+        }
+        unwritten.push_back(output.Name);
+    }
+    return failure;
+}
+
+// After a failure: which of the files asked for were written, and which not.
+std::string OutputsSummary(const std::vector<std::string> &written,
+                           const std::vector<std::string> &unwritten) {
+    const auto names = [](const std::vector<std::string> &files) {
+        std::string text;
+        for (const std::string &file : files)
+            text += (text.empty() ? "\"" : ", \"") + file + "\"";
+        return text;
+    };
+    if (written.empty())
+        return "No file was written.";
+    std::string summary = "Written: " + names(written) + ".";
+    if (!unwritten.empty())
+        summary += " Not written: " + names(unwritten) + ".";
+    return summary;
 }
 
 } // namespace
@@ -118,13 +150,15 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
         return beBadInput;
     }
 
-    std::ofstream trace;
-    if (!job.TraceFile.empty()) {
-        trace.open(PathOf(job.TraceFile), std::ios::trunc);
-        if (!trace) {
-            err << "Cannot create file \"" << job.TraceFile << "\".\n";
-            return beBadInput;
-        }
+    // The trace is written as every output is: a run that cannot finish leaves the trace that
+    // was there as it was.
+    std::optional<base::TOutputFile> trace;
+    try {
+        if (!job.TraceFile.empty())
+            trace.emplace(PathOf(job.TraceFile));
+    } catch (const base::EOutputError &e) {
+        err << e.what() << '\n';
+        return beWriteError;
     }
 
     // Without an output file (Windows only) the run writes into the CAD program registered for
@@ -161,7 +195,7 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
     };
 
     try {
-        TTraceScope tracing(trace.is_open() ? &trace : nullptr);
+        TTraceScope tracing(trace ? &trace->Stream() : nullptr);
         writer.FireToAutocad();
     } catch (const EFireSettingsError &e) {
         progress.Finish();
@@ -171,20 +205,31 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
         failure = e.what();
     }
     progress.Finish();
-    if (failure.empty() && trace.is_open() && !trace.flush())
-        failure = "Cannot write file \"" + job.TraceFile + "\".";
-    if (!failure.empty()) {
-        err << failure << '\n';
-        return beWriteError;
-    }
 
-    if (intoCadProgram)
+    // The trace of a run that stopped at a point is kept too: it shows why.
+    std::vector<TOutput> outputs;
+    if (trace)
+        outputs.push_back({job.TraceFile, [&trace] { trace->Commit(); }, true});
+    const auto drawing = [&writer] {
+        const auto application = drawing::TDrawingApplication::Of(writer.Application());
+        if (!application)
+            throw std::runtime_error("The drawing server holds no drawing to save.");
+        return application->Drawing();
+    };
+    if (!job.OutputFile.empty())
+        outputs.push_back(
+            {job.OutputFile, [&] { drawing::SaveDxfFile(*drawing(), PathOf(job.OutputFile)); }});
+    if (!job.SvgFile.empty())
+        outputs.push_back(
+            {job.SvgFile, [&] { drawing::SaveSvgFile(*drawing(), PathOf(job.SvgFile)); }});
+
+    std::vector<std::string> written;
+    std::vector<std::string> unwritten;
+    failure = SaveOutputs(outputs, failure, written, unwritten);
+    if (failure.empty())
         return beOk;
-    try {
-        SaveDrawing(writer, job);
-    } catch (const std::exception &e) {
-        err << e.what() << '\n';
-        return beWriteError;
-    }
-    return beOk;
+    err << failure << '\n';
+    if (!outputs.empty())
+        err << OutputsSummary(written, unwritten) << '\n';
+    return beWriteError;
 }

@@ -1,12 +1,15 @@
 // alturo-batch: the point file reader, the settings, the band generator and the writer of Alturo
 // without a window.
+#include "base/FileStreamBuf.h"
 #include "batch/BatchOptions.h"
 #include "batch/BatchReport.h"
 #include "batch/BatchRun.h"
 
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #ifdef _WIN32
@@ -35,6 +38,20 @@ std::vector<std::string> Arguments([[maybe_unused]] int argc, [[maybe_unused]] c
 #endif
 }
 
+// Writes a report to standard output; a report that cannot be written (a full disk, a closed
+// pipe) is an output that failed, with the system's reason.
+int PrintReport(const std::function<void(std::ostream &)> &write) {
+    base::TFileStreamBuf buffer(1);
+    std::ostream out(&buffer);
+    write(out);
+    out.flush();
+    if (buffer.Error() == 0)
+        return beOk;
+    std::cerr << "Cannot write to standard output: "
+              << std::generic_category().message(buffer.Error()) << ".\n";
+    return beWriteError;
+}
+
 // --info and --list: the file as the properties dialog and the point grid show it.
 int RunInfo(const TBatchOptions &options) {
     TAlturoFileManager reader;
@@ -46,11 +63,12 @@ int RunInfo(const TBatchOptions &options) {
         }
         TAlturoSettings settings = options.Settings;
         PrepareBands(settings, reader.Nodes, options.ManualBands);
-
-        WriteFileProperties(std::cout, reader, options.Format);
-        WriteColorBands(std::cout, settings);
-        if (options.List)
-            WritePointList(std::cout, reader.Nodes, reader.Layout, options.Format);
+        return PrintReport([&](std::ostream &out) {
+            WriteFileProperties(out, reader, options.Format);
+            WriteColorBands(out, settings);
+            if (options.List)
+                WritePointList(out, reader.Nodes, reader.Layout, options.Format);
+        });
     } catch (const EInOutError &e) {
         std::cerr << '"' << options.InputFile << "\": " << e.what() << '\n';
         return beBadInput;
@@ -58,8 +76,6 @@ int RunInfo(const TBatchOptions &options) {
         std::cerr << e.what() << '\n';
         return beBadInput;
     }
-    std::cout.flush();
-    return std::cout ? beOk : beWriteError;
 }
 
 int RunWrite(const TBatchOptions &options) {
@@ -93,10 +109,8 @@ int main(int argc, char **argv) {
         std::cerr << e.what() << '\n';
         return beBadInput;
     }
-    if (options.Help) {
-        std::cout << BatchHelpText();
-        return beOk;
-    }
+    if (options.Help)
+        return PrintReport([](std::ostream &out) { out << BatchHelpText(); });
     if (options.Info) {
         if (const int exit = RunInfo(options); exit != beOk)
             return exit;

@@ -1,9 +1,9 @@
 #include "DrawingDxf.h"
 
 #include "DxfWriter.h"
+#include "base/OutputFile.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <stdexcept>
 
@@ -372,32 +372,9 @@ void WriteDxf(const TDrawing &drawing, std::ostream &out) {
 }
 
 void SaveDxfFile(const TDrawing &drawing, const std::filesystem::path &path) {
-    std::filesystem::path temporary = path;
-    temporary += ".partial";
-    try {
-        {
-            // Unbuffered: the DXF writer gathers its groups in large blocks of its own, which
-            // would only be copied once more into the stream's buffer.
-            std::ofstream out;
-            out.rdbuf()->pubsetbuf(nullptr, 0);
-            out.open(temporary, std::ios::binary | std::ios::trunc);
-            if (!out)
-                throw std::runtime_error("Cannot create file \"" + temporary.string() + "\".");
-            WriteDxf(drawing, out);
-            out.close();
-            if (!out)
-                throw std::runtime_error("Cannot write file \"" + temporary.string() + "\".");
-        }
-        std::filesystem::rename(temporary, path);
-    } catch (const std::filesystem::filesystem_error &) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw std::runtime_error("Cannot save file \"" + path.string() + "\".");
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw;
-    }
+    base::TOutputFile file(path);
+    WriteDxf(drawing, file.Stream());
+    file.Commit();
 }
 
 } // namespace drawing

@@ -13,8 +13,8 @@ namespace drawing {
 
 void WriteDxf(const TDrawing &drawing, std::ostream &out);
 
-// Writes a temporary file beside `path` and renames it into place, so that nothing half-written
-// is ever left under the name. Throws std::runtime_error with the path when it cannot.
+// Saves the drawing as one transaction (base::TOutputFile): nothing half-written is ever left
+// under the name. Throws base::EOutputError, naming the file and the system's reason.
 void SaveDxfFile(const TDrawing &drawing, const std::filesystem::path &path);
 
 } // namespace drawing

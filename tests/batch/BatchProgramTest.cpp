@@ -1,73 +1,18 @@
 // Runs the built alturo-batch as a user would and looks at what it prints and how it exits.
 #include <gtest/gtest.h>
 
-#include "FileText.h"
+#include "BatchProcess.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <spawn.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
 const std::string Data = ALTURO_BATCH_TEST_DATA;
 const std::string Examples = ALTURO_EXAMPLES_DIR;
-
-struct TRun {
-    int Exit = -1;
-    std::string Out;
-    std::string Err;
-};
-
-// The C locale, so that the regional separators are the same on every machine.
-TRun RunBatch(const std::vector<std::string> &args) {
-    const auto dir = std::filesystem::temp_directory_path();
-    const auto out = dir / ("alturo-batch-out-" + std::to_string(getpid()));
-    const auto err = dir / ("alturo-batch-err-" + std::to_string(getpid()));
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-
-    std::vector<std::string> argv = {ALTURO_BATCH_EXE};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char *> argp;
-    for (auto &a : argv)
-        argp.push_back(a.data());
-    argp.push_back(nullptr);
-    std::string lcAll = "LC_ALL=C";
-    std::vector<char *> envp = {lcAll.data(), nullptr};
-
-    TRun run;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << argp[0] << ": " << std::strerror(spawned);
-        return run;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.Out = Slurp(out);
-    run.Err = Slurp(err);
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return run;
-}
 
 TEST(BatchProgram, InfoShowsThePropertiesAndTheDefaultBands) {
     const std::string file = Data + "/site_pnezd.csv";
@@ -193,24 +138,6 @@ TEST(BatchProgram, RejectedLinesAndMissingFilesExitWithTwo) {
         EXPECT_EQ(run.Out, "") << "nothing is reported for a file that was not read";
     }
 }
-
-// A folder of its own for one test, removed with it.
-class TTempFolder {
-public:
-    explicit TTempFolder(const std::string &name)
-        : Path(std::filesystem::temp_directory_path() /
-               ("alturo-batch-" + name + "-" + std::to_string(getpid()))) {
-        std::filesystem::remove_all(Path);
-        std::filesystem::create_directories(Path);
-    }
-    ~TTempFolder() { std::filesystem::remove_all(Path); }
-    std::string operator/(const std::string &name) const { return (Path / name).string(); }
-    std::size_t Count() const {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(Path),
-                                                      std::filesystem::directory_iterator()));
-    }
-    const std::filesystem::path Path;
-};
 
 TEST(BatchProgram, WhatTheDrawingCannotHoldIsRefusedBeforeAnythingIsWritten) {
     const TTempFolder folder("refused");

@@ -131,9 +131,12 @@ TEST_F(BatchWrite, ExitsWithTwoOnInputAndOneOnWriteErrors) {
          "error at line No. = 1."},
         {"every 0-th point", [](TBatchWriteJob &j) { j.Settings.FSelectEvery = 0; }, beBadInput,
          "--every must be 1 or more, not 0.\n"},
+        // One rule for every output: one that cannot be written exits with 1.
         {"trace file that cannot be made",
          [this](TBatchWriteJob &j) { j.TraceFile = (Dir / "missing" / "t.txt").string(); },
-         beBadInput, "Cannot create file"},
+         beWriteError,
+         "Cannot write file \"" + (Dir / "missing" / "t.txt").string() +
+             "\": No such file or directory.\n"},
         {"layer that does not exist",
          [](TBatchWriteJob &j) {
              j.Settings.FMultipleLayers = 0;
@@ -142,7 +145,9 @@ TEST_F(BatchWrite, ExitsWithTwoOnInputAndOneOnWriteErrors) {
          beWriteError, "Key not found\n"},
         {"folder that does not exist",
          [this](TBatchWriteJob &j) { j.OutputFile = (Dir / "missing" / "x.dxf").string(); },
-         beWriteError, "Cannot"},
+         beWriteError,
+         "Cannot write file \"" + (Dir / "missing" / "x.dxf").string() +
+             "\": No such file or directory.\nNo file was written.\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

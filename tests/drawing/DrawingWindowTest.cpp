@@ -202,10 +202,21 @@ TEST_F(ServerWindow, ExportsTheWholeDrawingAsPngOrSvg) {
     EXPECT_TRUE(text.contains(">7.25</text>"));
     EXPECT_TRUE(text.contains("stroke=\"#00ff00\""));
 
+    // Every file is written as one transaction: errors name the file with the system's reason,
+    // and a link at the name leads to the file that is replaced.
     QStringList errors;
     window->ShowError = [&](QWidget *, const QString &message) { errors << message; };
-    EXPECT_FALSE(window->SavePicture(QString::fromStdString((Folder / "no/p.png").string())));
-    EXPECT_EQ(errors.size(), 1);
+    for (const char *name : {"no/p.png", "no/p.svg", "no/p.dxf"}) {
+        const QString path = QString::fromStdString((Folder / name).string());
+        EXPECT_FALSE(path.endsWith(".dxf") ? window->SaveDxf(path) : window->SavePicture(path));
+        EXPECT_EQ(errors.value(errors.size() - 1),
+                  "Cannot write file \"" + path + "\": No such file or directory.");
+    }
+    EXPECT_EQ(errors.size(), 3);
+    std::filesystem::create_symlink("p.png", Folder / "link.png");
+    ASSERT_TRUE(window->SavePicture(QString::fromStdString((Folder / "link.png").string())));
+    EXPECT_TRUE(std::filesystem::is_symlink(Folder / "link.png"));
+    EXPECT_EQ(QImage(png).size(), window->View->size());
 }
 
 TEST(DrawingView, WheelZoomsAboutTheMouseAndDragPans) {

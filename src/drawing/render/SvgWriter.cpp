@@ -2,10 +2,10 @@
 
 #include "PictureFrame.h"
 #include "PictureText.h"
+#include "base/OutputFile.h"
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -176,25 +176,9 @@ void WriteSvg(const TDrawing &drawing, std::ostream &out, const TSvgOptions &opt
 
 void SaveSvgFile(const TDrawing &drawing, const std::filesystem::path &path,
                  const TSvgOptions &options) {
-    std::filesystem::path temporary = path;
-    temporary += ".partial";
-    std::error_code ignored;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out)
-            WriteSvg(drawing, out, options);
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temporary, ignored);
-            throw std::runtime_error("Cannot write file \"" + path.string() + "\".");
-        }
-    }
-    std::error_code renamed;
-    std::filesystem::rename(temporary, path, renamed);
-    if (renamed) {
-        std::filesystem::remove(temporary, ignored);
-        throw std::runtime_error("Cannot save file \"" + path.string() + "\".");
-    }
+    base::TOutputFile file(path);
+    WriteSvg(drawing, file.Stream(), options);
+    file.Commit();
 }
 
 } // namespace drawing

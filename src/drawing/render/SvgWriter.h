@@ -16,8 +16,8 @@ struct TSvgOptions {
 
 void WriteSvg(const TDrawing &drawing, std::ostream &out, const TSvgOptions &options = {});
 
-// Writes a temporary file beside `path` and renames it into place. Throws std::runtime_error
-// with the path when it cannot.
+// Saves the picture as one transaction (base::TOutputFile). Throws base::EOutputError, naming
+// the file and the system's reason.
 void SaveSvgFile(const TDrawing &drawing, const std::filesystem::path &path,
                  const TSvgOptions &options = {});
 

@@ -1,11 +1,13 @@
 #include "drawing/window/DrawingWindow.h"
 
 #include "automation/OleAuto.h"
+#include "base/OutputFile.h"
 #include "drawing/DrawingDxf.h"
 #include "drawing/DrawingServer.h"
 #include "drawing/render/SvgWriter.h"
 #include "drawing/window/DrawingView.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -42,6 +44,17 @@ void EndInstance(const std::weak_ptr<TDrawingApplication> &instance) {
 
 std::filesystem::path LocalPath(const QString &path) {
     return std::filesystem::path(path.toStdU16String());
+}
+
+// The PNG as one transaction, as every file is written: nothing half-written under the name.
+void SavePng(const QImage &picture, const std::filesystem::path &path) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    base::TOutputFile file(path);
+    file.Stream().write(bytes.constData(), bytes.size());
+    file.Commit();
 }
 
 } // namespace
@@ -157,8 +170,8 @@ bool TDrawingWindow::SavePicture(const QString &path) {
     try {
         if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
             SaveSvgFile(*View->Drawing(), LocalPath(path), {size.width(), size.height()});
-        } else if (!View->Picture(size).save(path, "PNG")) {
-            throw std::runtime_error(tr("Cannot write file \"%1\".").arg(path).toStdString());
+        } else {
+            SavePng(View->Picture(size), LocalPath(path));
         }
     } catch (const std::exception &e) {
         ShowError(this, QString::fromUtf8(e.what()));

@@ -1,0 +1,122 @@
+#include "base/TemporaryFiles.h"
+
+#include <atomic>
+#include <cstring>
+#include <iterator>
+#include <mutex>
+
+#ifndef _WIN32
+#include <pthread.h>
+#include <unistd.h>
+#endif
+
+namespace base {
+
+#ifdef _WIN32
+
+// Windows has no such signals; a console's Ctrl+C ends the process as it is.
+int KeepForRemovalOnSignal(const std::filesystem::path &) {
+    return -1;
+}
+void ReleaseRemovalOnSignal(int) {}
+TSignalsHeldBack::TSignalsHeldBack() = default;
+TSignalsHeldBack::~TSignalsHeldBack() = default;
+
+#else
+
+namespace {
+
+// Fixed slots, so that the handler reads nothing that may be freed under it.
+constexpr int SlotCount = 16;
+constexpr std::size_t PathCapacity = 4096;
+enum TSlotState : int { Free = 0, Filling = 1, Kept = 2 };
+
+struct TSlot {
+    std::atomic<int> State{Free};
+    char Path[PathCapacity];
+};
+
+TSlot Slots[SlotCount];
+
+constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction Previous[std::size(Signals)];
+
+void OnSignal(int signal, siginfo_t *info, void *context) {
+    for (TSlot &slot : Slots)
+        if (slot.State.load(std::memory_order_acquire) == Kept)
+            ::unlink(slot.Path);
+    for (std::size_t k = 0; k < std::size(Signals); ++k) {
+        if (Signals[k] != signal)
+            continue;
+        const struct sigaction &before = Previous[k];
+        const bool handled = before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN;
+        if (handled && (before.sa_flags & SA_SIGINFO)) {
+            before.sa_sigaction(signal, info, context);
+        } else if (handled) {
+            before.sa_handler(signal);
+        } else {
+            // End as the signal ends a process, with its usual status: it is held back while
+            // this handler runs and delivered as soon as it returns.
+            ::sigaction(signal, &before, nullptr);
+            ::raise(signal);
+        }
+    }
+}
+
+void InstallHandlers() {
+    for (std::size_t k = 0; k < std::size(Signals); ++k) {
+        if (::sigaction(Signals[k], nullptr, &Previous[k]) != 0 ||
+            Previous[k].sa_handler == SIG_IGN)
+            continue; // ignored (nohup): stays ignored
+        struct sigaction handler {};
+        handler.sa_sigaction = OnSignal;
+        handler.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigfillset(&handler.sa_mask);
+        ::sigaction(Signals[k], &handler, nullptr);
+    }
+}
+
+sigset_t HeldBackSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : Signals)
+        sigaddset(&set, signal);
+    return set;
+}
+
+} // namespace
+
+int KeepForRemovalOnSignal(const std::filesystem::path &file) {
+    static std::once_flag installed;
+    std::call_once(installed, InstallHandlers);
+    const char *const path = file.c_str();
+    if (std::strlen(path) >= PathCapacity)
+        return -1;
+    for (int k = 0; k < SlotCount; ++k) {
+        int expected = Free;
+        if (!Slots[k].State.compare_exchange_strong(expected, Filling))
+            continue;
+        std::strcpy(Slots[k].Path, path);
+        Slots[k].State.store(Kept, std::memory_order_release);
+        return k;
+    }
+    return -1;
+}
+
+void ReleaseRemovalOnSignal(int slot) {
+    if (slot >= 0 && slot < SlotCount)
+        Slots[slot].State.store(Free, std::memory_order_release);
+}
+
+TSignalsHeldBack::TSignalsHeldBack() {
+    const sigset_t held = HeldBackSignals();
+    pthread_sigmask(SIG_BLOCK, &held, &FSaved);
+}
+
+TSignalsHeldBack::~TSignalsHeldBack() {
+    pthread_sigmask(SIG_SETMASK, &FSaved, nullptr);
+}
+
+#endif
+
+} // namespace base

@@ -1,0 +1,172 @@
+// alturo-batch's outputs against what a shared folder or an unlucky user puts in their way:
+// links planted beside them, devices and pipes, two runs writing one name, a full disk,
+// signals in the middle of a run.
+#include <gtest/gtest.h>
+
+#include "BatchProcess.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Data = ALTURO_BATCH_TEST_DATA;
+const std::string Levels = Data + "/levels_nezd.csv";
+
+// A survey of `count` points, enough for a run that takes a while.
+std::string LongSurvey(const TTempFolder &folder, int count) {
+    const std::string path = folder / "long.csv";
+    std::ofstream out(path);
+    for (int k = 0; k < count; ++k)
+        out << 1000 + k * 0.5 << ',' << 500 + (k % 100) << ',' << (k % 997) * 0.125 << ",P\n";
+    return path;
+}
+
+bool IsKind(const std::string &path, mode_t kind) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && (status.st_mode & S_IFMT) == kind;
+}
+
+// The names in the folder that are none of `known`.
+std::vector<std::string> Others(const TTempFolder &folder, const std::vector<std::string> &known) {
+    std::vector<std::string> others;
+    for (const auto &entry : fs::directory_iterator(folder.Path))
+        if (std::find(known.begin(), known.end(), entry.path().filename()) == known.end())
+            others.push_back(entry.path().filename());
+    return others;
+}
+
+} // namespace
+
+TEST(BatchOutput, ALinkPlantedBesideTheOutputIsNeverFollowed) {
+    const TTempFolder folder("planted");
+    std::ofstream(folder / "victim") << "victim";
+    // The names the temporary files once had, made to lead to the victim.
+    fs::create_symlink("victim", folder / "out.dxf.partial");
+    fs::create_symlink("victim", folder / "out.svg.partial");
+    const TRun run = RunBatch({Levels, "-o", folder / "out.dxf", "--svg", folder / "out.svg"});
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(Slurp(folder / "victim"), "victim");
+    EXPECT_TRUE(Slurp(folder / "out.dxf").ends_with("EOF\n"));
+    EXPECT_TRUE(Slurp(folder / "out.svg").ends_with("</svg>\n"));
+}
+
+TEST(BatchOutput, ALinkAtTheOutputNameLeadsToTheFileThatIsWritten) {
+    const TTempFolder folder("link");
+    fs::create_directory(folder.Path / "drawings");
+    fs::create_symlink("drawings/site.dxf", folder / "out.dxf");
+    ASSERT_EQ(RunBatch({Levels, "-o", folder / "out.dxf"}).Exit, 0);
+    EXPECT_TRUE(fs::is_symlink(folder / "out.dxf"));
+    EXPECT_TRUE(Slurp(folder / "drawings/site.dxf").ends_with("EOF\n"));
+}
+
+TEST(BatchOutput, PipesAndDevicesAreWrittenAsTheyAreNeverReplaced) {
+    const TTempFolder folder("devices");
+    const std::string fifo = folder / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto reader = std::async(std::launch::async, [&] { return Slurp(fifo); });
+    const TRun run = RunBatch({Levels, "-o", fifo});
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_TRUE(reader.get().ends_with("EOF\n"));
+    EXPECT_TRUE(IsKind(fifo, S_IFIFO)) << "the pipe was replaced by a file";
+
+    if (fs::exists("/dev/full")) {
+        const TRun full = RunBatch({Levels, "-o", "/dev/full"});
+        EXPECT_EQ(full.Exit, 1);
+        EXPECT_EQ(full.Err, std::string("Cannot write file \"/dev/full\": ") +
+                                std::strerror(ENOSPC) + ".\nNo file was written.\n");
+    }
+    // A device node of our own, so that no test ever risks the system's /dev/null.
+    const std::string device = folder / "null";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+    EXPECT_EQ(RunBatch({Levels, "--svg", device}).Exit, 0);
+    EXPECT_TRUE(IsKind(device, S_IFCHR)) << "the device was replaced by a file";
+}
+
+TEST(BatchOutput, TwoRunsWritingOneNameEachLandWhole) {
+    const TTempFolder folder("together");
+    const std::string survey = LongSurvey(folder, 20000);
+    const std::vector<std::string> first = {survey, "--decimals", "1"};
+    const std::vector<std::string> second = {survey, "--decimals", "3"};
+    const auto with = [](std::vector<std::string> args, const std::string &out) {
+        args.insert(args.end(), {"-o", out, "--quiet"});
+        return args;
+    };
+    ASSERT_EQ(RunBatch(with(first, folder / "first.dxf")).Exit, 0);
+    ASSERT_EQ(RunBatch(with(second, folder / "second.dxf")).Exit, 0);
+    const std::string one = Slurp(folder / "first.dxf");
+    const std::string other = Slurp(folder / "second.dxf");
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        TBatchProcess a(with(first, folder / "shared.dxf"));
+        TBatchProcess b(with(second, folder / "shared.dxf"));
+        EXPECT_EQ(a.Wait().Exit, 0);
+        EXPECT_EQ(b.Wait().Exit, 0);
+        const std::string shared = Slurp(folder / "shared.dxf");
+        EXPECT_TRUE(shared == one || shared == other)
+            << "a mixture of " << shared.size() << " bytes";
+    }
+    EXPECT_EQ(Others(folder, {"long.csv", "first.dxf", "second.dxf", "shared.dxf"}),
+              std::vector<std::string>{});
+}
+
+TEST(BatchOutput, ASignalEndsTheRunLeavingTheFilesThatWereThere) {
+    const TTempFolder folder("signals");
+    const std::string survey = LongSurvey(folder, 50000);
+    std::ofstream(folder / "out.dxf") << "earlier drawing";
+    std::ofstream(folder / "calls.txt") << "earlier trace";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        TBatchProcess run({survey, "-o", folder / "out.dxf", "--trace", folder / "calls.txt"});
+        // Once its temporary trace stands beside the old one, the run is under way.
+        const auto start = std::chrono::steady_clock::now();
+        while (Others(folder, {"long.csv", "out.dxf", "calls.txt"}).empty() &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ::kill(run.Pid(), signal);
+        const TRun ended = run.Wait();
+        EXPECT_EQ(ended.Exit, 128 + signal) << ended.Err;
+        EXPECT_EQ(Others(folder, {"long.csv", "out.dxf", "calls.txt"}), std::vector<std::string>{})
+            << "a temporary file was left";
+        EXPECT_EQ(Slurp(folder / "out.dxf"), "earlier drawing");
+        EXPECT_EQ(Slurp(folder / "calls.txt"), "earlier trace");
+    }
+}
+
+TEST(BatchOutput, AFailureAfterSomeOutputsWereWrittenSaysWhich) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    const TTempFolder folder("partly");
+    const TRun run = RunBatch(
+        {Levels, "-o", folder / "out.dxf", "--trace", folder / "calls.txt", "--svg", "/dev/full"});
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Err, std::string("Cannot write file \"/dev/full\": ") + std::strerror(ENOSPC) +
+                           ".\nWritten: \"" + folder / "calls.txt" + "\", \"" + folder / "out.dxf" +
+                           "\". Not written: \"/dev/full\".\n");
+    EXPECT_TRUE(Slurp(folder / "out.dxf").ends_with("EOF\n"));
+}
+
+TEST(BatchOutput, AReportThatCannotBePrintedSaysWhy) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    for (const char *what : {"--list", "--help"}) {
+        SCOPED_TRACE(what);
+        const TRun run = RunBatch({Levels, what}, "/dev/full");
+        EXPECT_EQ(run.Exit, 1);
+        EXPECT_EQ(run.Err,
+                  std::string("Cannot write to standard output: ") + std::strerror(ENOSPC) + ".\n");
+    }
+}
