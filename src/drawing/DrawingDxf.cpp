@@ -1,5 +1,6 @@
 #include "DrawingDxf.h"
 
+#include "DrawingExtents.h"
 #include "DxfWriter.h"
 #include "base/OutputFile.h"
 
@@ -55,30 +56,6 @@ struct THandles {
           Seed(FirstEntity + drawing.Entities().size()) {}
 };
 
-struct TExtents {
-    TPoint3 Min{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
-                std::numeric_limits<double>::max()};
-    TPoint3 Max{-std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
-                -std::numeric_limits<double>::max()};
-    bool Empty = true;
-
-    void Add(const TPoint3 &p) {
-        Min = {std::min(Min.X, p.X), std::min(Min.Y, p.Y), std::min(Min.Z, p.Z)};
-        Max = {std::max(Max.X, p.X), std::max(Max.Y, p.Y), std::max(Max.Z, p.Z)};
-        Empty = false;
-    }
-};
-
-TExtents ExtentsOf(const TDrawing &drawing) {
-    TExtents extents;
-    for (const TEntity &entity : drawing.Entities()) {
-        extents.Add(entity.First);
-        if (entity.Kind == TEntityKind::Line)
-            extents.Add(entity.Second);
-    }
-    return extents;
-}
-
 // The record head every table entry shares.
 void RecordHead(TDxfWriter &dxf, std::string_view type, std::uint64_t handle, std::uint64_t table,
                 std::string_view subclass, std::string_view name) {
@@ -102,9 +79,9 @@ void WriteHeader(TDxfWriter &dxf, const TExtents &extents, const THandles &handl
     dxf.Point(10, {});
     if (!extents.Empty) {
         variable("$EXTMIN");
-        dxf.Point(10, extents.Min);
+        dxf.Point(10, {extents.MinX, extents.MinY, extents.MinZ});
         variable("$EXTMAX");
-        dxf.Point(10, extents.Max);
+        dxf.Point(10, {extents.MaxX, extents.MaxY, extents.MaxZ});
     }
     variable("$INSUNITS");
     dxf.Int(70, 6); // metres
@@ -118,13 +95,10 @@ void WriteViewport(TDxfWriter &dxf, const TExtents &extents) {
     TDxfWriter::TTable table(dxf, "VPORT", kVportTable, 1);
     RecordHead(dxf, "VPORT", kActiveVport, kVportTable, "AcDbViewportTableRecord", "*Active");
     // Opens on the whole drawing.
-    const TPoint3 centre = extents.Empty ? TPoint3{}
-                                         : TPoint3{(extents.Min.X + extents.Max.X) / 2,
-                                                   (extents.Min.Y + extents.Max.Y) / 2};
-    const double height = extents.Empty ? 100
-                                        : std::max({extents.Max.Y - extents.Min.Y,
-                                                    (extents.Max.X - extents.Min.X) / 1.5, 1.0}) *
-                                              1.1;
+    const TPoint3 centre =
+        extents.Empty ? TPoint3{} : TPoint3{extents.CenterX(), extents.CenterY()};
+    const double height =
+        extents.Empty ? 100 : std::max({extents.Height(), extents.Width() / 1.5, 1.0}) * 1.1;
     dxf.Real(10, 0);
     dxf.Real(20, 0);
     dxf.Real(11, 1);
@@ -361,7 +335,7 @@ void WriteClasses(TDxfWriter &dxf) {
 void WriteDxf(const TDrawing &drawing, std::ostream &out) {
     TDxfWriter dxf(out);
     const THandles handles(drawing);
-    const TExtents extents = ExtentsOf(drawing);
+    const TExtents extents = DrawingExtents(drawing);
     WriteHeader(dxf, extents, handles);
     WriteClasses(dxf);
     WriteTables(dxf, drawing, extents, handles);

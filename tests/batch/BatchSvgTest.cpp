@@ -54,7 +54,7 @@ TEST_F(BatchSvg, PictureShowsEveryPointWithOrWithoutTheDrawing) {
     for (std::string line; std::getline(points, line);)
         lines += !line.empty();
     EXPECT_EQ(Count(svg, std::regex("<circle ")), lines);
-    EXPECT_GE(Count(svg, std::regex("<text ")), lines);
+    EXPECT_GE(Count(svg, std::regex("<g transform=\"matrix\\(")), lines); // a text each
     EXPECT_EQ(svg.rfind("</svg>\n"), svg.size() - 7);
 
     Job.OutputFile = (Dir / "b.dxf").string();

@@ -2,10 +2,12 @@
 #include "automation/OleAuto.h"
 #include "automation/OleError.h"
 #include "drawing/DrawingServer.h"
+#include "drawing/window/DrawingPainter.h"
 #include "drawing/window/DrawingView.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QPainter>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -199,7 +201,9 @@ TEST_F(ServerWindow, ExportsTheWholeDrawingAsPngOrSvg) {
     QFile file(svg);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
-    EXPECT_TRUE(text.contains(">7.25</text>"));
+    // The text's four glyphs, in its colour.
+    EXPECT_TRUE(text.contains("stroke=\"#ff0000\""));
+    EXPECT_EQ(text.count("<use xlink:href=\"#r"), 4);
     EXPECT_TRUE(text.contains("stroke=\"#00ff00\""));
 
     // Every file is written as one transaction: errors name the file with the system's reason,
@@ -217,6 +221,67 @@ TEST_F(ServerWindow, ExportsTheWholeDrawingAsPngOrSvg) {
     ASSERT_TRUE(window->SavePicture(QString::fromStdString((Folder / "link.png").string())));
     EXPECT_TRUE(std::filesystem::is_symlink(Folder / "link.png"));
     EXPECT_EQ(QImage(png).size(), window->View->size());
+}
+
+// The bounds of the pixels in `colour`'s hue.
+QRect LitBounds(const QImage &image, QColor colour) {
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (PixelsOf(image, colour, QRect(x, y, 1, 1)) > 0)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// Painted as a CAD program draws a shape font, a text's ink fills the box the text metrics give
+// it: the right-aligned whole part ends on its alignment point; upright and turned, in ROMANS
+// and in a character drawn from a system font.
+TEST(DrawingPainter, EachTextsInkFillsItsBox) {
+    struct Case {
+        std::string Text;
+        double Rotation;
+        int Horizontal;
+        int Vertical;
+    };
+    const Case cases[] = {
+        {"13", 0, 2, 0},
+        {"%%u-45", 0, 0, 2},
+        {"208", 1.5707963267948966, 4, 0},
+        {"\u0E04", 0, 1, 0},
+    };
+    for (const Case &c : cases) {
+        TDrawing drawing;
+        drawing::TEntity text;
+        text.Kind = drawing::TEntityKind::Text;
+        text.Text = c.Text;
+        text.Height = 10;
+        text.Color = 1;
+        text.Rotation = c.Rotation;
+        text.HorizontalAlignment = static_cast<std::int8_t>(c.Horizontal);
+        text.VerticalAlignment = static_cast<std::int8_t>(c.Vertical);
+        text.First = text.Second = {50, 50, 0};
+        drawing.AddEntity(text);
+        drawing::TExtents around;
+        around.Add(0, 0);
+        around.Add(100, 100);
+        const drawing::TPictureFrame frame = drawing::TPictureFrame::Fit(around, 400, 400, 0);
+        QImage image(400, 400, QImage::Format_RGB32);
+        QPainter painter(&image);
+        drawing::PaintDrawing(painter, drawing, frame, image.rect());
+        painter.end();
+
+        QPolygonF corners;
+        for (const drawing::TPlanePoint &corner :
+             drawing::TextBox(drawing, drawing.Entities()[0]).Corners)
+            corners << QPointF(frame.PixelX(corner.X), frame.PixelY(corner.Y));
+        const QRectF box = corners.boundingRect();
+        const QRect lit = LitBounds(image, Qt::red);
+        // A one-pixel pen, anti-aliased: the lit pixels reach a pixel and a half past the edge.
+        EXPECT_NEAR(lit.left(), box.left(), 1.5) << c.Text;
+        EXPECT_NEAR(lit.right() + 1, box.right(), 1.5) << c.Text;
+        EXPECT_NEAR(lit.top(), box.top(), 1.5) << c.Text;
+        EXPECT_NEAR(lit.bottom() + 1, box.bottom(), 1.5) << c.Text;
+    }
 }
 
 TEST(DrawingView, WheelZoomsAboutTheMouseAndDragPans) {

@@ -1,7 +1,6 @@
 #include "drawing/render/SvgWriter.h"
 #include "drawing/render/AciColors.h"
 #include "drawing/render/PictureFrame.h"
-#include "drawing/render/PictureText.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -71,57 +71,6 @@ TEST(AciColors, StandardIndicesAndTheRestOfThePalette) {
     EXPECT_GT(AciColor(12).R, AciColor(18).R);
 }
 
-TEST(PictureText, ControlCodesBecomeRunsAndCharacters) {
-    const std::pair<std::string, std::vector<TTextRun>> cases[] = {
-        {"105", {{"105", false}}},
-        {"%%u105%%u.500", {{"105", true}, {".500", false}}},
-        {"%%U-2", {{"-2", true}}},
-        {"45%%d 10%%% %%p0.5 %%c8", {{"45\u00B0 10% \u00B10.5 \u23008", false}}},
-        {"%%o12", {{"12", false}}},
-        {"50%", {{"50%", false}}},
-        {"a%%", {{"a%%", false}}},
-        {"%%u", {}},
-        {"", {}},
-    };
-    for (const auto &[text, runs] : cases)
-        EXPECT_EQ(DecodeText(text), runs) << text;
-}
-
-TEST(PictureText, AlignmentChoosesTheHangingPointAnchorAndBaseline) {
-    struct Case {
-        int Horizontal;
-        int Vertical;
-        TTextAnchor Anchor;
-        bool ByAlignmentPoint;
-        double Baseline; // in heights above the hanging point
-    };
-    const Case cases[] = {
-        {0, 0, TTextAnchor::Start, false, 0.0},  {1, 0, TTextAnchor::Middle, true, 0.0},
-        {2, 0, TTextAnchor::End, true, 0.0},     {0, 1, TTextAnchor::Start, true, 0.3},
-        {0, 2, TTextAnchor::Start, true, -0.5},  {2, 3, TTextAnchor::End, true, -1.0},
-        {4, 0, TTextAnchor::Middle, true, -0.5},
-    };
-    for (const Case &c : cases) {
-        TEntity text = Text("1", 10, 20, 2);
-        text.HorizontalAlignment = static_cast<std::int8_t>(c.Horizontal);
-        text.VerticalAlignment = static_cast<std::int8_t>(c.Vertical);
-        text.Second = {30, 40, 0};
-        const TPictureText placed = PlaceText(text);
-        EXPECT_EQ(placed.Anchor, c.Anchor) << c.Horizontal << '/' << c.Vertical;
-        EXPECT_EQ(placed.X, c.ByAlignmentPoint ? 30 : 10) << c.Horizontal << '/' << c.Vertical;
-        EXPECT_EQ(placed.Y, c.ByAlignmentPoint ? 40 : 20) << c.Horizontal << '/' << c.Vertical;
-        EXPECT_DOUBLE_EQ(placed.BaselineOffset, c.Baseline * 2)
-            << c.Horizontal << '/' << c.Vertical;
-    }
-    // Aligned and fit texts run from the insertion point to the alignment point.
-    TEntity fit = Text("12", 0, 0, 1);
-    fit.HorizontalAlignment = 5;
-    fit.Second = {3, 4, 0};
-    const TPictureText placed = PlaceText(fit);
-    EXPECT_DOUBLE_EQ(placed.FitLength, 5);
-    EXPECT_DOUBLE_EQ(placed.Rotation, std::atan2(4, 3));
-}
-
 TEST(PictureFrame, FitsTheExtentsAndMapsYUpwards) {
     TExtents extents;
     extents.Add(1000, 2000);
@@ -144,6 +93,62 @@ TEST(PictureFrame, FitsTheExtentsAndMapsYUpwards) {
     EXPECT_DOUBLE_EQ(TPictureFrame::Fit(TExtents{}, 100, 100).PixelX(0), 50);
 }
 
+// What an SVG reader finds of the texts: for each, the picture box of its glyphs' strokes and
+// underlines, read from the definitions, the matrix and the glyphs' offsets.
+struct TInkBounds {
+    double MinX = INFINITY, MinY = INFINITY, MaxX = -INFINITY, MaxY = -INFINITY;
+    void Add(double x, double y) {
+        MinX = std::min(MinX, x);
+        MinY = std::min(MinY, y);
+        MaxX = std::max(MaxX, x);
+        MaxY = std::max(MaxY, y);
+    }
+};
+
+std::vector<double> Numbers(const std::string &text) {
+    std::vector<double> numbers;
+    const std::regex number(R"(-?[0-9.]+(?:e[-+]?[0-9]+)?)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), number);
+         it != std::sregex_iterator(); ++it)
+        numbers.push_back(std::stod(it->str()));
+    return numbers;
+}
+
+std::vector<TInkBounds> TextInk(const std::string &svg) {
+    std::map<std::string, std::vector<double>> glyphs; // id: x y x y ...
+    const std::regex definition(R"re(<path id="([^"]+)" d="([^"]*)"/>)re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), definition);
+         it != std::sregex_iterator(); ++it)
+        glyphs[(*it)[1]] = Numbers((*it)[2]);
+    std::vector<TInkBounds> texts;
+    const std::regex group(R"re(<g transform="matrix\(([^)]*)\)"[^>]*>(.*?)</g>)re");
+    const std::regex part(
+        R"re(<use xlink:href="#([^"]+)"(?: x="([^"]+)")?/>|<path d="M([^ ]+) ([^H]+)H([^"]+)"/>)re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), group);
+         it != std::sregex_iterator(); ++it) {
+        const std::vector<double> m = Numbers((*it)[1]);
+        const std::string parts = (*it)[2];
+        TInkBounds bounds;
+        const auto add = [&](double u, double v) {
+            bounds.Add(m[0] * u + m[2] * v + m[4], m[1] * u + m[3] * v + m[5]);
+        };
+        for (auto p = std::sregex_iterator(parts.begin(), parts.end(), part);
+             p != std::sregex_iterator(); ++p) {
+            if ((*p)[1].matched) {
+                const double x = (*p)[2].matched ? std::stod((*p)[2]) : 0;
+                const std::vector<double> &points = glyphs.at((*p)[1]);
+                for (std::size_t i = 0; i + 1 < points.size(); i += 2)
+                    add(x + points[i], points[i + 1]);
+            } else {
+                add(std::stod((*p)[3]), std::stod((*p)[4]));
+                add(std::stod((*p)[5]), std::stod((*p)[4]));
+            }
+        }
+        texts.push_back(bounds);
+    }
+    return texts;
+}
+
 TEST(SvgWriter, ShowsEveryEntityInItsColourInsideThePicture) {
     TDrawing drawing;
     TEntity whole = Text("%%u105", 1000, 2000);
@@ -163,15 +168,15 @@ TEST(SvgWriter, ShowsEveryEntityInItsColourInsideThePicture) {
 
     const std::string svg = Svg(drawing, {800, 600});
     EXPECT_NE(svg.find("width=\"800\" height=\"600\""), std::string::npos);
-    EXPECT_EQ(Count(svg, "<text "), 2u);
+    EXPECT_EQ(Count(svg, "<g transform=\"matrix("), 2u);
     EXPECT_EQ(Count(svg, "<circle "), 1u);
     EXPECT_EQ(Count(svg, "<line "), 1u);
-    EXPECT_NE(svg.find("fill=\"#ff0000\"><tspan text-decoration=\"underline\">105</tspan>"),
-              std::string::npos);
-    EXPECT_NE(svg.find("rotate(-90)"), std::string::npos);
-    EXPECT_NE(svg.find("skewX(-15)"), std::string::npos);
-    EXPECT_NE(svg.find("text-anchor=\"end\" fill=\"#ffffff\">500</text>"), std::string::npos);
-    EXPECT_NE(svg.find("stroke=\"#00ff00\""), std::string::npos);
+    EXPECT_EQ(Count(svg, "stroke=\"#ff0000\""), 1u);
+    EXPECT_EQ(Count(svg, "stroke=\"#00ff00\""), 1u);
+    // Each glyph is defined once, and the underline runs under the first text.
+    EXPECT_EQ(Count(svg, "<path id=\"r30\""), 1u);
+    EXPECT_EQ(Count(svg, "<use xlink:href=\"#r30\""), 3u);
+    EXPECT_EQ(Count(svg, "<path d=\"M"), 1u);
 
     // Every coordinate lands inside the picture.
     const std::regex coordinate(R"((?:cx|cy|x1|y1|x2|y2)="(-?[0-9.e+-]+)\")");
@@ -181,19 +186,67 @@ TEST(SvgWriter, ShowsEveryEntityInItsColourInsideThePicture) {
         EXPECT_GE(value, 0);
         EXPECT_LE(value, 800);
     }
+    for (const TInkBounds &ink : TextInk(svg)) {
+        EXPECT_GE(ink.MinX, 0);
+        EXPECT_LE(ink.MaxX, 800);
+        EXPECT_GE(ink.MinY, 0);
+        EXPECT_LE(ink.MaxY, 600);
+    }
+}
+
+// The strokes a reader of the picture finds fill exactly the box the text metrics give each text
+// (upright texts, whose ink touches every side of its box).
+TEST(SvgWriter, EachTextsInkIsItsBox) {
+    struct Case {
+        std::string Text;
+        double Rotation;
+        int Horizontal;
+        int Vertical;
+    };
+    const Case cases[] = {
+        {"13", 0, 2, 0}, {"45", 0, 0, 2},       {"%%u1", 0, 2, 0},
+        {"-7", 0, 1, 3}, {"208", 1.5708, 4, 0}, {"99", 3.14159, 0, 1},
+    };
+    TDrawing drawing;
+    double y = 0;
+    for (const Case &c : cases) {
+        TEntity text = Text(c.Text, 10, y, 2);
+        text.Rotation = c.Rotation;
+        text.HorizontalAlignment = static_cast<std::int8_t>(c.Horizontal);
+        text.VerticalAlignment = static_cast<std::int8_t>(c.Vertical);
+        text.Second = text.First;
+        drawing.AddEntity(text);
+        y += 5;
+    }
+    const std::string svg = Svg(drawing, {800, 600});
+    const TPictureFrame frame = TPictureFrame::Fit(DrawingExtents(drawing), 800, 600);
+    const std::vector<TInkBounds> ink = TextInk(svg);
+    ASSERT_EQ(ink.size(), std::size(cases));
+    for (std::size_t i = 0; i < ink.size(); ++i) {
+        TInkBounds box;
+        for (const TPlanePoint &corner : TextBox(drawing, drawing.Entities()[i]).Corners)
+            box.Add(frame.PixelX(corner.X), frame.PixelY(corner.Y));
+        const double tolerance = 0.01; // pixels; the picture writes seven digits
+        EXPECT_NEAR(ink[i].MinX, box.MinX, tolerance) << cases[i].Text;
+        EXPECT_NEAR(ink[i].MaxX, box.MaxX, tolerance) << cases[i].Text;
+        EXPECT_NEAR(ink[i].MinY, box.MinY, tolerance) << cases[i].Text;
+        EXPECT_NEAR(ink[i].MaxY, box.MaxY, tolerance) << cases[i].Text;
+    }
 }
 
 TEST(SvgWriter, NothingInATextOrFontNameBreaksTheDocument) {
     TDrawing drawing;
     drawing.Style(0).FontFile = "a\"b<c>.ttf";
     drawing.AddEntity(Text("</text><script>alert('x')</script>&amp;", 0, 0));
-    drawing.AddEntity(Text(std::string("bad\x01\xff\xc3(utf8 \xe0\xb8\x84"), 0, 10));
+    drawing.AddEntity(Text(std::string("bad\x01\xff\xc3(utf8 \xe0\xb8\x84<"), 0, 10));
     const std::string svg = Svg(drawing);
+    // ASCII is drawn as strokes; what has no strokes is text, escaped.
     EXPECT_EQ(Count(svg, "<script"), 0u);
-    EXPECT_NE(svg.find("&lt;/text&gt;&lt;script&gt;alert(&apos;x&apos;)&lt;/script&gt;&amp;amp;"),
-              std::string::npos);
+    EXPECT_EQ(Count(svg, "<use "), 39u + 9u);
     EXPECT_NE(svg.find("font-family=\"a&quot;b&lt;c&gt;, sans-serif\""), std::string::npos);
-    EXPECT_NE(svg.find("bad\uFFFD\uFFFD(utf8 \u0E04</text>"), std::string::npos);
+    EXPECT_EQ(Count(svg, ">\uFFFD</text>"), 2u);
+    EXPECT_EQ(Count(svg, ">\u0E04</text>"), 1u);
+    EXPECT_EQ(Count(svg, "></text>"), 1u); // the control character
 
 #ifdef ALTURO_PYTHON
     if (std::string(ALTURO_PYTHON).empty())

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <ostream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,15 +16,35 @@ namespace drawing {
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 constexpr double PointRadius = 1.5; // pixels
+// Texts smaller than this (a capital's height, pixels) are left out: they would not show even
+// zoomed in a thousand times, and their strokes' width would not be a sensible number.
+constexpr double SmallestTextPixels = 1e-3;
 
-// Numbers through to_chars, so that no locale can put a comma in them.
-std::string Number(double value) {
+// A finite number as the shortest text that reads back as it, through to_chars so that no
+// locale can put a comma in it; anything else as 0, so no document ever holds "inf" or "nan".
+std::string Shortest(double value) {
     char buffer[32];
-    const double rounded = std::round(value * 1000) / 1000;
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded == 0 ? 0 : rounded);
-    return std::string(buffer, result.ptr);
+    if (!std::isfinite(value) || value == 0)
+        return "0";
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+// Picture coordinates: a thousandth of a pixel is enough.
+std::string Number(double value) {
+    if (std::isfinite(value) && std::fabs(value) < 1e12)
+        value = std::round(value * 1000) / 1000;
+    return Shortest(value);
+}
+
+// Coordinates on a text's frame and the coefficients of its map: seven digits.
+std::string Precise(double value) {
+    char buffer[32];
+    if (!std::isfinite(value) || value == 0)
+        return "0";
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7).ptr;
+    return std::string(buffer, end);
 }
 
 std::string Colour(TRgb c) {
@@ -92,17 +113,6 @@ std::string Escaped(std::string_view text) {
     return out;
 }
 
-std::string_view AnchorName(TTextAnchor anchor) {
-    switch (anchor) {
-    case TTextAnchor::Middle:
-        return "middle";
-    case TTextAnchor::End:
-        return "end";
-    default:
-        return "start";
-    }
-}
-
 std::string FontFamily(const TDrawing &drawing, const TEntity &text) {
     std::string font = text.Style < drawing.Styles().size() ? drawing.Styles()[text.Style].FontFile
                                                             : std::string();
@@ -111,37 +121,107 @@ std::string FontFamily(const TDrawing &drawing, const TEntity &text) {
     return font.empty() ? "sans-serif" : Escaped(font) + ", sans-serif";
 }
 
-void WriteText(std::ostream &out, const TDrawing &drawing, const TEntity &entity,
-               const TPictureFrame &frame) {
-    const TPictureText text = PlaceText(entity);
-    if (text.Runs.empty())
-        return;
-    const double scale = frame.Scale;
-    out << "<text transform=\"translate(" << Number(frame.PixelX(text.X)) << ' '
-        << Number(frame.PixelY(text.Y)) << ") rotate(" << Number(-text.Rotation * 180 / Pi)
-        << ") translate(0 " << Number(-text.BaselineOffset * scale) << ") skewX("
-        << Number(-text.Oblique * 180 / Pi) << ")\" font-size=\""
-        << Number(text.Height * EmPerCapHeight * scale) << "\" font-family=\""
-        << FontFamily(drawing, entity) << "\" text-anchor=\"" << AnchorName(text.Anchor)
-        << "\" fill=\"" << Colour(EntityColor(drawing, entity)) << '"';
-    if (text.FitLength > 0)
-        out << " textLength=\"" << Number(text.FitLength * scale)
-            << "\" lengthAdjust=\"spacingAndGlyphs\"";
-    out << '>';
-    for (const TTextRun &run : text.Runs) {
-        if (run.Underline)
-            out << "<tspan text-decoration=\"underline\">" << Escaped(run.Text) << "</tspan>";
-        else
-            out << Escaped(run.Text);
+// The id of a glyph's path among the picture's definitions.
+std::string GlyphId(TTextFont font, char32_t code) {
+    char buffer[16];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::uint32_t>(code), 16).ptr;
+    return (font == TTextFont::Isoct ? "i" : "r") + std::string(buffer, end);
+}
+
+std::string Utf8Of(char32_t code) {
+    std::string out;
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
     }
-    out << "</text>\n";
+    return out;
+}
+
+// The glyphs the texts use, written once as paths on a text's frame (in heights, y up).
+using TUsedGlyphs = std::set<std::pair<TTextFont, char32_t>>;
+
+void WriteGlyphDefinitions(std::ostream &out, const TUsedGlyphs &used) {
+    if (used.empty())
+        return;
+    out << "<defs>\n";
+    for (const auto &[font, code] : used) {
+        const TGlyph &glyph = Glyph(font, code);
+        out << "<path id=\"" << GlyphId(font, code) << "\" d=\"";
+        std::size_t first = 0;
+        for (const std::uint16_t end : glyph.StrokeEnds) {
+            for (std::size_t i = first; i < end; ++i)
+                out << (i == first ? 'M' : 'L') << Precise(glyph.Points[i].X) << ' '
+                    << Precise(glyph.Points[i].Y);
+            first = end;
+        }
+        out << "\"/>\n";
+    }
+    out << "</defs>\n";
+}
+
+// A character the font table lacks, in a system font with its capitals a height high, squeezed
+// to the width of its box.
+void WriteFallbackGlyph(std::ostream &out, const TDrawing &drawing, const TEntity &entity,
+                        const TPlacedGlyph &placed, const std::string &colour) {
+    const TInkBox &ink = placed.Glyph->Ink;
+    out << "<text transform=\"translate(" << Precise(placed.U + ink.Left)
+        << " 0) scale(0.01 -0.01)\""
+        << " font-size=\"" << Precise(EmPerCapHeight * 100) << "\" font-family=\""
+        << FontFamily(drawing, entity) << "\" textLength=\"" << Precise(ink.Width() * 100)
+        << "\" lengthAdjust=\"spacingAndGlyphs\" stroke=\"none\" fill=\"" << colour << "\">"
+        << Escaped(Utf8Of(placed.Code)) << "</text>";
+}
+
+// A text as its glyphs' strokes on its own frame, mapped to the picture by one matrix.
+void WriteText(std::ostream &out, const TDrawing &drawing, const TEntity &entity,
+               const TPictureFrame &frame, TUsedGlyphs &used) {
+    const TPictureText text = PlaceText(drawing, entity, frame);
+    const TTextLayout &layout = text.Layout;
+    if ((layout.Glyphs.empty() && layout.Underlines.empty()) ||
+        !(text.PixelHeight >= SmallestTextPixels))
+        return;
+    const TAffine &m = text.ToPixels;
+    const std::string colour = Colour(EntityColor(drawing, entity));
+    // One pixel wide, whatever the map's scale.
+    out << "<g transform=\"matrix(" << Precise(m.A) << ' ' << Precise(m.B) << ' ' << Precise(m.C)
+        << ' ' << Precise(m.D) << ' ' << Precise(m.E) << ' ' << Precise(m.F)
+        << ")\" fill=\"none\" stroke=\"" << colour << "\" stroke-width=\""
+        << Precise(1 / text.PixelHeight) << "\">";
+    const TTextFont font = TextSpecOf(drawing, entity).Font;
+    for (const TPlacedGlyph &glyph : layout.Glyphs) {
+        if (glyph.Glyph->Fallback()) {
+            WriteFallbackGlyph(out, drawing, entity, glyph, colour);
+            continue;
+        }
+        used.emplace(font, glyph.Code);
+        out << "<use xlink:href=\"#" << GlyphId(font, glyph.Code) << '"';
+        if (glyph.U != 0)
+            out << " x=\"" << Precise(glyph.U) << '"';
+        out << "/>";
+    }
+    for (const TTextLine &line : layout.Underlines)
+        out << "<path d=\"M" << Precise(line.From) << ' ' << Precise(line.V) << 'H'
+            << Precise(line.To) << "\"/>";
+    out << "</g>\n";
 }
 
 void WriteEntity(std::ostream &out, const TDrawing &drawing, const TEntity &entity,
-                 const TPictureFrame &frame) {
+                 const TPictureFrame &frame, TUsedGlyphs &used) {
     switch (entity.Kind) {
     case TEntityKind::Text:
-        WriteText(out, drawing, entity, frame);
+        WriteText(out, drawing, entity, frame, used);
         break;
     case TEntityKind::Point:
         out << "<circle cx=\"" << Number(frame.PixelX(entity.First.X)) << "\" cy=\""
@@ -164,13 +244,17 @@ void WriteSvg(const TDrawing &drawing, std::ostream &out, const TSvgOptions &opt
     const TPictureFrame frame =
         TPictureFrame::Fit(DrawingExtents(drawing), options.Width, options.Height);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << options.Width << "\" height=\""
-        << options.Height << "\" viewBox=\"0 0 " << options.Width << ' ' << options.Height
-        << "\">\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+           "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\""
+        << options.Width << "\" height=\"" << options.Height << "\" viewBox=\"0 0 " << options.Width
+        << ' ' << options.Height << "\">\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"" << Colour(ModelSpaceBackground)
         << "\"/>\n";
+    TUsedGlyphs used;
     for (const TEntity &entity : drawing.Entities())
-        WriteEntity(out, drawing, entity, frame);
+        WriteEntity(out, drawing, entity, frame, used);
+    // After the texts, which name them: only the glyphs they use.
+    WriteGlyphDefinitions(out, used);
     out << "</svg>\n";
 }
 

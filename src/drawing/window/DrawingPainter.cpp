@@ -4,133 +4,125 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
-#include <numbers>
-#include <optional>
-#include <vector>
+#include <map>
 
 namespace drawing {
 
 namespace {
 
-// Texts are laid out in a font of this many pixels and scaled to their size, so that small
-// texts keep their proportions instead of snapping to whole pixel sizes.
+// Characters the text metrics have no strokes for are laid out in a font of this many pixels
+// and fitted into their box.
 constexpr double LayoutPixels = 100;
 constexpr double PointRadius = 1.5;
-// Below this size (em, pixels) a text cannot be read: it is drawn as a stroke along its
-// baseline, as CAD programs draw texts too small to read, which costs a fraction of the glyphs.
-constexpr double GreekBelowPixels = 4;
-
-// The layout font of one text style and its metrics, made once per painting.
-struct TStyleFont {
-    QFont Font;
-    QFontMetricsF Metrics;
-    explicit TStyleFont(QFont font) : Font(std::move(font)), Metrics(Font) {}
-};
-
-class TStyleFonts {
-public:
-    explicit TStyleFonts(const TDrawing &drawing) : FDrawing(drawing) {}
-    const TStyleFont &Of(const TEntity &text) {
-        const std::size_t style = text.Style < FDrawing.Styles().size() ? text.Style : 0;
-        if (FFonts.size() <= style)
-            FFonts.resize(style + 1);
-        if (!FFonts[style])
-            FFonts[style].emplace(LayoutFont(style));
-        return *FFonts[style];
-    }
-
-private:
-    const TDrawing &FDrawing;
-    std::vector<std::optional<TStyleFont>> FFonts;
-
-    QFont LayoutFont(std::size_t style) const {
-        QString family = style < FDrawing.Styles().size()
-                             ? QString::fromStdString(FDrawing.Styles()[style].FontFile)
-                             : QString();
-        if (const qsizetype dot = family.lastIndexOf(u'.'); dot >= 0)
-            family.truncate(dot);
-        QFont font(family.isEmpty() ? QStringLiteral("sans-serif") : family);
-        font.setStyleHint(QFont::SansSerif);
-        font.setPixelSize(static_cast<int>(LayoutPixels));
-        return font;
-    }
-};
+// Below this height of a capital (pixels) a text cannot be read: it is drawn as a stroke through
+// its box, as CAD programs draw texts too small to read, which costs a fraction of the glyphs.
+constexpr double GreekBelowPixels = 3;
 
 QColor ColorOf(const TDrawing &drawing, const TEntity &entity) {
     const TRgb rgb = EntityColor(drawing, entity);
     return QColor(rgb.R, rgb.G, rgb.B);
 }
 
-// A stroke where the text's baseline runs, its length estimated from its characters.
+QPointF Pixel(const TPictureFrame &frame, TPlanePoint p) {
+    return {frame.PixelX(p.X), frame.PixelY(p.Y)};
+}
+
+// The strokes of each glyph as a path on the text's frame, made once per painting.
+class TGlyphPaths {
+public:
+    const QPainterPath &Of(TTextFont font, char32_t code, const TGlyph &glyph) {
+        auto [it, added] = FPaths.try_emplace({font, code});
+        if (added) {
+            std::size_t first = 0;
+            for (const std::uint16_t end : glyph.StrokeEnds) {
+                it->second.moveTo(glyph.Points[first].X, glyph.Points[first].Y);
+                for (std::size_t i = first + 1; i < end; ++i)
+                    it->second.lineTo(glyph.Points[i].X, glyph.Points[i].Y);
+                first = end;
+            }
+        }
+        return it->second;
+    }
+
+    // A character in a system font, fitted into its box.
+    void PaintFallback(QPainter &painter, const TPlacedGlyph &placed) {
+        const QString text = QString::fromUcs4(&placed.Code, 1);
+        const QRectF tight = FMetrics.tightBoundingRect(text);
+        const TInkBox &ink = placed.Glyph->Ink;
+        if (tight.width() <= 0 || tight.height() <= 0)
+            return;
+        painter.save();
+        painter.translate(placed.U + ink.Left, ink.Bottom);
+        painter.scale(ink.Width() / tight.width(), -ink.Height() / tight.height());
+        painter.setFont(FFont);
+        painter.drawText(QPointF(-tight.left(), -tight.bottom()), text);
+        painter.restore();
+    }
+
+private:
+    std::map<std::pair<TTextFont, char32_t>, QPainterPath> FPaths;
+    QFont FFont = [] {
+        QFont font(QStringLiteral("sans-serif"));
+        font.setStyleHint(QFont::SansSerif);
+        font.setPixelSize(static_cast<int>(LayoutPixels));
+        return font;
+    }();
+    QFontMetricsF FMetrics{FFont};
+};
+
+// A stroke through the middle of the text's box.
 void GreekText(QPainter &painter, const TDrawing &drawing, const TEntity &entity,
-               const TPictureText &text, const TPictureFrame &frame) {
-    const double length = text.FitLength > 0 ? text.FitLength
-                                             : static_cast<double>(CharacterCount(text.Runs)) *
-                                                   text.Height * AdvancePerCapHeight;
-    const double start = text.Anchor == TTextAnchor::Start    ? 0
-                         : text.Anchor == TTextAnchor::Middle ? -length / 2
-                                                              : -length;
-    const double c = std::cos(text.Rotation);
-    const double s = std::sin(text.Rotation);
-    // Half a capital above the baseline: where the eye expects the text.
-    const double up = text.BaselineOffset + text.Height / 2;
-    const auto at = [&](double along) {
-        return QPointF(frame.PixelX(text.X + along * c - up * s),
-                       frame.PixelY(text.Y + along * s + up * c));
+               const TPictureFrame &frame) {
+    const auto &c = TextBox(drawing, entity).Corners;
+    const auto middle = [](TPlanePoint a, TPlanePoint b) {
+        return TPlanePoint{a.X / 2 + b.X / 2, a.Y / 2 + b.Y / 2};
     };
     painter.setPen(QPen(ColorOf(drawing, entity), 0));
-    painter.drawLine(at(start), at(start + length));
+    painter.drawLine(Pixel(frame, middle(c[0], c[3])), Pixel(frame, middle(c[1], c[2])));
 }
 
 void PaintText(QPainter &painter, const TDrawing &drawing, const TEntity &entity,
-               const TPictureFrame &frame, TStyleFonts &fonts) {
-    const TPictureText text = PlaceText(entity);
-    const double pixels = text.Height * EmPerCapHeight * frame.Scale;
-    if (text.Runs.empty() || !(pixels > 0.5))
+               const TPictureFrame &frame, TGlyphPaths &paths) {
+    const double pixels = frame.Scale * entity.Height;
+    if (!(pixels > 0.3))
         return;
     if (pixels < GreekBelowPixels) {
-        GreekText(painter, drawing, entity, text, frame);
+        GreekText(painter, drawing, entity, frame);
         return;
     }
-    const TStyleFont &layout = fonts.Of(entity);
-    QFont font = layout.Font;
-    const QFontMetricsF &metrics = layout.Metrics;
-    double width = 0;
-    for (const TTextRun &run : text.Runs)
-        width += metrics.horizontalAdvance(QString::fromStdString(run.Text));
-
+    const TPictureText text = PlaceText(drawing, entity, frame);
+    const TAffine &m = text.ToPixels;
+    const TTextFont font = TextSpecOf(drawing, entity).Font;
+    const QColor colour = ColorOf(drawing, entity);
     painter.save();
-    painter.translate(frame.PixelX(text.X), frame.PixelY(text.Y));
-    painter.rotate(-text.Rotation * 180 / std::numbers::pi);
-    painter.translate(0, -text.BaselineOffset * frame.Scale);
-    painter.shear(-std::tan(text.Oblique), 0);
-    const double scale = pixels / LayoutPixels;
-    painter.scale(scale, scale);
-    if (text.FitLength > 0 && width > 0)
-        painter.scale(text.FitLength * frame.Scale / scale / width, 1);
-    painter.setPen(ColorOf(drawing, entity));
-    double x = text.Anchor == TTextAnchor::Start    ? 0
-               : text.Anchor == TTextAnchor::Middle ? -width / 2
-                                                    : -width;
-    if (text.FitLength > 0)
-        x = 0;
-    for (const TTextRun &run : text.Runs) {
-        font.setUnderline(run.Underline);
-        painter.setFont(font);
-        const QString part = QString::fromStdString(run.Text);
-        painter.drawText(QPointF(x, 0), part);
-        x += metrics.horizontalAdvance(part);
+    painter.setTransform(QTransform(m.A, m.B, m.C, m.D, m.E, m.F), true);
+    // Cosmetic: one pixel wide whatever the transform, as CAD programs draw shape fonts.
+    painter.setPen(QPen(colour, 0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    for (const TPlacedGlyph &glyph : text.Layout.Glyphs) {
+        if (glyph.Glyph->Fallback()) {
+            painter.setPen(colour);
+            paths.PaintFallback(painter, glyph);
+            painter.setPen(QPen(colour, 0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            continue;
+        }
+        painter.translate(glyph.U, 0);
+        painter.drawPath(paths.Of(font, glyph.Code, *glyph.Glyph));
+        painter.translate(-glyph.U, 0);
     }
+    for (const TTextLine &line : text.Layout.Underlines)
+        painter.drawLine(QPointF(line.From, line.V), QPointF(line.To, line.V));
     painter.restore();
 }
 
 void PaintEntity(QPainter &painter, const TDrawing &drawing, const TEntity &entity,
-                 const TPictureFrame &frame, TStyleFonts &fonts) {
+                 const TPictureFrame &frame, TGlyphPaths &paths) {
     switch (entity.Kind) {
     case TEntityKind::Text:
-        PaintText(painter, drawing, entity, frame, fonts);
+        PaintText(painter, drawing, entity, frame, paths);
         break;
     case TEntityKind::Point:
         painter.setPen(Qt::NoPen);
@@ -146,11 +138,16 @@ void PaintEntity(QPainter &painter, const TDrawing &drawing, const TEntity &enti
     }
 }
 
-// The entity's area in picture pixels, a little larger, for skipping what cannot show.
-QRectF PixelBounds(const TEntity &entity, const TPictureFrame &frame) {
-    const TExtents extents = EntityExtents(entity);
+// The entity's area in picture pixels, a little larger, for skipping what cannot show; empty
+// where it lies beyond what pixels can count.
+QRectF PixelBounds(const TDrawing &drawing, const TEntity &entity, const TPictureFrame &frame) {
+    const TExtents extents = EntityExtents(drawing, entity);
     const QPointF a(frame.PixelX(extents.MinX), frame.PixelY(extents.MaxY));
     const QPointF b(frame.PixelX(extents.MaxX), frame.PixelY(extents.MinY));
+    constexpr double Far = 1e9;
+    if (!(std::fabs(a.x()) < Far && std::fabs(a.y()) < Far && std::fabs(b.x()) < Far &&
+          std::fabs(b.y()) < Far))
+        return {};
     return QRectF(a, b).normalized().adjusted(-3, -3, 3, 3);
 }
 
@@ -162,10 +159,10 @@ void PaintDrawing(QPainter &painter, const TDrawing &drawing, const TPictureFram
     painter.fillRect(visible, QColor(background.R, background.G, background.B));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    TStyleFonts fonts(drawing);
+    TGlyphPaths paths;
     for (const TEntity &entity : drawing.Entities())
-        if (PixelBounds(entity, frame).intersects(visible))
-            PaintEntity(painter, drawing, entity, frame, fonts);
+        if (PixelBounds(drawing, entity, frame).intersects(visible))
+            PaintEntity(painter, drawing, entity, frame, paths);
 }
 
 } // namespace drawing

@@ -42,7 +42,7 @@ void TDrawingView::DrawingChange(TDrawingChange change, std::size_t index) {
     if (change == TDrawingChange::Visibility)
         return;
     if (change == TDrawingChange::EntityAdded || change == TDrawingChange::EntityChanged)
-        FExtents.Add(EntityExtents(FDrawing->Entities()[index]));
+        FExtents.Add(EntityExtents(*FDrawing, FDrawing->Entities()[index]));
     emit DrawingChanged();
     ScheduleRepaint();
 }

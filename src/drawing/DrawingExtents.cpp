@@ -1,0 +1,95 @@
+#include "DrawingExtents.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace drawing {
+
+namespace {
+
+double Span(double min, double max) {
+    return std::min(max / 2 - min / 2, std::numeric_limits<double>::max() / 2) * 2;
+}
+
+} // namespace
+
+void TExtents::Add(double x, double y, double z) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+        return;
+    if (Empty) {
+        MinX = MaxX = x;
+        MinY = MaxY = y;
+        MinZ = MaxZ = z;
+        Empty = false;
+        return;
+    }
+    MinX = std::min(MinX, x);
+    MaxX = std::max(MaxX, x);
+    MinY = std::min(MinY, y);
+    MaxY = std::max(MaxY, y);
+    MinZ = std::min(MinZ, z);
+    MaxZ = std::max(MaxZ, z);
+}
+
+void TExtents::Add(const TExtents &other) {
+    if (other.Empty)
+        return;
+    Add(other.MinX, other.MinY, other.MinZ);
+    Add(other.MaxX, other.MaxY, other.MaxZ);
+}
+
+double TExtents::Width() const {
+    return Empty ? 0 : Span(MinX, MaxX);
+}
+
+double TExtents::Height() const {
+    return Empty ? 0 : Span(MinY, MaxY);
+}
+
+TTextSpec TextSpecOf(const TDrawing &drawing, const TEntity &text) {
+    TTextSpec spec;
+    spec.Text = text.Text;
+    if (text.Style < drawing.Styles().size())
+        spec.Font = TextFontOf(drawing.Styles()[text.Style].FontFile);
+    spec.Height = text.Height;
+    spec.Rotation = text.Rotation;
+    spec.ObliqueAngle = text.ObliqueAngle;
+    spec.HorizontalAlignment = text.HorizontalAlignment;
+    spec.VerticalAlignment = text.VerticalAlignment;
+    spec.Insertion = {text.First.X, text.First.Y};
+    spec.Alignment = {text.Second.X, text.Second.Y};
+    return spec;
+}
+
+TTextBox TextBox(const TDrawing &drawing, const TEntity &text) {
+    return TextBox(TextSpecOf(drawing, text));
+}
+
+TExtents EntityExtents(const TDrawing &drawing, const TEntity &entity) {
+    TExtents extents;
+    switch (entity.Kind) {
+    case TEntityKind::Point:
+        extents.Add(entity.First.X, entity.First.Y, entity.First.Z);
+        break;
+    case TEntityKind::Line:
+        extents.Add(entity.First.X, entity.First.Y, entity.First.Z);
+        extents.Add(entity.Second.X, entity.Second.Y, entity.Second.Z);
+        break;
+    case TEntityKind::Text:
+        // A text lies in the plane of its insertion point.
+        for (const TPlanePoint &corner : TextBox(drawing, entity).Corners)
+            extents.Add(corner.X, corner.Y, entity.First.Z);
+        break;
+    }
+    return extents;
+}
+
+TExtents DrawingExtents(const TDrawing &drawing) {
+    TExtents extents;
+    for (const TEntity &entity : drawing.Entities())
+        extents.Add(EntityExtents(drawing, entity));
+    return extents;
+}
+
+} // namespace drawing

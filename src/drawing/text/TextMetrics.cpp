@@ -1,0 +1,361 @@
+#include "TextMetrics.h"
+
+#include "HersheySimplex.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+
+namespace drawing {
+
+namespace {
+
+constexpr double FontUnitsPerHeight = 21;
+constexpr double BaselineY = 9; // in the glyph data, y growing downwards
+constexpr double IsoWidth = 0.75;
+constexpr char32_t Replacement = 0xFFFD;
+
+// Glyph data index of a character, or -1 where the font table lacks it.
+int GlyphIndex(char32_t code) {
+    if (code >= 0x20 && code <= 0x7E)
+        return static_cast<int>(code - 0x20);
+    if (code == 0xB0)
+        return 95;
+    return -1;
+}
+
+int Unit(char c) {
+    return static_cast<int>(static_cast<unsigned char>(c)) - 'R';
+}
+
+class TFontTable {
+public:
+    explicit TFontTable(double widthScale) {
+        // Points first, spans after: the vectors must not move once glyphs refer to them.
+        std::array<std::pair<std::size_t, std::size_t>, HersheySimplexGlyphs.size()> pointRange{};
+        std::array<std::pair<std::size_t, std::size_t>, HersheySimplexGlyphs.size()> strokeRange{};
+        for (std::size_t i = 0; i < HersheySimplexGlyphs.size(); ++i) {
+            const std::string_view data = HersheySimplexGlyphs[i];
+            const double left = Unit(data[0]);
+            const double right = Unit(data[1]);
+            TGlyph &glyph = FGlyphs[i];
+            glyph.Advance = (right - left) / FontUnitsPerHeight * widthScale;
+            pointRange[i].first = FPoints.size();
+            strokeRange[i].first = FEnds.size();
+            for (std::size_t k = 2; k + 1 < data.size(); k += 2) {
+                if (data[k] == ' ' && data[k + 1] == 'R') {
+                    EndStroke(pointRange[i].first, strokeRange[i].first);
+                    continue;
+                }
+                const TPlanePoint p{(Unit(data[k]) - left) / FontUnitsPerHeight * widthScale,
+                                    (BaselineY - Unit(data[k + 1])) / FontUnitsPerHeight};
+                AddToInk(glyph, p);
+                FPoints.push_back(p);
+            }
+            EndStroke(pointRange[i].first, strokeRange[i].first);
+            pointRange[i].second = FPoints.size();
+            strokeRange[i].second = FEnds.size();
+        }
+        for (std::size_t i = 0; i < HersheySimplexGlyphs.size(); ++i) {
+            FGlyphs[i].Points = std::span<const TPlanePoint>(FPoints).subspan(
+                pointRange[i].first, pointRange[i].second - pointRange[i].first);
+            FGlyphs[i].StrokeEnds = std::span<const std::uint16_t>(FEnds).subspan(
+                strokeRange[i].first, strokeRange[i].second - strokeRange[i].first);
+        }
+        // A character the table lacks takes the box of a digit: a capital's height, as wide as
+        // the widest digits, with their side bearings.
+        FDefault.Advance = 20 / FontUnitsPerHeight * widthScale;
+        FDefault.Ink = {3 / FontUnitsPerHeight * widthScale, 17 / FontUnitsPerHeight * widthScale,
+                        0, 1};
+        FDefault.HasInk = true;
+    }
+
+    const TGlyph &Of(char32_t code) const {
+        const int index = GlyphIndex(code);
+        return index < 0 ? FDefault : FGlyphs[static_cast<std::size_t>(index)];
+    }
+
+private:
+    std::array<TGlyph, HersheySimplexGlyphs.size()> FGlyphs{};
+    TGlyph FDefault;
+    std::vector<TPlanePoint> FPoints;
+    std::vector<std::uint16_t> FEnds; // relative to the glyph's first point
+
+    static void AddToInk(TGlyph &glyph, TPlanePoint p) {
+        if (!glyph.HasInk) {
+            glyph.Ink = {p.X, p.X, p.Y, p.Y};
+            glyph.HasInk = true;
+            return;
+        }
+        glyph.Ink = {std::min(glyph.Ink.Left, p.X), std::max(glyph.Ink.Right, p.X),
+                     std::min(glyph.Ink.Bottom, p.Y), std::max(glyph.Ink.Top, p.Y)};
+    }
+
+    // Ends the stroke drawn since the last one ended, if it has points.
+    void EndStroke(std::size_t glyphFirstPoint, std::size_t glyphFirstEnd) {
+        const auto end = static_cast<std::uint16_t>(FPoints.size() - glyphFirstPoint);
+        const std::uint16_t previous = FEnds.size() > glyphFirstEnd ? FEnds.back() : 0;
+        if (end > previous)
+            FEnds.push_back(end);
+    }
+};
+
+// Clamped into the finite doubles: a text can be far larger than any drawing, and nothing
+// computed from it may overflow.
+double Finite(double value) {
+    constexpr double Max = std::numeric_limits<double>::max();
+    if (std::isnan(value))
+        return 0;
+    return std::clamp(value, -Max, Max);
+}
+
+struct TInkMeasure {
+    TInkBox Ink;
+    bool HasInk = false;
+    double Pen = 0;
+
+    void Add(const TInkBox &box) {
+        if (!HasInk) {
+            Ink = box;
+            HasInk = true;
+            return;
+        }
+        Ink = {std::min(Ink.Left, box.Left), std::max(Ink.Right, box.Right),
+               std::min(Ink.Bottom, box.Bottom), std::max(Ink.Top, box.Top)};
+    }
+};
+
+// An underline under a run of underlined characters: under their ink, or under their advances
+// where they leave none (spaces).
+struct TUnderlineRun {
+    bool Open = false;
+    double PenFrom = 0;
+    double InkFrom = 0;
+    double InkTo = 0;
+    bool HasInk = false;
+};
+
+// The upright ink box of a text; the glyphs with ink and the underlines go to `glyphs` and
+// `underlines` where they are given.
+TInkBox Measure(std::string_view text, TTextFont font, std::vector<TPlacedGlyph> *glyphs,
+                std::vector<TTextLine> *underlines) {
+    TInkMeasure measure;
+    TUnderlineRun run;
+    const auto closeRun = [&] {
+        if (!run.Open)
+            return;
+        run.Open = false;
+        const TTextLine line = run.HasInk ? TTextLine{run.InkFrom, run.InkTo, UnderlineV}
+                                          : TTextLine{run.PenFrom, measure.Pen, UnderlineV};
+        if (line.To <= line.From)
+            return;
+        measure.Add({line.From, line.To, UnderlineV, UnderlineV});
+        if (underlines)
+            underlines->push_back(line);
+    };
+    ForEachCharacter(text, [&](char32_t code, bool underline) {
+        const TGlyph &glyph = Glyph(font, code);
+        if (!underline)
+            closeRun();
+        else if (!run.Open)
+            run = {true, measure.Pen, 0, 0, false};
+        if (glyph.HasInk) {
+            const TInkBox box{measure.Pen + glyph.Ink.Left, measure.Pen + glyph.Ink.Right,
+                              glyph.Ink.Bottom, glyph.Ink.Top};
+            measure.Add(box);
+            if (run.Open) {
+                run.InkFrom = run.HasInk ? run.InkFrom : box.Left;
+                run.InkTo = box.Right;
+                run.HasInk = true;
+            }
+            if (glyphs)
+                glyphs->push_back({code, measure.Pen, &glyph});
+        }
+        measure.Pen += glyph.Advance;
+    });
+    closeRun();
+    if (!measure.HasInk)
+        return {0, measure.Pen, 0, 0};
+    return measure.Ink;
+}
+
+double Distance(TPlanePoint a, TPlanePoint b) {
+    return std::hypot(b.X - a.X, b.Y - a.Y);
+}
+
+// The placement of a text whose upright ink box is `ink`, and the point of its frame that lies
+// on the point it hangs on.
+struct TAnchored {
+    TTextPlacement Placement;
+    TPlanePoint Anchor; // (U, V)
+    TPlanePoint At;     // drawing units
+};
+
+TAnchored Anchor(const TTextSpec &text, const TInkBox &ink) {
+    enum : int { hLeft, hCenter, hRight, hAligned, hMiddle, hFit };
+    TAnchored a;
+    TTextPlacement &p = a.Placement;
+    p.Height = text.Height;
+    p.Rotation = text.Rotation;
+    p.Lean = Finite(std::tan(text.ObliqueAngle));
+    const int horizontal = text.HorizontalAlignment;
+    const int vertical = text.VerticalAlignment;
+    const bool leftBaseline = horizontal == hLeft && vertical == 0;
+    a.At = leftBaseline ? text.Insertion : text.Alignment;
+
+    double u = 0;
+    double v = 0;
+    switch (horizontal) {
+    case hCenter:
+        u = (ink.Left + ink.Right) / 2;
+        break;
+    case hRight:
+        u = ink.Right;
+        break;
+    case hMiddle:
+        u = (ink.Left + ink.Right) / 2;
+        v = (ink.Bottom + ink.Top) / 2;
+        break;
+    case hAligned:
+    case hFit: {
+        a.At = text.Insertion;
+        const double length = Distance(text.Insertion, text.Alignment);
+        const double inkLength = ink.Width() * text.Height;
+        if (std::isfinite(length) && length > 0 && inkLength > 0) {
+            p.Rotation = std::atan2(text.Alignment.Y - text.Insertion.Y,
+                                    text.Alignment.X - text.Insertion.X);
+            const double factor = Finite(length / inkLength);
+            if (horizontal == hAligned)
+                p.Height = Finite(text.Height * factor);
+            else
+                p.WidthFactor = factor;
+        }
+        u = ink.Left;
+        break;
+    }
+    default:
+        break;
+    }
+    if (horizontal <= hRight) {
+        static constexpr double ByVertical[] = {0.0, DescenderV, 0.5, 1.0};
+        v = vertical >= 0 && vertical <= 3 ? ByVertical[vertical] : 0.0;
+    }
+    a.Anchor = {u, v};
+    p.Cos = std::cos(p.Rotation);
+    p.Sin = std::sin(p.Rotation);
+    // With the origin still at (0, 0), the anchor's offset from it.
+    const TPlanePoint offset = p.At(u, v);
+    p.Origin = {Finite(a.At.X - offset.X), Finite(a.At.Y - offset.Y)};
+    return a;
+}
+
+// A point of the frame, from the anchor rather than the origin, so that a text of an
+// overflowing size still gives finite corners near its point.
+TPlanePoint FromAnchor(const TAnchored &a, double u, double v) {
+    const TTextPlacement &p = a.Placement;
+    const double x =
+        Finite(p.Height * Finite(p.WidthFactor * (u - a.Anchor.X) + p.Lean * (v - a.Anchor.Y)));
+    const double y = Finite(p.Height * (v - a.Anchor.Y));
+    return {Finite(a.At.X + Finite(p.Cos * x - p.Sin * y)),
+            Finite(a.At.Y + Finite(p.Sin * x + p.Cos * y))};
+}
+
+TTextBox BoxOf(const TAnchored &a, const TInkBox &ink) {
+    // The leaning box's extent along the baseline, as U at V = 0 (the lean moves a point at
+    // height V by Lean * V).
+    const TTextPlacement &p = a.Placement;
+    const double w = p.WidthFactor > 0 ? p.WidthFactor : 1;
+    const double leanLow = std::min(p.Lean * ink.Bottom, p.Lean * ink.Top) / w;
+    const double leanHigh = std::max(p.Lean * ink.Bottom, p.Lean * ink.Top) / w;
+    const double left = ink.Left + leanLow;
+    const double right = ink.Right + leanHigh;
+    // Corners as frame points at V = 0 shifted up without lean: undo the lean of V.
+    const auto corner = [&](double u, double v) { return FromAnchor(a, u - p.Lean * v / w, v); };
+    return {{corner(left, ink.Bottom), corner(right, ink.Bottom), corner(right, ink.Top),
+             corner(left, ink.Top)}};
+}
+
+} // namespace
+
+TTextFont TextFontOf(std::string_view fontFile) {
+    if (const auto slash = fontFile.find_last_of("/\\"); slash != std::string_view::npos)
+        fontFile.remove_prefix(slash + 1);
+    const auto upper = [](char c) {
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    };
+    if (fontFile.size() >= 3 && upper(fontFile[0]) == 'I' && upper(fontFile[1]) == 'S' &&
+        upper(fontFile[2]) == 'O')
+        return TTextFont::Isoct;
+    return TTextFont::Romans;
+}
+
+const TGlyph &Glyph(TTextFont font, char32_t code) {
+    static const TFontTable romans(1);
+    static const TFontTable iso(IsoWidth);
+    return (font == TTextFont::Isoct ? iso : romans).Of(code);
+}
+
+TPlanePoint TTextPlacement::At(double u, double v) const {
+    const double x = Height * (WidthFactor * u + Lean * v);
+    const double y = Height * v;
+    return {Origin.X + Cos * x - Sin * y, Origin.Y + Sin * x + Cos * y};
+}
+
+char32_t SpecialCharacter(char code) {
+    switch (std::tolower(static_cast<unsigned char>(code))) {
+    case 'd':
+        return 0xB0;
+    case 'p':
+        return 0xB1;
+    case 'c':
+        return 0x2300;
+    case '%':
+        return '%';
+    default:
+        return 0;
+    }
+}
+
+char32_t NextCodePoint(std::string_view text, std::size_t &pos) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(pos);
+    if (lead < 0x80) {
+        ++pos;
+        return lead;
+    }
+    const std::size_t length = (lead >> 5) == 6    ? 2
+                               : (lead >> 4) == 14 ? 3
+                               : (lead >> 3) == 30 ? 4
+                                                   : 0;
+    if (length == 0 || pos + length > text.size()) {
+        ++pos;
+        return Replacement;
+    }
+    char32_t code = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(pos + k) & 0xC0) != 0x80) {
+            ++pos;
+            return Replacement;
+        }
+        code = (code << 6) | (byte(pos + k) & 0x3F);
+    }
+    pos += length;
+    return code;
+}
+
+TTextLayout LayoutText(const TTextSpec &text) {
+    TTextLayout layout;
+    layout.Ink = Measure(text.Text, text.Font, &layout.Glyphs, &layout.Underlines);
+    const TAnchored anchored = Anchor(text, layout.Ink);
+    layout.Placement = anchored.Placement;
+    layout.Box = BoxOf(anchored, layout.Ink);
+    return layout;
+}
+
+TTextBox TextBox(const TTextSpec &text) {
+    const TInkBox ink = Measure(text.Text, text.Font, nullptr, nullptr);
+    return BoxOf(Anchor(text, ink), ink);
+}
+
+} // namespace drawing
