@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace drawing {
 
@@ -47,11 +48,12 @@ double TExtents::Height() const {
     return Empty ? 0 : Span(MinY, MaxY);
 }
 
-TTextSpec TextSpecOf(const TDrawing &drawing, const TEntity &text) {
+namespace {
+
+TTextSpec SpecIn(const TEntity &text, TTextFont font) {
     TTextSpec spec;
     spec.Text = text.Text;
-    if (text.Style < drawing.Styles().size())
-        spec.Font = TextFontOf(drawing.Styles()[text.Style].FontFile);
+    spec.Font = font;
     spec.Height = text.Height;
     spec.Rotation = text.Rotation;
     spec.ObliqueAngle = text.ObliqueAngle;
@@ -62,12 +64,12 @@ TTextSpec TextSpecOf(const TDrawing &drawing, const TEntity &text) {
     return spec;
 }
 
-TTextBox TextBox(const TDrawing &drawing, const TEntity &text) {
-    return TextBox(TextSpecOf(drawing, text));
+TTextFont FontOfStyle(const TDrawing &drawing, std::uint32_t style) {
+    return style < drawing.Styles().size() ? TextFontOf(drawing.Styles()[style].FontFile)
+                                           : TTextFont::Romans;
 }
 
-TExtents EntityExtents(const TDrawing &drawing, const TEntity &entity) {
-    TExtents extents;
+void AddEntity(TExtents &extents, const TEntity &entity, TTextFont font) {
     switch (entity.Kind) {
     case TEntityKind::Point:
         extents.Add(entity.First.X, entity.First.Y, entity.First.Z);
@@ -78,17 +80,39 @@ TExtents EntityExtents(const TDrawing &drawing, const TEntity &entity) {
         break;
     case TEntityKind::Text:
         // A text lies in the plane of its insertion point.
-        for (const TPlanePoint &corner : TextBox(drawing, entity).Corners)
+        for (const TPlanePoint &corner : TextBox(SpecIn(entity, font)).Corners)
             extents.Add(corner.X, corner.Y, entity.First.Z);
         break;
     }
+}
+
+} // namespace
+
+TTextSpec TextSpecOf(const TDrawing &drawing, const TEntity &text) {
+    return SpecIn(text, FontOfStyle(drawing, text.Style));
+}
+
+TTextBox TextBox(const TDrawing &drawing, const TEntity &text) {
+    return TextBox(TextSpecOf(drawing, text));
+}
+
+TExtents EntityExtents(const TDrawing &drawing, const TEntity &entity) {
+    TExtents extents;
+    AddEntity(extents, entity,
+              entity.Kind == TEntityKind::Text ? FontOfStyle(drawing, entity.Style)
+                                               : TTextFont::Romans);
     return extents;
 }
 
 TExtents DrawingExtents(const TDrawing &drawing) {
+    // Each style's font once, not once a text.
+    std::vector<TTextFont> fonts;
+    for (std::uint32_t style = 0; style < drawing.Styles().size(); ++style)
+        fonts.push_back(FontOfStyle(drawing, style));
     TExtents extents;
     for (const TEntity &entity : drawing.Entities())
-        extents.Add(EntityExtents(drawing, entity));
+        AddEntity(extents, entity,
+                  entity.Style < fonts.size() ? fonts[entity.Style] : TTextFont::Romans);
     return extents;
 }
 

@@ -31,7 +31,9 @@ TAffine FrameToPixels(const TTextPlacement &p, const TPictureFrame &frame) {
 
 TPictureText PlaceText(const TDrawing &drawing, const TEntity &text, const TPictureFrame &frame) {
     TPictureText placed;
-    placed.Layout = LayoutText(TextSpecOf(drawing, text));
+    const TTextSpec spec = TextSpecOf(drawing, text);
+    placed.Font = spec.Font;
+    placed.Layout = LayoutText(spec);
     placed.ToPixels = FrameToPixels(placed.Layout.Placement, frame);
     placed.PixelHeight = Finite(frame.Scale * placed.Layout.Placement.Height);
     return placed;

@@ -20,6 +20,7 @@ struct TAffine {
 };
 
 struct TPictureText {
+    TTextFont Font = TTextFont::Romans;
     TTextLayout Layout;
     TAffine ToPixels;
     double PixelHeight = 0; // of a capital

@@ -37,14 +37,29 @@ std::string Number(double value) {
     return Shortest(value);
 }
 
+// A number's text, kept on the stack: a picture writes millions of them.
+struct TNumberText {
+    char Text[32];
+    std::size_t Length = 0;
+};
+
+std::ostream &operator<<(std::ostream &out, const TNumberText &number) {
+    return out.write(number.Text, static_cast<std::streamsize>(number.Length));
+}
+
 // Coordinates on a text's frame and the coefficients of its map: seven digits.
-std::string Precise(double value) {
-    char buffer[32];
-    if (!std::isfinite(value) || value == 0)
-        return "0";
-    const auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7).ptr;
-    return std::string(buffer, end);
+TNumberText Precise(double value) {
+    TNumberText number;
+    if (!std::isfinite(value) || value == 0) {
+        number.Text[0] = '0';
+        number.Length = 1;
+        return number;
+    }
+    const auto end = std::to_chars(number.Text, number.Text + sizeof number.Text, value,
+                                   std::chars_format::general, 7)
+                         .ptr;
+    number.Length = static_cast<std::size_t>(end - number.Text);
+    return number;
 }
 
 std::string Colour(TRgb c) {
@@ -199,7 +214,7 @@ void WriteText(std::ostream &out, const TDrawing &drawing, const TEntity &entity
         << ' ' << Precise(m.D) << ' ' << Precise(m.E) << ' ' << Precise(m.F)
         << ")\" fill=\"none\" stroke=\"" << colour << "\" stroke-width=\""
         << Precise(1 / text.PixelHeight) << "\">";
-    const TTextFont font = TextSpecOf(drawing, entity).Font;
+    const TTextFont font = text.Font;
     for (const TPlacedGlyph &glyph : layout.Glyphs) {
         if (glyph.Glyph->Fallback()) {
             WriteFallbackGlyph(out, drawing, entity, glyph, colour);

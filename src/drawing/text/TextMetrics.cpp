@@ -192,13 +192,41 @@ struct TAnchored {
     TPlanePoint At;     // drawing units
 };
 
+struct TTurn {
+    double Cos = 1;
+    double Sin = 0;
+};
+
+// The texts of a drawing share a few angles, one after another: measuring all of them for the
+// extents of a save spends most of its time on the same sines and tangents unless the last ones
+// are kept.
+TTurn TurnOf(double rotation) {
+    thread_local double last = 0;
+    thread_local TTurn turn;
+    if (rotation != last) {
+        turn = {std::cos(rotation), std::sin(rotation)};
+        last = rotation;
+    }
+    return turn;
+}
+
+double LeanOf(double oblique) {
+    thread_local double last = 0;
+    thread_local double lean = 0;
+    if (oblique != last) {
+        lean = Finite(std::tan(oblique));
+        last = oblique;
+    }
+    return lean;
+}
+
 TAnchored Anchor(const TTextSpec &text, const TInkBox &ink) {
     enum : int { hLeft, hCenter, hRight, hAligned, hMiddle, hFit };
     TAnchored a;
     TTextPlacement &p = a.Placement;
     p.Height = text.Height;
     p.Rotation = text.Rotation;
-    p.Lean = Finite(std::tan(text.ObliqueAngle));
+    p.Lean = LeanOf(text.ObliqueAngle);
     const int horizontal = text.HorizontalAlignment;
     const int vertical = text.VerticalAlignment;
     const bool leftBaseline = horizontal == hLeft && vertical == 0;
@@ -242,8 +270,9 @@ TAnchored Anchor(const TTextSpec &text, const TInkBox &ink) {
         v = vertical >= 0 && vertical <= 3 ? ByVertical[vertical] : 0.0;
     }
     a.Anchor = {u, v};
-    p.Cos = std::cos(p.Rotation);
-    p.Sin = std::sin(p.Rotation);
+    const TTurn turn = TurnOf(p.Rotation);
+    p.Cos = turn.Cos;
+    p.Sin = turn.Sin;
     // With the origin still at (0, 0), the anchor's offset from it.
     const TPlanePoint offset = p.At(u, v);
     p.Origin = {Finite(a.At.X - offset.X), Finite(a.At.Y - offset.Y)};
@@ -254,11 +283,17 @@ TAnchored Anchor(const TTextSpec &text, const TInkBox &ink) {
 // overflowing size still gives finite corners near its point.
 TPlanePoint FromAnchor(const TAnchored &a, double u, double v) {
     const TTextPlacement &p = a.Placement;
-    const double x =
+    const double x = p.Height * (p.WidthFactor * (u - a.Anchor.X) + p.Lean * (v - a.Anchor.Y));
+    const double y = p.Height * (v - a.Anchor.Y);
+    const TPlanePoint point{a.At.X + (p.Cos * x - p.Sin * y), a.At.Y + (p.Sin * x + p.Cos * y)};
+    if (std::isfinite(point.X) && std::isfinite(point.Y))
+        return point;
+    // Every step clamped: no infinity, and so no infinity less infinity either.
+    const double fx =
         Finite(p.Height * Finite(p.WidthFactor * (u - a.Anchor.X) + p.Lean * (v - a.Anchor.Y)));
-    const double y = Finite(p.Height * (v - a.Anchor.Y));
-    return {Finite(a.At.X + Finite(p.Cos * x - p.Sin * y)),
-            Finite(a.At.Y + Finite(p.Sin * x + p.Cos * y))};
+    const double fy = Finite(y);
+    return {Finite(a.At.X + Finite(p.Cos * fx - p.Sin * fy)),
+            Finite(a.At.Y + Finite(p.Sin * fx + p.Cos * fy))};
 }
 
 TTextBox BoxOf(const TAnchored &a, const TInkBox &ink) {
@@ -291,9 +326,8 @@ TTextFont TextFontOf(std::string_view fontFile) {
 }
 
 const TGlyph &Glyph(TTextFont font, char32_t code) {
-    static const TFontTable romans(1);
-    static const TFontTable iso(IsoWidth);
-    return (font == TTextFont::Isoct ? iso : romans).Of(code);
+    static const TFontTable tables[] = {TFontTable(1), TFontTable(IsoWidth)};
+    return tables[font == TTextFont::Isoct ? 1 : 0].Of(code);
 }
 
 TPlanePoint TTextPlacement::At(double u, double v) const {

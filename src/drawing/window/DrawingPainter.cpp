@@ -74,43 +74,35 @@ private:
 };
 
 // A stroke through the middle of the text's box.
-void GreekText(QPainter &painter, const TDrawing &drawing, const TEntity &entity,
+void GreekText(QPainter &painter, const TTextBox &box, const QColor &colour,
                const TPictureFrame &frame) {
-    const auto &c = TextBox(drawing, entity).Corners;
+    const auto &c = box.Corners;
     const auto middle = [](TPlanePoint a, TPlanePoint b) {
         return TPlanePoint{a.X / 2 + b.X / 2, a.Y / 2 + b.Y / 2};
     };
-    painter.setPen(QPen(ColorOf(drawing, entity), 0));
+    painter.setPen(QPen(colour, 0));
     painter.drawLine(Pixel(frame, middle(c[0], c[3])), Pixel(frame, middle(c[1], c[2])));
 }
 
-void PaintText(QPainter &painter, const TDrawing &drawing, const TEntity &entity,
-               const TPictureFrame &frame, TGlyphPaths &paths) {
-    const double pixels = frame.Scale * entity.Height;
-    if (!(pixels > 0.3))
-        return;
-    if (pixels < GreekBelowPixels) {
-        GreekText(painter, drawing, entity, frame);
-        return;
-    }
+void PaintGlyphs(QPainter &painter, const TDrawing &drawing, const TEntity &entity,
+                 const QColor &colour, const TPictureFrame &frame, TGlyphPaths &paths) {
     const TPictureText text = PlaceText(drawing, entity, frame);
     const TAffine &m = text.ToPixels;
-    const TTextFont font = TextSpecOf(drawing, entity).Font;
-    const QColor colour = ColorOf(drawing, entity);
     painter.save();
     painter.setTransform(QTransform(m.A, m.B, m.C, m.D, m.E, m.F), true);
     // Cosmetic: one pixel wide whatever the transform, as CAD programs draw shape fonts.
-    painter.setPen(QPen(colour, 0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPen stroke(colour, 0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(stroke);
     painter.setBrush(Qt::NoBrush);
     for (const TPlacedGlyph &glyph : text.Layout.Glyphs) {
         if (glyph.Glyph->Fallback()) {
             painter.setPen(colour);
             paths.PaintFallback(painter, glyph);
-            painter.setPen(QPen(colour, 0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setPen(stroke);
             continue;
         }
         painter.translate(glyph.U, 0);
-        painter.drawPath(paths.Of(font, glyph.Code, *glyph.Glyph));
+        painter.drawPath(paths.Of(text.Font, glyph.Code, *glyph.Glyph));
         painter.translate(-glyph.U, 0);
     }
     for (const TTextLine &line : text.Layout.Underlines)
@@ -118,30 +110,9 @@ void PaintText(QPainter &painter, const TDrawing &drawing, const TEntity &entity
     painter.restore();
 }
 
-void PaintEntity(QPainter &painter, const TDrawing &drawing, const TEntity &entity,
-                 const TPictureFrame &frame, TGlyphPaths &paths) {
-    switch (entity.Kind) {
-    case TEntityKind::Text:
-        PaintText(painter, drawing, entity, frame, paths);
-        break;
-    case TEntityKind::Point:
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ColorOf(drawing, entity));
-        painter.drawEllipse(QPointF(frame.PixelX(entity.First.X), frame.PixelY(entity.First.Y)),
-                            PointRadius, PointRadius);
-        break;
-    case TEntityKind::Line:
-        painter.setPen(QPen(ColorOf(drawing, entity), 0));
-        painter.drawLine(QPointF(frame.PixelX(entity.First.X), frame.PixelY(entity.First.Y)),
-                         QPointF(frame.PixelX(entity.Second.X), frame.PixelY(entity.Second.Y)));
-        break;
-    }
-}
-
-// The entity's area in picture pixels, a little larger, for skipping what cannot show; empty
-// where it lies beyond what pixels can count.
-QRectF PixelBounds(const TDrawing &drawing, const TEntity &entity, const TPictureFrame &frame) {
-    const TExtents extents = EntityExtents(drawing, entity);
+// The pixels that an area of the drawing covers, a little larger, for skipping what cannot
+// show; empty where it lies beyond what pixels can count.
+QRectF PixelBounds(const TExtents &extents, const TPictureFrame &frame) {
     const QPointF a(frame.PixelX(extents.MinX), frame.PixelY(extents.MaxY));
     const QPointF b(frame.PixelX(extents.MaxX), frame.PixelY(extents.MinY));
     constexpr double Far = 1e9;
@@ -149,6 +120,44 @@ QRectF PixelBounds(const TDrawing &drawing, const TEntity &entity, const TPictur
           std::fabs(b.y()) < Far))
         return {};
     return QRectF(a, b).normalized().adjusted(-3, -3, 3, 3);
+}
+
+void PaintText(QPainter &painter, const TDrawing &drawing, const TEntity &entity,
+               const TPictureFrame &frame, const QRectF &visible, TGlyphPaths &paths) {
+    const double pixels = frame.Scale * entity.Height;
+    if (!(pixels > 0.3))
+        return;
+    const TTextBox box = TextBox(drawing, entity);
+    TExtents extents;
+    for (const TPlanePoint &corner : box.Corners)
+        extents.Add(corner.X, corner.Y);
+    if (!PixelBounds(extents, frame).intersects(visible))
+        return;
+    const QColor colour = ColorOf(drawing, entity);
+    if (pixels < GreekBelowPixels)
+        GreekText(painter, box, colour, frame);
+    else
+        PaintGlyphs(painter, drawing, entity, colour, frame, paths);
+}
+
+void PaintEntity(QPainter &painter, const TDrawing &drawing, const TEntity &entity,
+                 const TPictureFrame &frame, const QRectF &visible, TGlyphPaths &paths) {
+    if (entity.Kind == TEntityKind::Text) {
+        PaintText(painter, drawing, entity, frame, visible, paths);
+        return;
+    }
+    if (!PixelBounds(EntityExtents(drawing, entity), frame).intersects(visible))
+        return;
+    if (entity.Kind == TEntityKind::Point) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ColorOf(drawing, entity));
+        painter.drawEllipse(QPointF(frame.PixelX(entity.First.X), frame.PixelY(entity.First.Y)),
+                            PointRadius, PointRadius);
+        return;
+    }
+    painter.setPen(QPen(ColorOf(drawing, entity), 0));
+    painter.drawLine(QPointF(frame.PixelX(entity.First.X), frame.PixelY(entity.First.Y)),
+                     QPointF(frame.PixelX(entity.Second.X), frame.PixelY(entity.Second.Y)));
 }
 
 } // namespace
@@ -161,8 +170,7 @@ void PaintDrawing(QPainter &painter, const TDrawing &drawing, const TPictureFram
     painter.setRenderHint(QPainter::TextAntialiasing);
     TGlyphPaths paths;
     for (const TEntity &entity : drawing.Entities())
-        if (PixelBounds(drawing, entity, frame).intersects(visible))
-            PaintEntity(painter, drawing, entity, frame, paths);
+        PaintEntity(painter, drawing, entity, frame, visible, paths);
 }
 
 } // namespace drawing
