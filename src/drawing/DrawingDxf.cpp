@@ -68,7 +68,58 @@ void RecordHead(TDxfWriter &dxf, std::string_view type, std::uint64_t handle, st
     dxf.Int(70, 0);
 }
 
-void WriteHeader(TDxfWriter &dxf, const TExtents &extents, const THandles &handles) {
+// What a CAD program opening the drawing needs to show it: where its entities lie, the view on
+// them, and the current layer and style.
+struct TDrawingView {
+    TPoint3 ExtentsMin;
+    TPoint3 ExtentsMax;
+    TPoint3 LimitsMin;
+    TPoint3 LimitsMax;
+    TPoint3 Centre;
+    double Height = 0;
+    std::string_view TextStyle;
+
+    TDrawingView(const TDrawing &drawing, const TExtents &extents);
+};
+
+// The width the active viewport is taken to have for its height, as CAD programs write it.
+constexpr double kViewAspect = 1.5;
+// The view shows the extents with this much more around them (a twentieth on each side).
+constexpr double kViewMargin = 1.1;
+// An empty drawing's extents, as CAD programs write them: the minimum above the maximum.
+constexpr double kNoExtents = 1e20;
+
+TDrawingView::TDrawingView(const TDrawing &drawing, const TExtents &extents) {
+    constexpr double Max = std::numeric_limits<double>::max();
+    if (extents.Empty) {
+        ExtentsMin = {kNoExtents, kNoExtents, kNoExtents};
+        ExtentsMax = {-kNoExtents, -kNoExtents, -kNoExtents};
+        LimitsMax = {420, 297, 0}; // an A3 sheet, the metric drawing's default
+        Centre = {210, 148.5, 0};
+        Height = 297 * kViewMargin;
+    } else {
+        ExtentsMin = {extents.MinX, extents.MinY, extents.MinZ};
+        ExtentsMax = {extents.MaxX, extents.MaxY, extents.MaxZ};
+        LimitsMin = {extents.MinX, extents.MinY, 0};
+        LimitsMax = {extents.MaxX, extents.MaxY, 0};
+        Centre = {extents.CenterX(), extents.CenterY(), 0};
+        // Spans are at most the largest double; so is the view, with or without its margin.
+        const double span = std::max({extents.Height(), extents.Width() / kViewAspect, 1.0});
+        Height = std::min(span * kViewMargin, Max);
+    }
+    // Texts added by hand in the CAD program continue in the style of the last text written.
+    TextStyle = drawing.Styles()[0].Name;
+    for (std::size_t i = drawing.Entities().size(); i-- > 0;) {
+        const TEntity &entity = drawing.Entities()[i];
+        if (entity.Kind == TEntityKind::Text && entity.Style < drawing.Styles().size()) {
+            TextStyle = drawing.Styles()[entity.Style].Name;
+            break;
+        }
+    }
+}
+
+void WriteHeader(TDxfWriter &dxf, const TDrawing &drawing, const TDrawingView &view,
+                 const THandles &handles) {
     TDxfWriter::TSection section(dxf, "HEADER");
     auto variable = [&](std::string_view name) { dxf.Text(9, name); };
     variable("$ACADVER");
@@ -77,12 +128,26 @@ void WriteHeader(TDxfWriter &dxf, const TExtents &extents, const THandles &handl
     dxf.Text(3, "ANSI_1252");
     variable("$INSBASE");
     dxf.Point(10, {});
-    if (!extents.Empty) {
-        variable("$EXTMIN");
-        dxf.Point(10, {extents.MinX, extents.MinY, extents.MinZ});
-        variable("$EXTMAX");
-        dxf.Point(10, {extents.MaxX, extents.MaxY, extents.MaxZ});
-    }
+    variable("$EXTMIN");
+    dxf.Point(10, view.ExtentsMin);
+    variable("$EXTMAX");
+    dxf.Point(10, view.ExtentsMax);
+    variable("$LIMMIN");
+    dxf.Real(10, view.LimitsMin.X);
+    dxf.Real(20, view.LimitsMin.Y);
+    variable("$LIMMAX");
+    dxf.Real(10, view.LimitsMax.X);
+    dxf.Real(20, view.LimitsMax.Y);
+    variable("$CLAYER");
+    dxf.Text(8, drawing.Layers()[0].Name);
+    variable("$TEXTSTYLE");
+    dxf.Text(7, view.TextStyle);
+    // Points as small crosses, a hundredth of the view high, at every zoom: a dot of one pixel
+    // is lost among the texts.
+    variable("$PDMODE");
+    dxf.Int(70, 3);
+    variable("$PDSIZE");
+    dxf.Real(40, -1);
     variable("$INSUNITS");
     dxf.Int(70, 6); // metres
     variable("$MEASUREMENT");
@@ -91,20 +156,16 @@ void WriteHeader(TDxfWriter &dxf, const TExtents &extents, const THandles &handl
     dxf.Handle(5, handles.Seed);
 }
 
-void WriteViewport(TDxfWriter &dxf, const TExtents &extents) {
+void WriteViewport(TDxfWriter &dxf, const TDrawingView &view) {
     TDxfWriter::TTable table(dxf, "VPORT", kVportTable, 1);
     RecordHead(dxf, "VPORT", kActiveVport, kVportTable, "AcDbViewportTableRecord", "*Active");
     // Opens on the whole drawing.
-    const TPoint3 centre =
-        extents.Empty ? TPoint3{} : TPoint3{extents.CenterX(), extents.CenterY()};
-    const double height =
-        extents.Empty ? 100 : std::max({extents.Height(), extents.Width() / 1.5, 1.0}) * 1.1;
     dxf.Real(10, 0);
     dxf.Real(20, 0);
     dxf.Real(11, 1);
     dxf.Real(21, 1);
-    dxf.Real(12, centre.X);
-    dxf.Real(22, centre.Y);
+    dxf.Real(12, view.Centre.X);
+    dxf.Real(22, view.Centre.Y);
     dxf.Real(13, 0);
     dxf.Real(23, 0);
     dxf.Real(14, 1);
@@ -113,8 +174,8 @@ void WriteViewport(TDxfWriter &dxf, const TExtents &extents) {
     dxf.Real(25, 1);
     dxf.Point(16, {0, 0, 1});
     dxf.Point(17, {});
-    dxf.Real(40, height);
-    dxf.Real(41, 1.5);
+    dxf.Real(40, view.Height);
+    dxf.Real(41, kViewAspect);
     dxf.Real(42, 50);
     dxf.Real(43, 0);
     dxf.Real(44, 0);
@@ -194,10 +255,10 @@ void WriteBlockRecords(TDxfWriter &dxf) {
     }
 }
 
-void WriteTables(TDxfWriter &dxf, const TDrawing &drawing, const TExtents &extents,
+void WriteTables(TDxfWriter &dxf, const TDrawing &drawing, const TDrawingView &view,
                  const THandles &handles) {
     TDxfWriter::TSection section(dxf, "TABLES");
-    WriteViewport(dxf, extents);
+    WriteViewport(dxf, view);
     WriteLinetypes(dxf);
     WriteLayers(dxf, drawing, handles);
     WriteStyles(dxf, drawing, handles);
@@ -335,10 +396,10 @@ void WriteClasses(TDxfWriter &dxf) {
 void WriteDxf(const TDrawing &drawing, std::ostream &out) {
     TDxfWriter dxf(out);
     const THandles handles(drawing);
-    const TExtents extents = DrawingExtents(drawing);
-    WriteHeader(dxf, extents, handles);
+    const TDrawingView view(drawing, DrawingExtents(drawing));
+    WriteHeader(dxf, drawing, view, handles);
     WriteClasses(dxf);
-    WriteTables(dxf, drawing, extents, handles);
+    WriteTables(dxf, drawing, view, handles);
     WriteBlocks(dxf);
     WriteEntities(dxf, drawing, handles);
     WriteObjects(dxf);

@@ -9,8 +9,8 @@ namespace drawing {
 
 namespace {
 
-double Span(double min, double max) {
-    return std::min(max / 2 - min / 2, std::numeric_limits<double>::max() / 2) * 2;
+double Span(double half) {
+    return std::min(half, std::numeric_limits<double>::max() / 2) * 2;
 }
 
 } // namespace
@@ -41,11 +41,11 @@ void TExtents::Add(const TExtents &other) {
 }
 
 double TExtents::Width() const {
-    return Empty ? 0 : Span(MinX, MaxX);
+    return Span(HalfWidth());
 }
 
 double TExtents::Height() const {
-    return Empty ? 0 : Span(MinY, MaxY);
+    return Span(HalfHeight());
 }
 
 namespace {

@@ -20,7 +20,9 @@ struct TExtents {
     // A point that is not finite is left out.
     void Add(double x, double y, double z = 0);
     void Add(const TExtents &other);
-    // Never overflows: a span beyond the largest double is that double.
+    // Half the spans never overflow; a whole span beyond the largest double is that double.
+    double HalfWidth() const { return Empty ? 0 : MaxX / 2 - MinX / 2; }
+    double HalfHeight() const { return Empty ? 0 : MaxY / 2 - MinY / 2; }
     double Width() const;
     double Height() const;
     double CenterX() const { return MinX / 2 + MaxX / 2; }

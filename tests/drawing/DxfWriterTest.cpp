@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <locale>
 #include <numbers>
 #include <sstream>
@@ -52,6 +54,41 @@ std::vector<std::string> ReadBack(const fs::path &path) {
     return lines;
 }
 
+// The numbers under `key` in a JSON line of check_dxf.py (one, or those of a list).
+std::vector<double> JsonNumbers(const std::string &json, const std::string &key) {
+    std::vector<double> numbers;
+    const auto at = json.find("\"" + key + "\": ");
+    if (at == std::string::npos)
+        return numbers;
+    std::size_t pos = at + key.size() + 4;
+    const bool list = json[pos] == '[';
+    if (list)
+        ++pos;
+    while (true) {
+        std::size_t used = 0;
+        numbers.push_back(std::stod(json.substr(pos), &used));
+        pos += used;
+        if (!list || json[pos] != ',')
+            break;
+        pos += 2;
+    }
+    return numbers;
+}
+
+// Every number of a DXF file: the values of the real-number group codes.
+std::vector<double> DxfReals(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<double> reals;
+    std::string code, value;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        const int group = std::stoi(code);
+        if ((group >= 10 && group < 60) || (group >= 110 && group < 150) ||
+            (group >= 210 && group < 240) || (group >= 1010 && group < 1060))
+            reals.push_back(std::stod(value));
+    }
+    return reals;
+}
+
 // A drawing made through the automation interface, as the writer makes one.
 class Dxf : public ::testing::Test {
 protected:
@@ -85,6 +122,37 @@ protected:
         return Call(ModelSpace, method, args, CallKind::Get).AsObject();
     }
     const drawing::TDrawing &Drawing() { return *drawing::TDrawingApplication::Of(App)->Drawing(); }
+    // An elevation's label as the writer puts it: the whole part right-aligned 0.35 before the
+    // point, the decimal part left and middle on it, and the point.
+    void AddLabel(std::u16string whole, std::u16string decimal, double x, double y, double turn) {
+        const double c = std::cos(turn * kDegree);
+        const double s = std::sin(turn * kDegree);
+        DispatchPtr t1 = AddText(std::move(whole), {x, y, 12}, 1.8);
+        Put(t1, "HorizontalAlignment", Variant::I1(2));
+        Put(t1, "StyleName", Variant::BStr(u"ROMANS"));
+        Put(t1, "Rotation", Variant::R8(turn * kDegree));
+        Put(t1, "ObliqueAngle", Variant::R8(15 * kDegree));
+        Put(t1, "TextAlignmentPoint", Variant::ArrayR8({x - 0.35 * c, y - 0.35 * s, 0}));
+        Put(t1, "InsertionPoint", Variant::ArrayR8({x - 0.35 * c, y - 0.35 * s, 0}));
+        DispatchPtr t2 = AddText(std::move(decimal), {x, y, 12}, 1.35);
+        Put(t2, "VerticalAlignment", Variant::I1(2));
+        Put(t2, "Rotation", Variant::R8(turn * kDegree));
+        Put(t2, "StyleName", Variant::BStr(u"ROMANS"));
+        Put(t2, "TextAlignmentPoint", Variant::ArrayR8({x, y, 12}));
+        AddEntity("AddPoint", {{x, y, 12}});
+    }
+    // What ezdxf finds of the view a CAD program opens the drawing on (check_dxf.py --view).
+    std::string View(const fs::path &path) {
+        const std::string command = std::string("\"") + ALTURO_PYTHON + "\" \"" + ALTURO_CHECK_DXF +
+                                    "\" --view \"" + path.string() + "\" 2>&1";
+        std::string out;
+        if (FILE *pipe = popen(command.c_str(), "r")) {
+            for (int c; (c = std::fgetc(pipe)) != EOF;)
+                out += static_cast<char>(c);
+            pclose(pipe);
+        }
+        return out;
+    }
 
     DispatchPtr App, Doc, ModelSpace;
     fs::path Folder;
@@ -283,4 +351,87 @@ TEST_F(Dxf, EzdxfReadsBackWhatWasWritten) {
         R"("end": [101.26, 200.03, 0.0]})",
     };
     EXPECT_EQ(ReadBack(path), expected);
+}
+
+// The header and the active viewport: a CAD program honouring them opens on every entity, the
+// texts' boxes (as the text metrics give them, recomputed in Python from the documented model)
+// included, with a margin; an empty drawing has the extents CAD programs write for none.
+TEST_F(Dxf, ADrawingOpensOnEverythingItHolds) {
+    if (std::string(ALTURO_PYTHON).empty())
+        GTEST_SKIP() << "no python3 with ezdxf";
+    std::vector<Variant> name{Variant::BStr(u"ROMANS")};
+    Put(Call(Get(Doc, "TextStyles").AsObject(), "Add", name, CallKind::Get).AsObject(), "FontFile",
+        Variant::BStr(u"ROMANS.SHX"));
+
+    const fs::path empty = Folder / "empty.dxf";
+    drawing::SaveDxfFile(Drawing(), empty);
+    const std::string none = View(empty);
+    EXPECT_NE(none.find("\"audit_errors\": []"), std::string::npos) << none;
+    EXPECT_EQ(JsonNumbers(none, "extmin"), (std::vector<double>{1e20, 1e20, 1e20}));
+    EXPECT_EQ(JsonNumbers(none, "extmax"), (std::vector<double>{-1e20, -1e20, -1e20}));
+    EXPECT_NE(none.find("\"textstyle\": \"Standard\""), std::string::npos) << none;
+
+    // One label, then a few more, turned and far apart.
+    struct Step {
+        std::u16string Whole, Decimal;
+        double X, Y, Turn;
+    };
+    const Step steps[] = {{u"12", u"345", 1000, 500, 0},
+                          {u"%%u7", u"05", 1020, 480, 90},
+                          {u"-3", u"5", 990, 530, 200}};
+    for (const Step &step : steps) {
+        AddLabel(step.Whole, step.Decimal, step.X, step.Y, step.Turn);
+        const fs::path path = Folder / "labels.dxf";
+        drawing::SaveDxfFile(Drawing(), path);
+        const std::string view = View(path);
+        EXPECT_NE(view.find("\"audit_errors\": []"), std::string::npos) << view;
+        const std::vector<double> min = JsonNumbers(view, "extmin");
+        const std::vector<double> max = JsonNumbers(view, "extmax");
+        const std::vector<double> boxes = JsonNumbers(view, "boxes");
+        ASSERT_EQ(min.size(), 3u) << view;
+        ASSERT_EQ(boxes.size(), 4u) << view;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(min[i], boxes[i], 1e-9) << view;
+            EXPECT_NEAR(max[i], boxes[2 + i], 1e-9) << view;
+        }
+        EXPECT_EQ(min[2], 0); // the whole part lies at height 0, the point at its elevation
+        EXPECT_EQ(max[2], 12);
+        EXPECT_EQ(JsonNumbers(view, "limmin"), (std::vector<double>{min[0], min[1]}));
+        EXPECT_EQ(JsonNumbers(view, "limmax"), (std::vector<double>{max[0], max[1]}));
+        const std::vector<double> centre = JsonNumbers(view, "view_center");
+        const double height = JsonNumbers(view, "view_height").at(0);
+        const double ratio = JsonNumbers(view, "view_ratio").at(0);
+        EXPECT_NEAR(centre.at(0), (min[0] + max[0]) / 2, 1e-9);
+        EXPECT_NEAR(centre.at(1), (min[1] + max[1]) / 2, 1e-9);
+        EXPECT_GE(height, 1.05 * (max[1] - min[1])) << view;
+        EXPECT_GE(height * ratio, 1.05 * (max[0] - min[0])) << view;
+        EXPECT_NEAR(height, 1.1 * std::max({max[1] - min[1], (max[0] - min[0]) / ratio, 1.0}), 1e-9)
+            << "a twentieth of margin on each side of the fuller direction: " << view;
+        EXPECT_NE(view.find("\"clayer\": \"0\", \"textstyle\": \"ROMANS\", \"pdmode\": 3"),
+                  std::string::npos)
+            << view;
+    }
+}
+
+// Entities as far out as the doubles reach and a text as high as they allow: every number of
+// the file is finite, the extents and the view included, and ezdxf still reads it.
+TEST_F(Dxf, EveryNumberStaysFiniteAtTheEdgeOfTheDoubles) {
+    constexpr double Max = std::numeric_limits<double>::max();
+    AddEntity("AddPoint", {{1.7e308, -1.7e308, 0}});
+    AddEntity("AddLine", {{-Max, Max, 0}, {Max, -Max, 0}});
+    DispatchPtr huge = AddText(u"%%u-123", {-1.7e308, 1.7e308, 0}, 1e308);
+    Put(huge, "HorizontalAlignment", Variant::I1(4));
+    Put(huge, "TextAlignmentPoint", Variant::ArrayR8({1.7e308, 1.7e308, 0}));
+    Put(huge, "Rotation", Variant::R8(1));
+    Put(huge, "ObliqueAngle", Variant::R8(85 * kDegree));
+    const fs::path path = Folder / "far.dxf";
+    drawing::SaveDxfFile(Drawing(), path);
+    const std::vector<double> reals = DxfReals(path);
+    EXPECT_GT(reals.size(), 40u);
+    for (double value : reals)
+        EXPECT_TRUE(std::isfinite(value)) << value;
+    if (std::string(ALTURO_PYTHON).empty())
+        GTEST_SKIP() << "no python3 with ezdxf";
+    const std::string view = View(path);
+    EXPECT_NE(view.find("\"audit_errors\": []"), std::string::npos) << view;
 }

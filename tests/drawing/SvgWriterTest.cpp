@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -259,6 +260,38 @@ TEST(SvgWriter, NothingInATextOrFontNameBreaksTheDocument) {
     EXPECT_EQ(std::system(command.c_str()), 0) << "the SVG is not well-formed XML";
     std::filesystem::remove(path);
 #endif
+}
+
+// Entities as far out as the doubles reach and a text as high as they allow: the framing, the
+// texts' maps and every coordinate stay finite numbers, and the points stay in the picture.
+TEST(SvgWriter, EveryNumberStaysFiniteAtTheEdgeOfTheDoubles) {
+    constexpr double Max = std::numeric_limits<double>::max();
+    TDrawing drawing;
+    drawing.AddEntity(Point(1.7e308, -1.7e308));
+    drawing.AddEntity(Point(-Max, Max));
+    drawing.AddEntity(Line(-Max, -Max, Max, Max));
+    TEntity huge = Text("%%u-123", -1.7e308, 1.7e308, 1e308);
+    huge.HorizontalAlignment = 4;
+    huge.Second = {1.7e308, 1.7e308, 0};
+    huge.Rotation = 1;
+    huge.ObliqueAngle = 85 * 3.14159265358979 / 180;
+    drawing.AddEntity(huge);
+    drawing.AddEntity(Text("7", 0, 0, 1e-300));
+    const std::string svg = Svg(drawing, {800, 600});
+    for (const char *word : {"inf", "nan", "INF", "NAN"})
+        EXPECT_EQ(Count(svg, word), 0u) << word;
+    const std::regex number(R"(-?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:e[-+]?[0-9]+)?)");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), number);
+         it != std::sregex_iterator(); ++it) {
+        char *end = nullptr;
+        EXPECT_TRUE(std::isfinite(std::strtod(it->str().c_str(), &end))) << it->str();
+    }
+    const std::regex centre(R"re(<circle cx="([^"]+)" cy="([^"]+)")re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), centre);
+         it != std::sregex_iterator(); ++it) {
+        EXPECT_TRUE(std::stod((*it)[1]) >= 0 && std::stod((*it)[1]) <= 800) << (*it)[1];
+        EXPECT_TRUE(std::stod((*it)[2]) >= 0 && std::stod((*it)[2]) <= 600) << (*it)[2];
+    }
 }
 
 TEST(SvgWriter, SavingWhereNoFileCanBeMadeLeavesNothingAndSaysWhere) {

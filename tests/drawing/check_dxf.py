@@ -1,9 +1,16 @@
 #!/usr/bin/env python3
 """Reads a DXF file with ezdxf, audits it and prints what it holds as JSON, one item a line:
 the audit, the header variables that matter, the layers, the text styles, then every entity of
-model space in file order. Texts are shown as a user typed them (escapes decoded)."""
+model space in file order. Texts are shown as a user typed them (escapes decoded).
+
+With --view first, it prints instead one line about what a CAD program opens on: the audit, the
+header's extents, limits, current layer and style and point display, the active viewport, and
+the extents recomputed from every entity (the texts' boxes from the documented text metrics)."""
 import json
+import math
 import sys
+
+from text_boxes import text_box
 
 import ezdxf
 from ezdxf.lldxf.encoding import decode_dxf_unicode
@@ -64,5 +71,36 @@ def main(path):
         print(json.dumps(entity(e), ensure_ascii=False))
 
 
+def view(path):
+    doc = ezdxf.readfile(path)
+    auditor = doc.audit()
+    xs, ys = [], []
+    for e in doc.modelspace():
+        if e.dxftype() == "TEXT":
+            corners = text_box(doc, e)
+        elif e.dxftype() == "POINT":
+            corners = [e.dxf.location]
+        else:
+            corners = [e.dxf.start, e.dxf.end]
+        xs += [c[0] for c in corners]
+        ys += [c[1] for c in corners]
+    vport = doc.viewports.get("*Active")[0]
+    header = doc.header
+    print(json.dumps({
+        "audit_errors": [str(error.message) for error in auditor.errors],
+        "extmin": list(header["$EXTMIN"]), "extmax": list(header["$EXTMAX"]),
+        "limmin": list(header["$LIMMIN"]), "limmax": list(header["$LIMMAX"]),
+        "clayer": header["$CLAYER"], "textstyle": header["$TEXTSTYLE"],
+        "pdmode": header["$PDMODE"], "pdsize": header["$PDSIZE"],
+        "view_center": list(vport.dxf.center), "view_height": vport.dxf.height,
+        "view_ratio": vport.dxf.aspect_ratio,
+        "boxes": [min(xs), min(ys), max(xs), max(ys)] if xs else None,
+        "all_finite": all(math.isfinite(v) for v in xs + ys),
+    }, ensure_ascii=False))
+
+
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if sys.argv[1] == "--view":
+        view(sys.argv[2])
+    else:
+        main(sys.argv[1])

@@ -24,14 +24,15 @@ TPictureFrame TPictureFrame::Fit(const TExtents &extents, double width, double h
     frame.CenterY = extents.CenterY();
     const double usableWidth = std::max(1.0, width - 2 * margin);
     const double usableHeight = std::max(1.0, height - 2 * margin);
-    const double spanX = extents.Width();
-    const double spanY = extents.Height();
-    if (spanX <= 0 && spanY <= 0)
+    // By halves: a whole span can be more than the largest double.
+    const double halfX = extents.HalfWidth();
+    const double halfY = extents.HalfHeight();
+    if (halfX <= 0 && halfY <= 0)
         return frame;
     constexpr double None = std::numeric_limits<double>::infinity();
     frame.Scale =
-        std::min({spanX > 0 ? usableWidth / spanX : None, spanY > 0 ? usableHeight / spanY : None,
-                  std::numeric_limits<double>::max()});
+        std::min({halfX > 0 ? usableWidth / 2 / halfX : None,
+                  halfY > 0 ? usableHeight / 2 / halfY : None, std::numeric_limits<double>::max()});
     return frame;
 }
 
