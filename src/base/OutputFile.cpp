@@ -68,8 +68,7 @@ fs::path TemporaryName(const fs::path &target) {
         if (!stem.empty() && static_cast<unsigned char>(stem.back()) >= 0xC0)
             stem.pop_back();
     }
-    const std::string name = stem + "." + RandomText() + ".partial";
-    return target.parent_path() / fs::path(std::u8string(name.begin(), name.end()));
+    return target.parent_path() / PathFromUtf8(stem + "." + RandomText() + ".partial");
 }
 
 // Creates the file exclusively: never opening one that exists, never following a link.
@@ -140,6 +139,10 @@ EOutputError::EOutputError(const std::string &file, const std::string &reason, s
 std::string Utf8Name(const fs::path &path) {
     const std::u8string name = path.u8string();
     return std::string(name.begin(), name.end());
+}
+
+fs::path PathFromUtf8(std::string_view utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 struct TOutputFile::TState {

@@ -19,6 +19,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace base {
@@ -60,8 +61,10 @@ private:
     std::unique_ptr<TState> F;
 };
 
-// A name in UTF-8, as messages give it.
+// A name in UTF-8, as messages give it, and back: the path the system understands (Windows reads
+// a plain string in its ANSI code page).
 std::string Utf8Name(const std::filesystem::path &path);
+std::filesystem::path PathFromUtf8(std::string_view utf8);
 
 // Whether the name leads to a character device or a pipe, which is written as it is.
 bool IsWrittenDirectly(const std::filesystem::path &path);

@@ -1,5 +1,6 @@
 #include "batch/BatchOptions.h"
 
+#include "base/OutputFile.h"
 #include "base/PrintableText.h"
 #include "base/SymbolName.h"
 
@@ -8,6 +9,7 @@
 #include <cctype>
 #include <clocale>
 #include <cmath>
+#include <iterator>
 #include <span>
 #include <string_view>
 
@@ -399,6 +401,32 @@ std::string GeneratedBandWording(const TSettingsProblem &problem, const TAlturoS
 }
 
 } // namespace
+
+void CheckOutputNames(const TBatchOptions &options) {
+    struct TNamed {
+        const char *Option;
+        const std::string &File;
+    };
+    const TNamed outputs[] = {
+        {"-o", options.OutputFile}, {"--svg", options.SvgFile}, {"--trace", options.TraceFile}};
+    const auto path = base::PathFromUtf8;
+    const auto quoted = [](const TNamed &named) {
+        return std::string(named.Option) + " \"" + base::PrintableText(named.File) + "\"";
+    };
+    for (std::size_t i = 0; i < std::size(outputs); ++i) {
+        const TNamed &output = outputs[i];
+        if (output.File.empty() || base::IsWrittenDirectly(path(output.File)))
+            continue;
+        if (!options.InputFile.empty() &&
+            base::SameFile(path(output.File), path(options.InputFile)))
+            throw EBatchUsageError(quoted(output) + " names the point file itself.");
+        for (std::size_t j = i + 1; j < std::size(outputs); ++j)
+            if (!outputs[j].File.empty() &&
+                base::SameFile(path(output.File), path(outputs[j].File)))
+                throw EBatchUsageError(quoted(output) + " and " + quoted(outputs[j]) +
+                                       " name the same file.");
+    }
+}
 
 std::string CommandLineWording(const TSettingsProblem &problem, const TAlturoSettings &settings,
                                bool manualBands) {

@@ -56,6 +56,11 @@ TFormatSettings EnvironmentFormatSettings();
 void PrepareBands(TAlturoSettings &settings, const TAlturoNodeList &points,
                   const std::optional<TColorBandList> &manualBands);
 
+// Refuses, with EBatchUsageError, two outputs that name one file (through links too) and an
+// output that names the point file: only one of them would survive the run, and the point file
+// would be lost. A device or pipe may take more than one output.
+void CheckOutputNames(const TBatchOptions &options);
+
 // A setting the drawing cannot be made with, as the command line gave it: "--text-height must be
 // more than 0, not 0." `manualBands`: the bands came from --band.
 std::string CommandLineWording(const TSettingsProblem &problem, const TAlturoSettings &settings,

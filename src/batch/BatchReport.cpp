@@ -1,6 +1,7 @@
 #include "batch/BatchReport.h"
 
 #include "automation/Variant.h"
+#include "base/PrintableText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,6 +41,10 @@ std::string ColorName(std::uint32_t color) {
 
 } // namespace
 
+void WriteMessage(std::ostream &out, std::string_view message) {
+    out << base::PrintableText(message, base::TLineEnds::Keep) << '\n';
+}
+
 const char *LayoutItemText(TPointLayout layout) {
     switch (layout) {
     case plPNEZD:
@@ -56,7 +61,7 @@ const char *LayoutItemText(TPointLayout layout) {
 
 void WriteFileProperties(std::ostream &out, const TAlturoFileManager &reader,
                          const TFormatSettings &format) {
-    out << "File Name : " << reader.FileName << '\n'
+    out << "File Name : " << base::PrintableText(reader.FileName) << '\n'
         << "Formay type : " << LayoutItemText(reader.Layout) << '\n'
         << "Min Elevation : " << Fixed(reader.FileInfo.MinElevation, 8, 3, format) << " m.\n"
         << "Max Elevation : " << Fixed(reader.FileInfo.MaxElevation, 8, 3, format) << " m.\n"
@@ -70,7 +75,8 @@ void WriteColorBands(std::ostream &out, const TAlturoSettings &settings) {
         const TColorBand &band = settings.FBands[static_cast<std::size_t>(k)];
         out << FormatFixed(band.FromElevation, decimals, settings.FormatSettings) << '\t'
             << FormatFixed(band.ToElevation, decimals, settings.FormatSettings) << '\t'
-            << ColorName(band.Color) << '\t' << automation::Utf16ToUtf8(band.LayerName) << '\n';
+            << ColorName(band.Color) << '\t'
+            << base::PrintableText(automation::Utf16ToUtf8(band.LayerName)) << '\n';
     }
 }
 
@@ -84,12 +90,13 @@ void WritePointList(std::ostream &out, const TAlturoNodeList &points, TPointLayo
     for (const TAlturoNodeRef point : points) {
         ++running;
         if (HasPointNumbers(layout))
-            out << point.PointNo;
+            out << base::PrintableText(point.PointNo);
         else
             out << running;
         const double first = eastingFirst ? point.Easting : point.Northing;
         const double second = eastingFirst ? point.Northing : point.Easting;
         out << '\t' << Fixed(first, 10, 3, format) << '\t' << Fixed(second, 10, 3, format) << '\t'
-            << Fixed(point.Elevation, 10, 3, format) << '\t' << point.Description << '\n';
+            << Fixed(point.Elevation, 10, 3, format) << '\t'
+            << base::PrintableText(point.Description) << '\n';
     }
 }

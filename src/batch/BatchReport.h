@@ -8,6 +8,11 @@
 #include "settings/AlturoSettings.h"
 
 #include <ostream>
+#include <string_view>
+
+// A message on its own line, with every control character that came from a file or the command
+// line shown as an escape (\t, \x1b), so it cannot act on the terminal; line ends stay.
+void WriteMessage(std::ostream &out, std::string_view message);
 
 // The properties dialog's layout item for a layout code.
 const char *LayoutItemText(TPointLayout layout);

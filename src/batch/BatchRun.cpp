@@ -3,6 +3,7 @@
 #include "automation/OleAuto.h"
 #include "base/OutputFile.h"
 #include "batch/BatchOptions.h"
+#include "batch/BatchReport.h"
 #include "cad/AutocadAuto.h"
 #include "drawing/DrawingDxf.h"
 #include "drawing/DrawingServer.h"
@@ -64,12 +65,6 @@ private:
     bool FActive;
 };
 
-// A file name held in UTF-8, as the path the system understands (Windows reads a plain string
-// in its ANSI code page).
-std::filesystem::path PathOf(const std::string &utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 // One file the run writes, saved after the run.
 struct TOutput {
     std::string Name; // as the user gave it
@@ -128,25 +123,26 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
     reader.FormatSettings = job.Format;
     try {
         if (const auto rejection = reader.ReadFile(job.PointFile, job.Layout)) {
-            err << rejection->Message << '\n';
+            WriteMessage(err, rejection->Message);
             return beBadInput;
         }
         job.Settings.FBandInterval = job.BandInterval;
         PrepareBands(job.Settings, reader.Nodes, job.ManualBands);
         // Refused before anything is written: a point or a band the drawing cannot hold.
         if (const auto point = FindPointProblem(reader.Nodes, job.Settings.FSelectEvery)) {
-            err << DescribePointProblem(*point) << '\n';
+            WriteMessage(err, DescribePointProblem(*point));
             return beBadInput;
         }
         if (const auto problem = FindSettingsProblem(job.Settings)) {
-            err << CommandLineWording(*problem, job.Settings, job.ManualBands.has_value()) << '\n';
+            WriteMessage(err,
+                         CommandLineWording(*problem, job.Settings, job.ManualBands.has_value()));
             return beBadInput;
         }
     } catch (const EInOutError &e) {
-        err << '"' << job.PointFile << "\": " << e.what() << '\n';
+        WriteMessage(err, "\"" + job.PointFile + "\": " + e.what());
         return beBadInput;
     } catch (const std::exception &e) {
-        err << e.what() << '\n';
+        WriteMessage(err, e.what());
         return beBadInput;
     }
 
@@ -155,9 +151,9 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
     std::optional<base::TOutputFile> trace;
     try {
         if (!job.TraceFile.empty())
-            trace.emplace(PathOf(job.TraceFile));
+            trace.emplace(base::PathFromUtf8(job.TraceFile));
     } catch (const base::EOutputError &e) {
-        err << e.what() << '\n';
+        WriteMessage(err, e.what());
         return beWriteError;
     }
 
@@ -199,7 +195,7 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
         writer.FireToAutocad();
     } catch (const EFireSettingsError &e) {
         progress.Finish();
-        err << e.what() << '\n';
+        WriteMessage(err, e.what());
         return beBadInput;
     } catch (const std::exception &e) {
         failure = e.what();
@@ -217,19 +213,21 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
         return application->Drawing();
     };
     if (!job.OutputFile.empty())
-        outputs.push_back(
-            {job.OutputFile, [&] { drawing::SaveDxfFile(*drawing(), PathOf(job.OutputFile)); }});
+        outputs.push_back({job.OutputFile, [&] {
+                               drawing::SaveDxfFile(*drawing(), base::PathFromUtf8(job.OutputFile));
+                           }});
     if (!job.SvgFile.empty())
-        outputs.push_back(
-            {job.SvgFile, [&] { drawing::SaveSvgFile(*drawing(), PathOf(job.SvgFile)); }});
+        outputs.push_back({job.SvgFile, [&] {
+                               drawing::SaveSvgFile(*drawing(), base::PathFromUtf8(job.SvgFile));
+                           }});
 
     std::vector<std::string> written;
     std::vector<std::string> unwritten;
     failure = SaveOutputs(outputs, failure, written, unwritten);
     if (failure.empty())
         return beOk;
-    err << failure << '\n';
+    WriteMessage(err, failure);
     if (!outputs.empty())
-        err << OutputsSummary(written, unwritten) << '\n';
+        WriteMessage(err, OutputsSummary(written, unwritten));
     return beWriteError;
 }

@@ -58,7 +58,7 @@ int RunInfo(const TBatchOptions &options) {
     reader.FormatSettings = options.Format;
     try {
         if (const auto rejection = reader.ReadFile(options.InputFile, options.Layout)) {
-            std::cerr << rejection->Message << '\n';
+            WriteMessage(std::cerr, rejection->Message);
             return beBadInput;
         }
         TAlturoSettings settings = options.Settings;
@@ -70,10 +70,10 @@ int RunInfo(const TBatchOptions &options) {
                 WritePointList(out, reader.Nodes, reader.Layout, options.Format);
         });
     } catch (const EInOutError &e) {
-        std::cerr << '"' << options.InputFile << "\": " << e.what() << '\n';
+        WriteMessage(std::cerr, "\"" + options.InputFile + "\": " + e.what());
         return beBadInput;
     } catch (const std::exception &e) {
-        std::cerr << e.what() << '\n';
+        WriteMessage(std::cerr, e.what());
         return beBadInput;
     }
 }
@@ -105,8 +105,9 @@ int main(int argc, char **argv) {
     TBatchOptions options;
     try {
         options = ParseBatchOptions(Arguments(argc, argv), EnvironmentFormatSettings());
+        CheckOutputNames(options);
     } catch (const std::exception &e) {
-        std::cerr << e.what() << '\n';
+        WriteMessage(std::cerr, e.what());
         return beBadInput;
     }
     if (options.Help)

@@ -170,3 +170,41 @@ TEST(BatchOutput, AReportThatCannotBePrintedSaysWhy) {
                   std::string("Cannot write to standard output: ") + std::strerror(ENOSPC) + ".\n");
     }
 }
+
+TEST(BatchOutput, OutputsThatNameOneFileOrThePointFileAreRefusedBeforeAnythingIsWritten) {
+    const TTempFolder folder("collide");
+    const std::string survey = folder / "survey.csv";
+    fs::copy_file(Levels, survey);
+    const std::string points = Slurp(survey);
+    fs::create_hard_link(survey, folder / "hard.csv");
+    fs::create_symlink("drawing.dxf", folder / "link.dxf");
+    const std::string x = folder / "x.dxf";
+    const std::string same = folder.Path / "." / "x.dxf";
+    const struct {
+        std::vector<std::string> Args;
+        std::string Err;
+    } cases[] = {
+        {{"-o", x, "--svg", x}, "-o \"" + x + "\" and --svg \"" + x + "\" name the same file.\n"},
+        {{"-o", x, "--trace", same},
+         "-o \"" + x + "\" and --trace \"" + same + "\" name the same file.\n"},
+        {{"--svg", folder / "link.dxf", "-o", folder / "drawing.dxf"},
+         "-o \"" + folder / "drawing.dxf" + "\" and --svg \"" + folder / "link.dxf" +
+             "\" name the same file.\n"},
+        {{"-o", x, "--trace", survey}, "--trace \"" + survey + "\" names the point file itself.\n"},
+        {{"--svg", folder / "hard.csv"},
+         "--svg \"" + folder / "hard.csv" + "\" names the point file itself.\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Err);
+        std::vector<std::string> args = c.Args;
+        args.insert(args.begin(), survey);
+        const TRun run = RunBatch(args);
+        EXPECT_EQ(run.Exit, 2);
+        EXPECT_EQ(run.Err, c.Err);
+        EXPECT_EQ(Slurp(survey), points);
+        EXPECT_EQ(Others(folder, {"survey.csv", "hard.csv", "link.dxf"}),
+                  std::vector<std::string>{});
+    }
+    // A device takes more than one output: nothing is replaced there.
+    EXPECT_EQ(RunBatch({survey, "-o", "/dev/null", "--svg", "/dev/null"}).Exit, 0);
+}

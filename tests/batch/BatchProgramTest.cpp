@@ -190,6 +190,22 @@ TEST(BatchProgram, LayerNamesLoseTheBlanksAtTheirEndsAlike) {
     EXPECT_EQ(dxf.find("High ground "), std::string::npos) << "a second layer with the blank";
 }
 
+TEST(BatchProgram, ControlCharactersReachTheTerminalOnlyAsEscapes) {
+    // From the file: a tab inside quotes and an escape sequence; Thai stays as it is.
+    const TRun list = RunBatch({Data + "/control_characters_nezd.csv", "--list"});
+    EXPECT_EQ(list.Exit, 0) << list.Err;
+    EXPECT_TRUE(list.Out.ends_with(
+        "1\t  1000.000\t   500.000\t    12.250\tTAB\\there\n"
+        "2\t  1010.000\t   505.000\t     7.500\t[31mRED\\x1b[0m\n"
+        "3\t  1020.000\t   510.000\t     3.000\t\u0e15\u0e49\u0e19\u0e44\u0e21\u0e49\n"))
+        << list.Out;
+    // From the command line, in a message.
+    const TRun missing = RunBatch({"/no/such/red\x1b[31m.csv", "--info"});
+    EXPECT_EQ(missing.Exit, 2);
+    EXPECT_EQ(missing.Err,
+              "\"/no/such/red\\x1b[31m.csv\": " + std::string(std::strerror(ENOENT)) + "\n");
+}
+
 TEST(BatchProgram, ListsEveryExampleFileInItsLayout) {
     const struct {
         const char *File, *Layout, *Item, *Header;
