@@ -507,6 +507,15 @@ Colour bands:
 Numbers are written with the decimal separator in effect; a number that cannot be read is
 reported as "TEXT" is an invalid float (or integer).
 
+Settings a drawing cannot be made with are refused, naming the option and the value, before
+anything is written: a scale or height of 0 or less, a rotation beyond 1e99 degrees, an oblique
+angle outside -85..85 degrees, a layer name a drawing cannot hold (empty, over 255 characters, a
+control character or one of < > / \ " : ; ? * | = `), also one the bands would be given, a text
+or point beyond 1e99 drawing units. Layer names lose the blanks at their ends.
+
+Text from the file or the command line is printed with control characters as escapes (\t,
+\x1b), so it cannot act on the terminal.
+
 Every output (the drawing, the picture, the trace) is written whole or not at all: under a new
 name beside it, then renamed over it; a link at the name leads to the file that is replaced, a
 device or pipe (/dev/stdout, a FIFO) is written as it is. An interrupted run (Ctrl+C, SIGTERM,
@@ -517,7 +526,8 @@ Exit status, one rule for every output:
   1  an output could not be written (the drawing, the picture, the trace, or standard output),
      or a point could not be written: the message names the file and the system's reason,
      and says which of the files asked for were written and which not
-  2  nothing was written: a bad option or setting, a file that cannot be read, or a line of
-     the file that is not valid
+  2  nothing was written: a bad option or setting, two outputs that name one file or an
+     output that names the point file, a file that cannot be read, or a line of the file that
+     is not valid
 )";
 }
