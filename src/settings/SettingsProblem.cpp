@@ -31,17 +31,16 @@ std::optional<TSettingsProblem> CheckName(TSettingId setting, const std::u16stri
 // number may be.
 std::optional<TSettingsProblem> CheckHeight(TSettingId setting, double drawingUnits,
                                             const TAlturoSettings &s) {
+    if (drawingUnits > 0.0 && drawingUnits <= MaxDrawingNumber)
+        return std::nullopt; // checked before every point: nothing formatted on the way
     const double perMillimetre = s.FHorizontalScale / 1000.0;
-    const double millimetres = drawingUnits / perMillimetre;
-    const std::string value = MessageNumber(millimetres, s.FormatSettings);
+    const std::string value = MessageNumber(drawingUnits / perMillimetre, s.FormatSettings);
     if (!(drawingUnits > 0.0))
         return Problem(setting, value, "must be more than 0");
-    if (!(drawingUnits <= MaxDrawingNumber))
-        return Problem(setting, value,
-                       "must be at most " +
-                           MessageNumber(MaxDrawingNumber / perMillimetre, s.FormatSettings) +
-                           " mm at 1 : " + MessageNumber(s.FHorizontalScale, s.FormatSettings));
-    return std::nullopt;
+    return Problem(setting, value,
+                   "must be at most " +
+                       MessageNumber(MaxDrawingNumber / perMillimetre, s.FormatSettings) +
+                       " mm at 1 : " + MessageNumber(s.FHorizontalScale, s.FormatSettings));
 }
 
 std::optional<TSettingsProblem> CheckNumbers(const TAlturoSettings &s) {
