@@ -89,9 +89,9 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
     return length;
 }
 
-// Text as XML character data or attribute value: markup characters escaped, characters XML does
-// not allow left out, malformed UTF-8 replaced, so nothing in a user's text can change the
-// document's structure.
+// Text as XML character data or attribute value: markup characters escaped, control characters
+// but the tab left out (XML allows none of them but DEL, which shows as nothing), malformed UTF-8
+// replaced, so nothing in a user's text can change the document's structure.
 std::string Escaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -120,7 +120,7 @@ std::string Escaped(std::string_view text) {
             out += "&apos;";
             break;
         default:
-            if (c >= 0x20 || c == '\t')
+            if ((c >= 0x20 && c != 0x7F) || c == '\t')
                 out.append(text.substr(i, length));
         }
         i += length;
