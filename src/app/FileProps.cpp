@@ -58,12 +58,14 @@ TfrmFileProps::TfrmFileProps(QWidget *owner)
     Label3 = AddRow(GroupBox1, QStringLiteral("Max Elevation : "), txtMaxElevation, 88, 109, 21);
     Label5 = AddRow(GroupBox1, QStringLiteral("Number of point : "), txtNumPoint, 114, 109, 21);
 
-    // One item high: the selected item is the one in view.
-    for (const char *text :
-         {"Point No.,Northing,Easting,Elevation,Description", "Northing,Easting,Elevation",
-          "Easting,Northing,Elevation", "Point No.,Easting,Northing,Elevation,Description"}) {
-        new QListWidgetItem(QString::fromLatin1(text), lstFormatType);
-    }
+    // One item high: the selected item is the one in view. Each item lists the fields as a
+    // line of the file holds them, so semicolon-separated files have items of their own.
+    for (const QChar separator : {u',', u';'})
+        for (const char *text :
+             {"Point No.,Northing,Easting,Elevation,Description", "Northing,Easting,Elevation",
+              "Easting,Northing,Elevation", "Point No.,Easting,Northing,Elevation,Description"}) {
+            new QListWidgetItem(QString::fromLatin1(text).replace(u',', separator), lstFormatType);
+        }
     lstFormatType->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstFormatType->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
@@ -118,27 +120,28 @@ void TfrmFileProps::cmdOKClick() {
     close();
 }
 
-void TfrmFileProps::Fill(const std::string &fileName, TPointLayout layout,
+void TfrmFileProps::Fill(const std::string &fileName, TPointFileType type,
                          const TPointFileInfo &info, std::size_t pointCount,
                          const TFormatSettings &format) {
     txtFileName->setText(QString::fromStdString(fileName));
-    lstFormatType->setCurrentRow(ItemOfLayout(layout));
+    lstFormatType->setCurrentRow(ItemOfLayout(type.Layout, type.Separator));
     lstFormatType->scrollToItem(lstFormatType->currentItem(), QAbstractItemView::PositionAtTop);
     txtMinElevation->setText(ElevationText(info.MinElevation, format));
     txtMaxElevation->setText(ElevationText(info.MaxElevation, format));
     txtNumPoint->setText(PointCountText(pointCount));
 }
 
-int TfrmFileProps::ItemOfLayout(TPointLayout layout) {
+int TfrmFileProps::ItemOfLayout(TPointLayout layout, char separator) {
+    const int semicolonItems = separator == ';' ? 4 : 0;
     switch (layout) {
     case plPNEZD:
-        return 0;
+        return semicolonItems + 0;
     case plPENZD:
-        return 3;
+        return semicolonItems + 3;
     case plNEZD:
-        return 1;
+        return semicolonItems + 1;
     case plENZD:
-        return 2;
+        return semicolonItems + 2;
     }
     return -1;
 }

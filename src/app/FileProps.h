@@ -23,11 +23,12 @@ public:
     explicit TfrmFileProps(QWidget *owner = nullptr);
 
     // Writes all five display controls.
-    void Fill(const std::string &fileName, TPointLayout layout, const TPointFileInfo &info,
+    void Fill(const std::string &fileName, TPointFileType type, const TPointFileInfo &info,
               std::size_t pointCount, const TFormatSettings &format);
 
-    // The list item that names a layout.
-    static int ItemOfLayout(TPointLayout layout);
+    // The list item that names a layout with its separator: the designed four items name the
+    // comma-separated files, the four after them the semicolon-separated ones.
+    static int ItemOfLayout(TPointLayout layout, char separator = ',');
     // "%8.3f m." with the regional decimal separator.
     static QString ElevationText(double elevation, const TFormatSettings &format);
     // "%d points".

@@ -8,8 +8,8 @@ void TfrmMain::mnuFilePropertiesClick() {
     if (!FFileInfo.FileLoaded || !frmFileProps)
         return;
     RunCommand([this] {
-        frmFileProps->Fill(FFileManager->FileName, FFileManager->Layout, FFileInfo,
-                           FNodes ? FNodes->size() : 0, RegionalFormatSettings());
+        frmFileProps->Fill(FFileManager->FileName, {FFileManager->Layout, FFileManager->Separator},
+                           FFileInfo, FNodes ? FNodes->size() : 0, RegionalFormatSettings());
         frmFileProps->exec();
     });
 }

@@ -28,6 +28,15 @@ QStringList ToQtFilters(std::string_view filter) {
     return entries;
 }
 
+QList<TPointFileEntry> PointFileEntries() {
+    QList<TPointFileEntry> entries;
+    const QStringList filters = ToQtFilters(TAlturoFileManager::DialogFilter);
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        entries.append({filters[i], TAlturoFileManager::FileTypeOfFilterIndex(
+                                        static_cast<std::int32_t>(i + 1))});
+    return entries;
+}
+
 std::optional<TOpenDialogChoice> ShowPointFileDialog(QWidget *parent,
                                                      const TOpenDialogRequest &request) {
     QFileDialog dialog(parent, QString::fromStdString(request.Title));

@@ -80,6 +80,8 @@ std::string Separator(std::string_view option, std::string_view value, bool mayB
 constexpr std::array<const char *, 4> LayoutForms = {"pnezd", "penzd", "nezd", "enzd"};
 constexpr std::array<const char *, 4> LayoutItems = {"P,N,E,Z,D", "P,E,N,Z,D", "N,E,Z,D",
                                                      "E,N,Z,D"};
+constexpr std::array<const char *, 2> SeparatorForms = {"comma", "semicolon"};
+constexpr std::array<const char *, 2> SeparatorItems = {",", ";"};
 constexpr std::array<const char *, 2> TextLayerForms = {"single", "multiple"};
 constexpr std::array<const char *, 2> FontForms = {"isoct", "romans"};
 constexpr std::array<const char *, 2> MinusStyleForms = {"underline", "minus"};
@@ -101,6 +103,11 @@ const TOptionDef OptionSpecs[] = {
      [](TParseState &s, std::string_view v) {
          s.Options.Layout =
              static_cast<TPointLayout>(Choose("--layout", v, LayoutForms, LayoutItems));
+     }},
+    {"--separator", true,
+     [](TParseState &s, std::string_view v) {
+         s.Options.Separator =
+             *SeparatorItems[Choose("--separator", v, SeparatorForms, SeparatorItems)];
      }},
     {"--decimal-separator", true,
      [](TParseState &s, std::string_view v) {
@@ -465,6 +472,9 @@ What to do:
 Reading the point file:
   --layout L             column layout: pnezd, penzd, nezd (default) or enzd
                          (point no., northing, easting, elevation, description in that order)
+  --separator ,|;        field separator: , (default) or ; for semicolon-separated files,
+                         in which commas are ordinary characters (decimal commas need no
+                         quotes); also comma or semicolon
   --decimal-separator C  decimal separator of the numbers in the file and on this command
                          line; default: the environment's locale
   --thousands-separator C  thousands separator; a number containing it is rejected; may be

@@ -29,6 +29,7 @@ struct TBatchOptions {
     std::string SvgFile;    // --svg: the written drawing as a picture
 
     TPointLayout Layout = plNEZD;
+    char Separator = ',';   // between the fields of the point file: ',' or ';'
     TFormatSettings Format; // regional separators, for the file and for numbers given here
 
     // The panel's values, as the read-back gives them; FTextHeight and FDecimalTextHeight are

@@ -45,27 +45,50 @@ void WriteMessage(std::ostream &out, std::string_view message) {
     out << base::PrintableText(message, base::TLineEnds::Keep) << '\n';
 }
 
-const char *LayoutItemText(TPointLayout layout) {
+std::string LayoutItemText(TPointLayout layout, char separator) {
+    std::string text;
     switch (layout) {
     case plPNEZD:
-        return "Point No.,Northing,Easting,Elevation,Description";
+        text = "Point No.,Northing,Easting,Elevation,Description";
+        break;
     case plPENZD:
-        return "Point No.,Easting,Northing,Elevation,Description";
+        text = "Point No.,Easting,Northing,Elevation,Description";
+        break;
     case plNEZD:
-        return "Northing,Easting,Elevation";
+        text = "Northing,Easting,Elevation";
+        break;
     case plENZD:
-        return "Easting,Northing,Elevation";
+        text = "Easting,Northing,Elevation";
+        break;
     }
-    return "";
+    std::ranges::replace(text, ',', separator);
+    return text;
 }
 
 void WriteFileProperties(std::ostream &out, const TAlturoFileManager &reader,
                          const TFormatSettings &format) {
     out << "File Name : " << base::PrintableText(reader.FileName) << '\n'
-        << "Formay type : " << LayoutItemText(reader.Layout) << '\n'
+        << "Formay type : " << LayoutItemText(reader.Layout, reader.Separator) << '\n'
         << "Min Elevation : " << Fixed(reader.FileInfo.MinElevation, 8, 3, format) << " m.\n"
         << "Max Elevation : " << Fixed(reader.FileInfo.MaxElevation, 8, 3, format) << " m.\n"
-        << "Number of point : " << reader.Nodes.size() << " points\n";
+        << "Number of point : " << reader.Nodes.size() << " points"
+        << (reader.HeaderSkipped ? ", header line skipped\n" : "\n");
+}
+
+void WriteRejection(std::ostream &err, const TReadRejection &rejection) {
+    WriteMessage(err, rejection.Message);
+    const std::string readsAs = ReadsAsText(rejection);
+    if (readsAs.empty())
+        return;
+    // The --layout values are the layouts' letters in lower case.
+    std::string values;
+    for (const TPointLayout layout : rejection.ReadsAs) {
+        std::string value = LayoutLetters(layout);
+        std::erase(value, ',');
+        std::ranges::transform(value, value.begin(), [](char c) { return c - 'A' + 'a'; });
+        values.append(values.empty() ? "" : " or ").append(value);
+    }
+    err << "hint: " << readsAs << " (--layout " << values << ")\n";
 }
 
 void WriteColorBands(std::ostream &out, const TAlturoSettings &settings) {

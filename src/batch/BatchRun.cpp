@@ -122,8 +122,8 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
     TAlturoFileManager reader;
     reader.FormatSettings = job.Format;
     try {
-        if (const auto rejection = reader.ReadFile(job.PointFile, job.Layout)) {
-            WriteMessage(err, rejection->Message);
+        if (const auto rejection = reader.ReadFile(job.PointFile, job.Layout, job.Separator)) {
+            WriteRejection(err, *rejection);
             return beBadInput;
         }
         job.Settings.FBandInterval = job.BandInterval;

@@ -17,6 +17,7 @@ enum TBatchExit : int { beOk = 0, beWriteError = 1, beBadInput = 2 };
 struct TBatchWriteJob {
     std::string PointFile;
     TPointLayout Layout = plPNEZD;
+    char Separator = ',';   // between the fields of the point file
     TFormatSettings Format; // how the numbers of the point file are written
 
     // The panel's values, as a read-back of the options gives them.

@@ -57,8 +57,9 @@ int RunInfo(const TBatchOptions &options) {
     TAlturoFileManager reader;
     reader.FormatSettings = options.Format;
     try {
-        if (const auto rejection = reader.ReadFile(options.InputFile, options.Layout)) {
-            WriteMessage(std::cerr, rejection->Message);
+        if (const auto rejection =
+                reader.ReadFile(options.InputFile, options.Layout, options.Separator)) {
+            WriteRejection(std::cerr, *rejection);
             return beBadInput;
         }
         TAlturoSettings settings = options.Settings;
@@ -82,6 +83,7 @@ int RunWrite(const TBatchOptions &options) {
     TBatchWriteJob job;
     job.PointFile = options.InputFile;
     job.Layout = options.Layout;
+    job.Separator = options.Separator;
     job.Format = options.Format;
     job.Settings = options.Settings;
     job.BandInterval = options.Settings.FBandInterval;

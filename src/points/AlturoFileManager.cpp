@@ -1,6 +1,7 @@
 #include "points/AlturoFileManager.h"
 
 #include "points/LineFields.h"
+#include "points/LineReader.h"
 #include "points/ReadPart.h"
 
 #include <algorithm>
@@ -18,7 +19,11 @@ const char *const TAlturoFileManager::DialogFilter =
     "Text files[P,N,E,Z,D] or [P,N,E,Z](*.csv)|*.csv|"
     "Text files[P,E,N,Z,D] or [P,E,N,Z](*.csv)|*.csv|"
     "Text files[N,E,Z,D] or [N,E,Z](*.csv)|*.CSV|"
-    "Text files[E,N,Z,D] or [E,N,Z](*.csv)|*.csv|";
+    "Text files[E,N,Z,D] or [E,N,Z](*.csv)|*.csv|"
+    "Text files[P;N;E;Z;D] or [P;N;E;Z] semicolon-separated (*.csv)|*.csv|"
+    "Text files[P;E;N;Z;D] or [P;E;N;Z] semicolon-separated (*.csv)|*.csv|"
+    "Text files[N;E;Z;D] or [N;E;Z] semicolon-separated (*.csv)|*.csv|"
+    "Text files[E;N;Z;D] or [E;N;Z] semicolon-separated (*.csv)|*.csv|";
 
 namespace {
 
@@ -133,14 +138,61 @@ std::optional<std::uint64_t> LineStartFrom(const TAlturoFileManager::TRangeSourc
     return std::nullopt;
 }
 
-std::string ConversionMessage(const std::string &path, std::int32_t lineNo) {
+std::string ErrorAtLineMessage(const std::string &path, std::int32_t lineNo, const char *what) {
     const std::string n = std::to_string(lineNo);
     return "Reading file \"" + path + "\" error at line No. = " + n + ".\r\nThis line No. = " + n +
-           " is not valid of CSV text file.\r\n";
+           what + "\r\n";
 }
 
-std::string FieldCountMessage(const std::string &path, const char *what) {
+std::string FieldCountMessage(const std::string &path, const std::string &what) {
     return "Error reading file \"" + path + "\" " + what;
+}
+
+// The rejection of a refused line, with the layouts of the other column count that would read
+// it where it is line 1: the commonest mistake is the wrong file type in the open dialog.
+// Northings and eastings swapped cannot be told from the file, so the layouts of the same count
+// are never suggested.
+TReadRejection RejectionOf(const TReadPart::TRejectedLine &line, const std::string &path,
+                           std::int32_t lineNo, TPointLayout layout, char separator,
+                           const TFormatSettings &format) {
+    TReadRejection rejection;
+    switch (line.Reason) {
+    case TReadPart::TRefusal::Number:
+        rejection = {TMessageKind::Warning,
+                     ErrorAtLineMessage(path, lineNo, " is not valid of CSV text file."), lineNo};
+        break;
+    case TReadPart::TRefusal::FieldCount:
+        rejection = {TMessageKind::Plain, FieldCountMessage(path, line.FieldCount), lineNo};
+        break;
+    case TReadPart::TRefusal::Length:
+        rejection = {TMessageKind::Warning,
+                     ErrorAtLineMessage(
+                         path, lineNo,
+                         (" is longer than " + std::to_string(TLineReader::LongestLine) + " bytes.")
+                             .c_str()),
+                     lineNo};
+        break;
+    }
+    if (lineNo != 1 || line.Text.empty())
+        return rejection;
+    const TFloatReader numbers(format);
+    for (const TPointLayout other : {plPNEZD, plPENZD, plNEZD, plENZD})
+        if (RuleOf(other).FewestFields != RuleOf(layout).FewestFields &&
+            LineReadsAs(other, line.Text, separator, numbers, line.FirstNonEmpty))
+            rejection.ReadsAs.push_back(other);
+    return rejection;
+}
+
+// What the box of a rejected line says: the message as designed, then the hint, if any, as a
+// paragraph of its own.
+std::string BoxText(const TReadRejection &rejection) {
+    const std::string readsAs = ReadsAsText(rejection);
+    if (readsAs.empty())
+        return rejection.Message;
+    std::string text = rejection.Message;
+    if (!text.ends_with("\r\n"))
+        text += "\r\n";
+    return text + "\r\nHint: " + readsAs + "; choose that file type in the open dialog.";
 }
 
 // The status text of an accepted line, " Total read = N lines successfully.", for every line
@@ -185,48 +237,75 @@ private:
     std::int32_t FCount = 0;
 };
 
+// The status text that closes a read whose first line named the columns.
+std::string HeaderSkippedText(std::int32_t count) {
+    return " Total read = " + std::to_string(count) + " lines successfully, header line skipped.";
+}
+
 } // namespace
 
-TPointLayout TAlturoFileManager::LayoutOfFilterIndex(std::int32_t filterIndex) {
-    return filterIndex >= 1 && filterIndex <= 4 ? static_cast<TPointLayout>(filterIndex - 1)
-                                                : plNEZD;
+std::string LayoutLetters(TPointLayout layout) {
+    std::string letters;
+    for (const char *c = RuleOf(layout).Columns; *c != '\0'; ++c)
+        letters.append(letters.empty() ? "" : ",").append(1, *c);
+    return letters;
+}
+
+std::string ReadsAsText(const TReadRejection &rejection) {
+    if (rejection.ReadsAs.empty())
+        return {};
+    std::string text = "line " + std::to_string(rejection.LineNo) + " reads as ";
+    for (std::size_t i = 0; i < rejection.ReadsAs.size(); ++i)
+        text.append(i == 0 ? "" : " or ").append(LayoutLetters(rejection.ReadsAs[i]));
+    return text;
+}
+
+TPointFileType TAlturoFileManager::FileTypeOfFilterIndex(std::int32_t filterIndex) {
+    if (filterIndex >= 1 && filterIndex <= 4)
+        return {static_cast<TPointLayout>(filterIndex - 1), ','};
+    if (filterIndex >= 5 && filterIndex <= 8)
+        return {static_cast<TPointLayout>(filterIndex - 5), ';'};
+    return {plNEZD, ','};
 }
 
 bool TAlturoFileManager::Execute() {
     FileInfo.FileLoaded = true;
     std::optional<TOpenDialogChoice> choice;
     if (OpenDialog)
-        choice = OpenDialog(TOpenDialogRequest{DialogTitle, DialogFilter, 3});
+        choice = OpenDialog(TOpenDialogRequest{DialogTitle, DialogFilter, DialogFilterIndex});
     if (!choice) {
         FileInfo.FileLoaded = false;
         return false;
     }
+    const TPointFileType type = FileTypeOfFilterIndex(choice->FilterIndex);
     const std::optional<TReadRejection> rejection =
-        ReadFile(choice->FileName, LayoutOfFilterIndex(choice->FilterIndex));
+        ReadFile(choice->FileName, type.Layout, type.Separator);
     if (!rejection)
         return true;
     if (OnMessage)
-        OnMessage(rejection->Kind, rejection->Message);
+        OnMessage(rejection->Kind, BoxText(*rejection));
     return false;
 }
 
 std::optional<TReadRejection> TAlturoFileManager::ReadFile(const std::string &path,
-                                                           TPointLayout layout) {
+                                                           TPointLayout layout, char separator) {
     const std::filesystem::path file = PathOf(path);
-    return ReadRanges(path, layout, SizeOf(file), [file](std::uint64_t begin, std::uint64_t end) {
-        auto range = std::make_shared<TFileRange>(file, begin, end);
-        return TReadPart::TBlockSource([range] { return range->Next(); });
-    });
+    return ReadRanges(path, layout, separator, SizeOf(file),
+                      [file](std::uint64_t begin, std::uint64_t end) {
+                          auto range = std::make_shared<TFileRange>(file, begin, end);
+                          return TReadPart::TBlockSource([range] { return range->Next(); });
+                      });
 }
 
 std::optional<TReadRejection> TAlturoFileManager::ReadBuffer(std::string_view bytes,
                                                              const std::string &path,
-                                                             TPointLayout layout) {
-    return ReadRanges(path, layout, bytes.size(), [bytes](std::uint64_t begin, std::uint64_t end) {
-        auto left = std::make_shared<std::string_view>(
-            begin >= bytes.size() ? std::string_view() : bytes.substr(begin, end - begin));
-        return TReadPart::TBlockSource([left] { return std::exchange(*left, {}); });
-    });
+                                                             TPointLayout layout, char separator) {
+    return ReadRanges(
+        path, layout, separator, bytes.size(), [bytes](std::uint64_t begin, std::uint64_t end) {
+            auto left = std::make_shared<std::string_view>(
+                begin >= bytes.size() ? std::string_view() : bytes.substr(begin, end - begin));
+            return TReadPart::TBlockSource([left] { return std::exchange(*left, {}); });
+        });
 }
 
 std::vector<std::uint64_t> TAlturoFileManager::PartStarts(const TRangeSource &range,
@@ -246,12 +325,17 @@ std::vector<std::uint64_t> TAlturoFileManager::PartStarts(const TRangeSource &ra
 }
 
 std::optional<TReadRejection> TAlturoFileManager::ReadRanges(const std::string &path,
-                                                             TPointLayout layout,
+                                                             TPointLayout layout, char separator,
                                                              std::uint64_t sizeHint,
                                                              const TRangeSource &range) {
-    RuleOf(layout); // an unknown layout is refused before anything changes
+    // An unknown layout or separator is refused before anything changes.
+    RuleOf(layout);
+    if (separator != ',' && separator != ';')
+        throw std::invalid_argument("unknown field separator");
     TBusyGuard busy(OnBusy);
     Layout = layout;
+    Separator = separator;
+    HeaderSkipped = false;
     Nodes.clear();
     FileInfo.FileLoaded = true;
     try {
@@ -259,7 +343,7 @@ std::optional<TReadRejection> TAlturoFileManager::ReadRanges(const std::string &
         std::vector<TReadPart> parts;
         parts.reserve(starts.size());
         for (std::size_t k = 0; k < starts.size(); ++k)
-            parts.emplace_back(layout, FormatSettings, k == 0);
+            parts.emplace_back(layout, FormatSettings, separator, k == 0);
         const auto endOf = [&](std::size_t k) {
             return k + 1 < starts.size() ? starts[k + 1] : ToTheEnd;
         };
@@ -311,7 +395,10 @@ std::optional<TReadRejection> TAlturoFileManager::ReadRanges(const std::string &
         for (std::jthread &thread : threads)
             thread.join(); // not the destructor, which would ask the thread to stop first
         FileName = path;
-        return JoinParts(parts, errors, path, reportLine);
+        std::optional<TReadRejection> rejection = JoinParts(parts, errors, path, reportLine);
+        if (!rejection && HeaderSkipped && OnLineRead)
+            OnLineRead(*this, HeaderSkippedText(FileInfo.PointCount));
+        return rejection;
     } catch (...) {
         FileInfo.FileLoaded = false;
         throw;
@@ -326,10 +413,21 @@ std::optional<TReadRejection> TAlturoFileManager::JoinParts(
     std::int32_t count = 0;
     double lowest = 0.0;
     double highest = 0.0;
+    bool sawLine = false; // a non-empty line stands before the part
+    const auto reject = [&](TReadPart::TRejectedLine &line, std::int32_t lineNo) {
+        FileInfo.FileLoaded = false;
+        line.FirstNonEmpty = line.FirstNonEmpty && !sawLine;
+        return RejectionOf(line, path, lineNo, Layout, Separator, FormatSettings);
+    };
     for (std::size_t k = 0; k < parts.size(); ++k) {
         TReadPart &part = parts[k];
         if (errors[k])
             std::rethrow_exception(errors[k]);
+        // A part took its first line for the one that names the columns, but lines stand before
+        // it: one pass refuses it there.
+        if (part.Header && sawLine)
+            return reject(*part.Header, count + 1);
+        HeaderSkipped = HeaderSkipped || part.Header.has_value();
         if (part.Count > std::numeric_limits<std::int32_t>::max() - count)
             throw EInOutError(SystemErrorText(EFBIG));
         const auto accepted = static_cast<std::int32_t>(part.Nodes.size());
@@ -344,17 +442,10 @@ std::optional<TReadRejection> TAlturoFileManager::JoinParts(
                 highest = part.MaxElevation;
         }
         Nodes.splice(std::move(part.Nodes));
-        if (part.Rejected) {
-            FileInfo.FileLoaded = false;
-            const std::int32_t lineNo = count + part.Count;
-            if (part.Rejected->Kind == TMessageKind::Warning)
-                return TReadRejection{TMessageKind::Warning, ConversionMessage(path, lineNo),
-                                      lineNo};
-            return TReadRejection{TMessageKind::Plain,
-                                  FieldCountMessage(path, part.Rejected->FieldCount.c_str()),
-                                  lineNo};
-        }
+        if (part.Rejected)
+            return reject(*part.Rejected, count + part.Count);
         count += part.Count;
+        sawLine = sawLine || part.SawLine();
         if (part.EndOfFile)
             break;
     }
@@ -367,11 +458,12 @@ void TAlturoFileManager::ParseLine(TPointLayout layout, const std::vector<std::s
     ParseFields(layout, fields, node, TFloatReader(format));
 }
 
-void TAlturoFileManager::SplitLine(std::string_view line, std::vector<std::string> &fields) {
+void TAlturoFileManager::SplitLine(std::string_view line, std::vector<std::string> &fields,
+                                   char separator) {
     // The strings already in the list are overwritten in place, so lines with the same number
     // of fields are split without allocating.
     std::size_t count = 0;
-    TLineFields::ForEachField(line, [&](std::string_view text, bool quotePairs) {
+    TLineFields::ForEachField(line, separator, [&](std::string_view text, bool quotePairs) {
         if (count == fields.size())
             fields.emplace_back();
         std::string &field = fields[count++];

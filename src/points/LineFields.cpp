@@ -12,12 +12,12 @@ void TLineFields::AppendWithoutQuotePairs(std::string_view text, std::string &to
     }
 }
 
-void TLineFields::Split(std::string_view line, std::size_t maxFields) {
+void TLineFields::Split(std::string_view line, std::size_t maxFields, char separator) {
     FFields.clear();
     FUnquoted.clear();
     if (maxFields == 0)
         return;
-    ForEachField(line, [this, line, maxFields](std::string_view text, bool quotePairs) {
+    ForEachField(line, separator, [this, line, maxFields](std::string_view text, bool quotePairs) {
         if (!quotePairs) {
             FFields.push_back(text);
             return FFields.size() < maxFields;

@@ -1,6 +1,8 @@
 // TLineFields splits one line of a point file into its fields by the point-file rules: fields
-// are separated by commas and by blanks (any character of code 32 or less); a field in double
-// quotes keeps its blanks and commas, and a pair of double quotes in it stands for one.
+// are separated by the separator (a comma, or a semicolon where the file is written so) and by
+// blanks (any character of code 32 or less); a field in double quotes keeps its blanks and
+// separators, and a pair of double quotes in it stands for one. Under a semicolon a comma is an
+// ordinary character.
 // The fields are views into the line, so splitting copies nothing but the rare quoted field
 // whose quote pairs must be undone; they stay valid until the next Split or until the line
 // goes away.
@@ -19,7 +21,8 @@ public:
     // With a limit, only the first maxFields fields are cut and the rest of the line is not
     // looked at: a record never needs more fields than its layout names.
     void Split(std::string_view line,
-               std::size_t maxFields = std::numeric_limits<std::size_t>::max());
+               std::size_t maxFields = std::numeric_limits<std::size_t>::max(),
+               char separator = ',');
 
     std::size_t size() const { return FFields.size(); }
     std::string_view operator[](std::size_t i) const { return FFields[i]; }
@@ -27,7 +30,8 @@ public:
     // Calls take(text, quotePairs) for every field of the line in order: text is the field
     // without its enclosing quotes; quotePairs says that each "" in it stands for one quote.
     // take returns false to leave the rest of the line unsplit.
-    template <class Take> static void ForEachField(std::string_view line, Take &&take);
+    template <class Take>
+    static void ForEachField(std::string_view line, char separator, Take &&take);
 
     // Appends text with each pair of double quotes made one.
     static void AppendWithoutQuotePairs(std::string_view text, std::string &to);
@@ -49,38 +53,40 @@ inline std::size_t SkipBlanks(std::string_view line, std::size_t p) {
     return p;
 }
 
-// The end of the unquoted field that starts at p: the first comma, blank or control character.
-// Fields are short, so eight bytes are tested at once where the byte order allows: the lowest
-// byte flagged as below 33 or as zero after the comma is taken out is the first such byte.
-inline std::size_t UnquotedFieldEnd(std::string_view line, std::size_t p) {
+// The end of the unquoted field that starts at p: the first separator, blank or control
+// character. Fields are short, so eight bytes are tested at once where the byte order allows:
+// the lowest byte flagged as below 33 or as zero after the separator is taken out is the first
+// such byte.
+inline std::size_t UnquotedFieldEnd(std::string_view line, std::size_t p, char separator) {
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t ones = 0x0101010101010101u;
         constexpr std::uint64_t tops = 0x8080808080808080u;
         for (; p + 8 <= line.size(); p += 8) {
             std::uint64_t word;
             std::memcpy(&word, line.data() + p, 8);
-            const std::uint64_t commas = word ^ (ones * ',');
+            const std::uint64_t seps = word ^ (ones * static_cast<unsigned char>(separator));
             const std::uint64_t ends =
-                ((word - ones * 33) & ~word & tops) | ((commas - ones) & ~commas & tops);
+                ((word - ones * 33) & ~word & tops) | ((seps - ones) & ~seps & tops);
             if (ends != 0)
                 return p + static_cast<std::size_t>(std::countr_zero(ends)) / 8;
         }
     }
-    while (p < line.size() && line[p] != ',' && !IsBlankOrControl(line[p]))
+    while (p < line.size() && line[p] != separator && !IsBlankOrControl(line[p]))
         ++p;
     return p;
 }
 
 } // namespace LineFieldsDetail
 
-template <class Take> void TLineFields::ForEachField(std::string_view line, Take &&take) {
+template <class Take>
+void TLineFields::ForEachField(std::string_view line, char separator, Take &&take) {
     using LineFieldsDetail::SkipBlanks;
     const char *const at = line.data();
     std::size_t p = 0;
-    // The first pass differs: it steps over no comma, and it adds no empty field for a line
+    // The first pass differs: it steps over no separator, and it adds no empty field for a line
     // that holds nothing but blanks.
     for (bool first = true; p < line.size(); first = false) {
-        if (!first && at[p] == ',')
+        if (!first && at[p] == separator)
             ++p;
         p = SkipBlanks(line, p);
         std::string_view text;
@@ -100,7 +106,7 @@ template <class Take> void TLineFields::ForEachField(std::string_view line, Take
             text = std::string_view(at + start, end - start);
             p = close == line.npos ? line.size() : close + 1;
         } else {
-            const std::size_t end = LineFieldsDetail::UnquotedFieldEnd(line, p);
+            const std::size_t end = LineFieldsDetail::UnquotedFieldEnd(line, p, separator);
             text = std::string_view(at + p, end - p);
             p = end;
         }

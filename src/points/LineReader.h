@@ -2,6 +2,10 @@
 // Ctrl-Z ends the file, and a UTF-8 byte-order mark at the very start is no part of the text.
 // Bytes arrive in blocks of any size. A line inside one block is handed out as a view into it;
 // only a line that spans blocks is gathered, in one buffer that keeps its capacity.
+//
+// No point line is longer than a few hundred bytes, but a file can be anything (/dev/zero has no
+// line end at all): a line longer than LongestLine stops the reader at once, so what it gathers
+// stays bounded whatever it is fed.
 #pragma once
 
 #include <cstdint>
@@ -14,23 +18,31 @@ public:
     // A reader that starts inside a file, at the start of a line, takes no byte-order mark.
     explicit TLineReader(bool atFileStart = true) : FFirstLine(atFileStart) {}
 
+    // The longest line handed out, in bytes as they stand in the file (a byte-order mark
+    // included).
+    static constexpr std::size_t LongestLine = std::size_t{1} << 20;
+
     // Calls onLine(std::string_view) for every line of the block, empty lines included; onLine
-    // returns false to stop. Returns false once the reader has stopped (onLine or Ctrl-Z), after
-    // which further blocks are ignored.
+    // returns false to stop. Returns false once the reader has stopped (onLine, Ctrl-Z or a
+    // line that is too long), after which further blocks are ignored.
     template <class LineHandler> bool Feed(std::string_view block, LineHandler &&onLine);
 
     // Hands out the last line when the file does not end with a line end.
     template <class LineHandler> void Finish(LineHandler &&onLine);
 
     bool Stopped() const { return FStopped; }
+    // The reader stopped at a line longer than LongestLine, which it did not hand out.
+    bool TooLong() const { return FTooLong; }
 
 private:
     template <class LineHandler> bool Emit(std::string_view piece, LineHandler &onLine);
+    bool Gather(std::string_view piece);
 
     std::string FPartial;    // the start of a line that the last block left open
     bool FPendingCR = false; // the last block ended in CR: an LF opening the next belongs to it
     bool FFirstLine;         // the byte-order mark can only open the first line
     bool FStopped = false;
+    bool FTooLong = false;
 };
 
 namespace LineReaderDetail {
@@ -54,10 +66,23 @@ inline std::size_t NextControl(std::string_view block, std::size_t i) {
 
 } // namespace LineReaderDetail
 
+// Keeps the start of a line that goes on in the next block; false, stopping the reader, once
+// the line is too long.
+inline bool TLineReader::Gather(std::string_view piece) {
+    if (piece.size() > LongestLine - FPartial.size()) {
+        FPartial.clear();
+        FTooLong = FStopped = true;
+        return false;
+    }
+    FPartial.append(piece);
+    return true;
+}
+
 template <class LineHandler> bool TLineReader::Emit(std::string_view piece, LineHandler &onLine) {
     std::string_view line = piece;
-    if (!FPartial.empty()) {
-        FPartial.append(piece);
+    if (!FPartial.empty() || piece.size() > LongestLine) {
+        if (!Gather(piece))
+            return false;
         line = FPartial;
     }
     if (FFirstLine) {
@@ -99,8 +124,7 @@ template <class LineHandler> bool TLineReader::Feed(std::string_view block, Line
             return false;
         }
     }
-    FPartial.append(block.substr(start));
-    return true;
+    return Gather(block.substr(start));
 }
 
 template <class LineHandler> void TLineReader::Finish(LineHandler &&onLine) {

@@ -1,5 +1,6 @@
 #include "points/ReadPart.h"
 
+#include "points/HeaderLine.h"
 #include "points/LineReader.h"
 
 #include <algorithm>
@@ -15,6 +16,16 @@ namespace {
 // than its size over this.
 constexpr std::uint64_t ShortestAcceptedLine = 6;
 
+static_assert(TLineReader::LongestLine <= TAlturoNodeList::LongestText,
+              "the list holds the texts of every line the reader hands out");
+
+// A line whose first character above the blanks is '#', the comment tag of the point files of
+// CAD programs.
+bool IsCommentLine(std::string_view line) {
+    const std::size_t first = LineFieldsDetail::SkipBlanks(line, 0);
+    return first < line.size() && line[first] == '#';
+}
+
 } // namespace
 
 std::string SystemErrorText(int error) {
@@ -24,9 +35,9 @@ std::string SystemErrorText(int error) {
 // Each number is read where it stands, since the byte that ends a number is the one that ends
 // its field.
 bool ParsePlainLine(TPointLayout layout, std::string_view line, TAlturoNodeRef &node,
-                    const TFloatReader &numbers) {
-    // Where the decimal separator is the comma, a comma may belong to a number.
-    if (numbers.PlainDecimal() == 0 || numbers.PlainDecimal() == ',')
+                    const TFloatReader &numbers, char separator) {
+    // Where the decimal separator is the field separator, a separator may belong to a number.
+    if (numbers.PlainDecimal() == 0 || numbers.PlainDecimal() == separator)
         return false;
     const TLayoutRule &rule = RuleOf(layout);
     const char *p = line.data();
@@ -36,11 +47,11 @@ bool ParsePlainLine(TPointLayout layout, std::string_view line, TAlturoNodeRef &
         if (p != end && (LineFieldsDetail::IsBlankOrControl(*p) || *p == '"'))
             return nullptr;
         return p + LineFieldsDetail::UnquotedFieldEnd(
-                       std::string_view(p, static_cast<std::size_t>(end - p)), 0);
+                       std::string_view(p, static_cast<std::size_t>(end - p)), 0, separator);
     };
     if (rule.HasPointNo) {
         const char *const stop = textEnd();
-        if (stop == nullptr || stop == end || *stop != ',')
+        if (stop == nullptr || stop == end || *stop != separator)
             return false;
         node.PointNo = std::string_view(p, static_cast<std::size_t>(stop - p));
         p = stop + 1;
@@ -50,7 +61,7 @@ bool ParsePlainLine(TPointLayout layout, std::string_view line, TAlturoNodeRef &
     for (double *value : {&first, &second, &node.Elevation}) {
         const char *const stop = numbers.ScanPlain(p, end, *value);
         const bool last = value == &node.Elevation;
-        if (stop == nullptr || (stop == end ? !last : *stop != ','))
+        if (stop == nullptr || (stop == end ? !last : *stop != separator))
             return false;
         p = stop == end ? end : stop + 1;
     }
@@ -61,9 +72,24 @@ bool ParsePlainLine(TPointLayout layout, std::string_view line, TAlturoNodeRef &
     return true;
 }
 
-TReadPart::TReadPart(TPointLayout layout, const TFormatSettings &format, bool atFileStart)
-    : FLayout(layout), FMostFields(RuleOf(layout).FewestFields + 1), FNumbers(format),
-      FAtFileStart(atFileStart) {}
+bool LineReadsAs(TPointLayout layout, std::string_view line, char separator,
+                 const TFloatReader &numbers, bool firstNonEmpty) {
+    TLineFields fields;
+    fields.Split(line, RuleOf(layout).FewestFields + 1, separator);
+    TAlturoNodeRef node;
+    try {
+        ParseFields(layout, fields, node, numbers);
+        return true;
+    } catch (const EConvertError &) {
+    } catch (const ECSVExceptionError &) {
+    }
+    return firstNonEmpty && IsHeaderLine(layout, line, separator);
+}
+
+TReadPart::TReadPart(TPointLayout layout, const TFormatSettings &format, char separator,
+                     bool atFileStart)
+    : FLayout(layout), FSeparator(separator), FMostFields(RuleOf(layout).FewestFields + 1),
+      FNumbers(format), FAtFileStart(atFileStart) {}
 
 void TReadPart::Read(const TBlockSource &nextBlock, std::uint64_t size, const TLineEvent &onLine,
                      std::stop_token stop) {
@@ -79,6 +105,12 @@ void TReadPart::Read(const TBlockSource &nextBlock, std::uint64_t size, const TL
     }
     if (stop.stop_requested())
         return; // the part is not wanted, and its last line may be cut short
+    if (lines.TooLong()) {
+        if (Count == std::numeric_limits<std::int32_t>::max())
+            throw EInOutError(SystemErrorText(EFBIG));
+        ++Count;
+        Rejected = TRejectedLine{TRefusal::Length, {}};
+    }
     EndOfFile = lines.Stopped() && !Rejected; // before Finish, which stops the reader for good
     lines.Finish(take);
 }
@@ -88,28 +120,46 @@ bool TReadPart::TakeLine(std::string_view line, const TLineEvent &onLine) {
         return true;
     if (Count == std::numeric_limits<std::int32_t>::max())
         throw EInOutError(SystemErrorText(EFBIG));
-    // A line the list could not hold a text of is no point line at all.
-    if (line.size() > TAlturoNodeList::LongestText)
-        throw EInOutError(SystemErrorText(EFBIG));
     ++Count;
     TAlturoNodeRef node;
     try {
-        if (!ParsePlainLine(FLayout, line, node, FNumbers)) {
-            FFields.Split(line, FMostFields);
+        if (!ParsePlainLine(FLayout, line, node, FNumbers, FSeparator)) {
+            FFields.Split(line, FMostFields, FSeparator);
             ParseFields(FLayout, FFields, node, FNumbers);
         }
     } catch (const EConvertError &) {
-        Rejected = TRejectedLine{TMessageKind::Warning, {}};
-        return false;
+        return Refuse(line, TRejectedLine{TRefusal::Number, {}});
     } catch (const ECSVExceptionError &error) {
-        Rejected = TRejectedLine{TMessageKind::Plain, error.what()};
-        return false;
+        return Refuse(line, TRejectedLine{TRefusal::FieldCount, error.what()});
     }
     TakeIntoRange(node.Elevation);
     Nodes.push_back(node);
     if (onLine)
         onLine(Count);
     return true;
+}
+
+// Only a line that is no point is looked at again: a comment is skipped wherever it stands, the
+// line that names the columns only as the first non-empty line. Neither is counted.
+bool TReadPart::Refuse(std::string_view line, TRejectedLine refusal) {
+    --Count;
+    const bool firstNonEmpty = Count == 0 && Skipped == 0;
+    if (IsCommentLine(line)) {
+        ++Skipped;
+        return true;
+    }
+    if (firstNonEmpty && IsHeaderLine(FLayout, line, FSeparator)) {
+        ++Skipped;
+        refusal.Text = line;
+        Header = std::move(refusal);
+        return true;
+    }
+    ++Count;
+    refusal.FirstNonEmpty = firstNonEmpty;
+    if (Count == 1)
+        refusal.Text = line;
+    Rejected = std::move(refusal);
+    return false;
 }
 
 // Of equal elevations the last one counts, so that parts read side by side and joined in order

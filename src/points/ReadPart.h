@@ -19,14 +19,15 @@ struct TLayoutRule {
     std::size_t FewestFields;
     bool HasPointNo;
     bool NorthingFirst;
+    const char *Columns; // the column letters in line order, the description last
     const char *Message; // the end of the message of a line with too few fields
 };
 
 inline constexpr TLayoutRule LayoutRules[] = {
-    {4, true, true, " is not valid of [P,N,E,Z,D]/[P,N,E,Z] CSV format."},
-    {4, true, false, " is not valid of [P,E,N,Z,D]/[P,E,N,Z] CSV format."},
-    {3, false, true, " is not valid of [N,E,Z,D]/[N,E,Z] CSV format."},
-    {3, false, false, " is not valid of [E,N,Z,D]/[E,N,Z] CSV format."},
+    {4, true, true, "PNEZD", " is not valid of [P,N,E,Z,D]/[P,N,E,Z] CSV format."},
+    {4, true, false, "PENZD", " is not valid of [P,E,N,Z,D]/[P,E,N,Z] CSV format."},
+    {3, false, true, "NEZD", " is not valid of [N,E,Z,D]/[N,E,Z] CSV format."},
+    {3, false, false, "ENZD", " is not valid of [E,N,Z,D]/[E,N,Z] CSV format."},
 };
 
 // Throws std::invalid_argument for a value outside the four layouts.
@@ -41,10 +42,15 @@ std::string SystemErrorText(int error);
 
 // The shape of nearly every line of a point file, read in one pass: no field starts with a
 // blank, a control character or a quote, every field before the description ends at a single
-// comma, and the numbers are plain decimals. Fills node exactly as the general rules would;
+// separator, and the numbers are plain decimals. Fills node exactly as the general rules would;
 // false, with node's contents undefined, for any other line, which those rules then take.
 bool ParsePlainLine(TPointLayout layout, std::string_view line, TAlturoNodeRef &node,
-                    const TFloatReader &numbers);
+                    const TFloatReader &numbers, char separator = ',');
+
+// Whether the layout takes the line: as a point, or, where it is the file's first non-empty
+// line, as the line that names the columns.
+bool LineReadsAs(TPointLayout layout, std::string_view line, char separator,
+                 const TFloatReader &numbers, bool firstNonEmpty);
 
 // The fields are taken in the order in which they stand in the line, so that the first number
 // that does not convert is the one reported. Node is a TAlturoNode, or a TAlturoNodeRef whose
@@ -71,14 +77,18 @@ public:
     using TBlockSource = std::function<std::string_view()>; // an empty view ends the bytes
     using TLineEvent = std::function<void(std::int32_t count)>;
 
-    // The line the part stopped at.
+    enum class TRefusal { Number, FieldCount, Length };
+
+    // A line refused as a point.
     struct TRejectedLine {
-        TMessageKind Kind;      // Warning: a number that does not convert; Plain: too few fields
-        std::string FieldCount; // for Plain: the layout's end of the message
+        TRefusal Reason;
+        std::string FieldCount = {}; // for FieldCount: the layout's end of the message
+        std::string Text = {};       // the line, where it is the part's first counted one
+        bool FirstNonEmpty = false;  // no non-empty line stands before it in the part
     };
 
     // atFileStart: the part opens the file, where a byte-order mark may stand.
-    TReadPart(TPointLayout layout, const TFormatSettings &format, bool atFileStart);
+    TReadPart(TPointLayout layout, const TFormatSettings &format, char separator, bool atFileStart);
 
     // Reads blocks until they end, a line is rejected, Ctrl-Z, or stop is requested. size is
     // the part's length in bytes, or 0 where it is not known; it sizes the list. onLine, when
@@ -87,18 +97,26 @@ public:
               std::stop_token stop = {});
 
     TAlturoNodeList Nodes;
-    std::int32_t Count = 0; // the non-empty lines, a rejected one included
+    std::int32_t Count = 0;   // the non-empty lines, a rejected one included, skipped ones not
+    std::int32_t Skipped = 0; // comment lines and the header line
     double MinElevation = 0.0;
     double MaxElevation = 0.0;
     std::optional<TRejectedLine> Rejected;
+    // The part's first non-empty line named the columns and was skipped; how it was refused as
+    // a point, for where the part does not start the file's text after all.
+    std::optional<TRejectedLine> Header;
     bool EndOfFile = false; // the part ended at Ctrl-Z: nothing after it belongs to the file
+
+    bool SawLine() const { return Count > 0 || Skipped > 0; }
 
 private:
     bool TakeLine(std::string_view line, const TLineEvent &onLine);
+    bool Refuse(std::string_view line, TRejectedLine refusal);
     void TakeIntoRange(double elevation);
     void ReserveFromDensity(std::size_t bytes, std::uint64_t size);
 
     TPointLayout FLayout;
+    char FSeparator;
     std::size_t FMostFields; // the fields of a full record; any further ones are never read
     TFloatReader FNumbers;
     TLineFields FFields; // reused from line to line

@@ -160,7 +160,8 @@ TEST(ReadFile, RejectedLines) {
         std::size_t PointsBefore;
         std::string Tail; // the message after the quoted path
     } cases[] = {
-        {"header_after_empty_lines.csv", plPNEZD, TMessageKind::Warning, 1, 0,
+        // Under P,N,E,Z,D the line names the columns and is skipped; here it is no point.
+        {"header_after_empty_lines.csv", plNEZD, TMessageKind::Warning, 1, 0,
          " error at line No. = 1.\r\nThis line No. = 1 is not valid of CSV text file.\r\n"},
         {"bad_number_line_3.csv", plPNEZD, TMessageKind::Warning, 3, 2,
          " error at line No. = 3.\r\nThis line No. = 3 is not valid of CSV text file.\r\n"},
@@ -257,10 +258,16 @@ TEST(Execute, AsksForTheFileWithTheThirdEntryPreselected) {
     t.Reader.Execute();
     ASSERT_EQ(dialog.Requests.size(), 1u);
     EXPECT_EQ(dialog.Requests[0].Title, "Open csv text file.");
-    EXPECT_EQ(dialog.Requests[0].Filter, "Text files[P,N,E,Z,D] or [P,N,E,Z](*.csv)|*.csv|"
-                                         "Text files[P,E,N,Z,D] or [P,E,N,Z](*.csv)|*.csv|"
-                                         "Text files[N,E,Z,D] or [N,E,Z](*.csv)|*.CSV|"
-                                         "Text files[E,N,Z,D] or [E,N,Z](*.csv)|*.csv|");
+    // The designed four entries keep their places; the semicolon-separated ones follow.
+    EXPECT_EQ(dialog.Requests[0].Filter,
+              "Text files[P,N,E,Z,D] or [P,N,E,Z](*.csv)|*.csv|"
+              "Text files[P,E,N,Z,D] or [P,E,N,Z](*.csv)|*.csv|"
+              "Text files[N,E,Z,D] or [N,E,Z](*.csv)|*.CSV|"
+              "Text files[E,N,Z,D] or [E,N,Z](*.csv)|*.csv|"
+              "Text files[P;N;E;Z;D] or [P;N;E;Z] semicolon-separated (*.csv)|*.csv|"
+              "Text files[P;E;N;Z;D] or [P;E;N;Z] semicolon-separated (*.csv)|*.csv|"
+              "Text files[N;E;Z;D] or [N;E;Z] semicolon-separated (*.csv)|*.csv|"
+              "Text files[E;N;Z;D] or [E;N;Z] semicolon-separated (*.csv)|*.csv|");
     EXPECT_EQ(dialog.Requests[0].FilterIndex, 3);
 }
 
@@ -277,21 +284,26 @@ TEST(Execute, CancelReadsNothingAndSaysNothing) {
     EXPECT_TRUE(t.Opened.empty());
 }
 
-TEST(Execute, FilterEntryChoosesTheLayout) {
-    // "100,200,5": three fields, which the layouts with a point number refuse.
+TEST(Execute, FilterEntryChoosesTheLayoutAndTheSeparator) {
+    // "100,200,5": three fields, which the layouts with a point number refuse. Under semicolons
+    // each of its lines is one field.
     const std::string path = Fixture("too_few_fields.csv");
     const struct {
         std::int32_t FilterIndex;
         TPointLayout Layout;
+        char Separator;
         bool Read;
-    } cases[] = {{1, plPNEZD, false}, {2, plPENZD, false}, {3, plNEZD, true},
-                 {4, plENZD, true},   {0, plNEZD, true},   {9, plNEZD, true}};
+    } cases[] = {{1, plPNEZD, ',', false}, {2, plPENZD, ',', false}, {3, plNEZD, ',', true},
+                 {4, plENZD, ',', true},   {5, plPNEZD, ';', false}, {6, plPENZD, ';', false},
+                 {7, plNEZD, ';', false},  {8, plENZD, ';', false},  {0, plNEZD, ',', true},
+                 {9, plNEZD, ',', true}};
     for (const auto &c : cases) {
         TReaderUnderTest t;
         TStubDialog dialog(TOpenDialogChoice{path, c.FilterIndex});
         t.Reader.OpenDialog = dialog.Hook();
         EXPECT_EQ(t.Reader.Execute(), c.Read) << c.FilterIndex;
         EXPECT_EQ(t.Reader.Layout, c.Layout) << c.FilterIndex;
+        EXPECT_EQ(t.Reader.Separator, c.Separator) << c.FilterIndex;
         EXPECT_EQ(t.Reader.FileInfo.FileLoaded, c.Read);
         EXPECT_EQ(t.Messages.size(), c.Read ? 0u : 1u) << c.FilterIndex;
         if (!c.Read) {
