@@ -56,7 +56,7 @@ TEST(HostileInput, LineOverOneMegabyteIsRefusedWithItsNumber) {
     };
     const struct {
         std::string Bytes;
-        int RefusedAt;           // 0: read
+        int RefusedAt;               // 0: read
         std::size_t Description = 0; // of the first point, where read
     } cases[] = {
         {line(limit) + "\r\n" + good, 0, limit - 25},
@@ -64,7 +64,7 @@ TEST(HostileInput, LineOverOneMegabyteIsRefusedWithItsNumber) {
         {"\xEF\xBB\xBF" + line(limit - 3) + "\n", 0, limit - 28},
         {"\xEF\xBB\xBF" + line(limit - 2) + "\n", 1},
         {good + good + line(limit + 1) + "\n" + good, 3},
-        {good + "\n\n" + line(100 * limit) + "\n", 2},
+        {good + "\n\n" + line(10 * limit) + "\n", 2},
         {good + line(limit + 1), 2},
         {line(limit + 1) + "\x1A", 1},
     };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -20,6 +21,7 @@ struct TReadOutcome {
     TPointFileInfo Info;
     std::vector<std::string> Points; // every field of every point, as one text each
     std::vector<std::string> Status;
+    bool HeaderSkipped = false;
 
     void ExpectSameAs(const TReadOutcome &pass, const std::string &what) const {
         ASSERT_EQ(Rejection.has_value(), pass.Rejection.has_value()) << what;
@@ -27,7 +29,9 @@ struct TReadOutcome {
             EXPECT_EQ(Rejection->Kind, pass.Rejection->Kind) << what;
             EXPECT_EQ(Rejection->Message, pass.Rejection->Message) << what;
             EXPECT_EQ(Rejection->LineNo, pass.Rejection->LineNo) << what;
+            EXPECT_EQ(Rejection->ReadsAs, pass.Rejection->ReadsAs) << what;
         }
+        EXPECT_EQ(HeaderSkipped, pass.HeaderSkipped) << what;
         EXPECT_EQ(Info.FileLoaded, pass.Info.FileLoaded) << what;
         EXPECT_EQ(Info.PointCount, pass.Info.PointCount) << what;
         EXPECT_EQ(Info.LastIndex, pass.Info.LastIndex) << what;
@@ -53,6 +57,7 @@ template <class Read> TReadOutcome ReadWith(std::size_t threads, Read &&read) {
     };
     outcome.Rejection = read(reader);
     outcome.Info = reader.FileInfo;
+    outcome.HeaderSkipped = reader.HeaderSkipped;
     for (const TAlturoNodeRef point : reader.Nodes)
         outcome.Points.push_back(std::string(point.PointNo) + "|" + std::to_string(point.Northing) +
                                  "|" + std::to_string(point.Easting) + "|" +
@@ -63,9 +68,9 @@ template <class Read> TReadOutcome ReadWith(std::size_t threads, Read &&read) {
 }
 
 void ExpectPartsReadAsOnePass(const std::string &bytes, TPointLayout layout,
-                              const std::string &what) {
+                              const std::string &what, char separator = ',') {
     const auto read = [&](TAlturoFileManager &reader) {
-        return reader.ReadBuffer(bytes, "parts.csv", layout);
+        return reader.ReadBuffer(bytes, "parts.csv", layout, separator);
     };
     const TReadOutcome pass = ReadWith(1, read);
     for (std::size_t threads : {2u, 3u, 7u})
@@ -85,7 +90,9 @@ std::string MixedLines(std::mt19937 &random, int lines, const std::vector<std::s
                                            "6,1,2,0,ต้นไม้",
                                            "7,1,2,-0,\"SIGN \"\"STOP\"\"\"",
                                            "",
-                                           ""};
+                                           "",
+                                           "# comment",
+                                           "#8,1,2,3"};
     const std::vector<std::string> ends = {"\n", "\r\n", "\r", "\n\n", "\r\r\n"};
     std::string bytes;
     for (int i = 0; i < lines; ++i) {
@@ -106,8 +113,8 @@ TEST(ReadParts, GoodFilesOfEveryLineEnd) {
 // A rejected line or Ctrl-Z in one part ends the file there, whichever part it falls in.
 TEST(ReadParts, RejectedLinesAndCtrlZ) {
     std::mt19937 random(7);
-    const std::vector<std::string> odd = {"8,1,2,x", "9,1,2",          "10,1,2,3\x1A",
-                                          "\x1A",    "11,1.5e400,2,3", "   "};
+    const std::vector<std::string> odd = {"8,1,2,x",        "9,1,2", "10,1,2,3\x1A", "\x1A",
+                                          "11,1.5e400,2,3", "   ",   "P,N,E,Z,D"};
     for (int round = 0; round < 40; ++round)
         for (TPointLayout layout : {plPNEZD, plENZD})
             ExpectPartsReadAsOnePass(MixedLines(random, 150, odd), layout,
@@ -115,18 +122,30 @@ TEST(ReadParts, RejectedLinesAndCtrlZ) {
 }
 
 TEST(ReadParts, SmallAndBorderlineFiles) {
-    const char *files[] = {"",
-                           "\n",
-                           "\r",
-                           "1,2,3,4",
-                           "1,2,3,4\r",
-                           "1,2,3,4\r\n",
-                           "\xEF\xBB\xBF",
-                           "\x1A",
-                           "1,2,3,4\n\x1A\n5,6,7,x",
-                           "1,0,0,0\n2,0,0,-0\n3,0,0,0\n4,0,0,-0\n"};
+    const char *files[] = {
+        "", "\n", "\r", "1,2,3,4", "1,2,3,4\r", "1,2,3,4\r\n", "\xEF\xBB\xBF", "\x1A",
+        "1,2,3,4\n\x1A\n5,6,7,x", "1,0,0,0\n2,0,0,-0\n3,0,0,0\n4,0,0,-0\n",
+        // A part cannot tell whether the lines before it are empty: the line
+        // that names the columns counts only where no non-empty line, not
+        // even a comment, stands before it in the file.
+        "\n\n\nP,N,E,Z,D\n1,2,3,4\n5,6,7,8", "\n\n\n#\nP,N,E,Z,D\n1,2,3,4\n5,6,7,8",
+        "#\n\n#\n\n\nP,N,E,Z,D\n1,2,3,4", "P,N,E,Z,D\n\nP,N,E,Z,D\n", "1,2,3,4\n\n\nP,N,E,Z,D\n",
+        "\n\n\n100,200,5\n", "#\n\n\n100,200,5\n"};
     for (const char *bytes : files)
-        ExpectPartsReadAsOnePass(bytes, plPNEZD, "\"" + std::string(bytes) + "\"");
+        for (TPointLayout layout : {plPNEZD, plNEZD})
+            ExpectPartsReadAsOnePass(bytes, layout, "\"" + std::string(bytes) + "\"");
+}
+
+// The same lines with semicolons, a header line in every other file.
+TEST(ReadParts, SemicolonSeparatedFiles) {
+    std::mt19937 random(314);
+    const std::vector<std::string> odd = {"8,1,2,x", "9,1,2", "P,N,E,Z,D", "\x1A"};
+    for (int round = 0; round < 20; ++round) {
+        std::string bytes = round % 2 == 0 ? "Point,North,East,Elev,Desc\n" : "";
+        bytes += MixedLines(random, 150, odd);
+        std::ranges::replace(bytes, ',', ';');
+        ExpectPartsReadAsOnePass(bytes, plPNEZD, "round " + std::to_string(round), ';');
+    }
 }
 
 // From a file on disk each part opens the file for itself and starts at its own offset.

@@ -51,6 +51,28 @@ TEST(SplitLine, Table) {
         EXPECT_EQ(Split(c.Line), c.Expected) << '[' << c.Line << ']';
 }
 
+// Under semicolons the rules are the same with the separator swapped: a comma is an ordinary
+// character, so a decimal comma needs no quotes.
+TEST(SplitLine, SemicolonSeparated) {
+    const struct {
+        std::string_view Line;
+        Fields Expected;
+    } cases[] = {
+        {"12;1520365,907;668129,051;12,843;KERB",
+         {"12", "1520365,907", "668129,051", "12,843", "KERB"}},
+        {" 13 ; 1,5 ;; \"A;B\" ;\t\xE0\xB8\x95\xE0\xB9\x89\xE0\xB8\x99 X",
+         {"13", "1,5", "", "A;B", "\xE0\xB8\x95\xE0\xB9\x89\xE0\xB8\x99", "X"}},
+        {"a,b;c", {"a,b", "c"}},
+        {";", {"", ""}},
+        {"\"x\"\"y\";z;", {"x\"y", "z", ""}},
+    };
+    for (const auto &c : cases) {
+        Fields fields;
+        TAlturoFileManager::SplitLine(c.Line, fields, ';');
+        EXPECT_EQ(fields, c.Expected) << '[' << c.Line << ']';
+    }
+}
+
 TEST(SplitLine, ReusedListHoldsOnlyTheNewFields) {
     Fields fields{"stale", "stale", "stale", "stale", "stale", "stale"};
     TAlturoFileManager::SplitLine("x,y", fields);
