@@ -63,11 +63,15 @@ TEST(FileProps, FillShowsTheLoadedFile) {
 
 TEST(FileProps, EachLayoutSelectsTheItemThatNamesIt) {
     TfrmFileProps dialog;
-    const std::pair<TPointLayout, const char *> cases[] = {
+    const std::pair<TPointFileType, const char *> cases[] = {
         {plPNEZD, "Point No.,Northing,Easting,Elevation,Description"},
         {plPENZD, "Point No.,Easting,Northing,Elevation,Description"},
         {plNEZD, "Northing,Easting,Elevation"},
         {plENZD, "Easting,Northing,Elevation"},
+        {{plPNEZD, ';'}, "Point No.;Northing;Easting;Elevation;Description"},
+        {{plPENZD, ';'}, "Point No.;Easting;Northing;Elevation;Description"},
+        {{plNEZD, ';'}, "Northing;Easting;Elevation"},
+        {{plENZD, ';'}, "Easting;Northing;Elevation"},
     };
     for (const auto &[layout, text] : cases) {
         dialog.Fill("a.csv", layout, TPointFileInfo{}, 1, Regional("."));
@@ -81,7 +85,8 @@ TEST(FileProps, DesignedDialogShowsValuesOnlyAndFitsItsFont) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("File properties"));
     EXPECT_GE(dialog.width(), 561);
     EXPECT_EQ(dialog.height(), 212);
-    EXPECT_EQ(dialog.lstFormatType->count(), 4);
+    // The designed four items, then the same four for semicolon-separated files.
+    EXPECT_EQ(dialog.lstFormatType->count(), 8);
     const std::pair<QLabel *, const char *> labels[] = {
         {dialog.Label1, "File Name : "},       {dialog.Label4, "Formay type : "},
         {dialog.Label2, "Min Elevation : "},   {dialog.Label3, "Max Elevation : "},

@@ -35,11 +35,12 @@ protected:
     }
     void TearDown() override { std::filesystem::remove(File); }
 
-    // Opens a file of three points through the second filter entry.
-    void OpenFile() {
-        std::ofstream(File) << "1,500,1000,12.3456,a\n2,510,1010,105.5,b\n3,520,990,50,c\n";
-        Form.Prompts.ChooseFile = [this](QWidget *, const TOpenDialogRequest &) {
-            return std::optional<TOpenDialogChoice>(TOpenDialogChoice{File.string(), 2});
+    // Opens a file, by default one of three points through the second filter entry.
+    void OpenFile(const char *text = "1,500,1000,12.3456,a\n2,510,1010,105.5,b\n3,520,990,50,c\n",
+                  std::int32_t entry = 2) {
+        std::ofstream(File) << text;
+        Form.Prompts.ChooseFile = [this, entry](QWidget *, const TOpenDialogRequest &) {
+            return std::optional<TOpenDialogChoice>(TOpenDialogChoice{File.string(), entry});
         };
         Form.mnuFileOpen->trigger();
         ASSERT_TRUE(Form.FileLoaded());
@@ -79,6 +80,26 @@ TEST_F(MainFormDialogs, PropertiesShowTheLoadedFileAndNothingBeforeOne) {
                                   TfrmFileProps::ElevationText(12.3456, regional),
                                   TfrmFileProps::ElevationText(105.5, regional), "3 points"}));
     EXPECT_TRUE(Errors.isEmpty());
+}
+
+// A file read through a semicolon-separated entry is described with its own separator, in the
+// one item the list shows.
+TEST_F(MainFormDialogs, PropertiesShowTheSeparatorOfASemicolonFile) {
+    OpenFile("Northing;Easting;Elevation\n500;1000;12.5\n# check shot\n510;1010;13\n", 7);
+    TfrmFileProps &props = *Form.frmFileProps;
+    QString item, count;
+    bool inView = false;
+    RunModal(Form.mnuFileProperties, [&](QWidget *) {
+        QListWidgetItem *current = props.lstFormatType->currentItem();
+        item = current->text();
+        count = props.txtNumPoint->text();
+        const QRect shown = props.lstFormatType->visualItemRect(current);
+        inView = props.lstFormatType->viewport()->rect().contains(shown.topLeft()) &&
+                 shown.width() >= props.lstFormatType->fontMetrics().horizontalAdvance(item);
+    });
+    EXPECT_EQ(item, "Northing;Easting;Elevation");
+    EXPECT_TRUE(inView);
+    EXPECT_EQ(count, "2 points");
 }
 
 TEST_F(MainFormDialogs, AboutShowsTheScrollingCredits) {

@@ -202,6 +202,19 @@ TEST_F(MainFormTest, OpenFillsTheWindowFromTheChosenFileAndLayout) {
     EXPECT_EQ(Form->Settings()->FLayout, plENZD);
 }
 
+// A semicolon-separated export with a header line and comments opens through its entry; the
+// status bar says that the header line was skipped.
+TEST_F(MainFormTest, SemicolonEntryReadsAnExportWithAHeaderLine) {
+    ASSERT_TRUE(Open("semicolon_header_nezd.csv", 7));
+    EXPECT_EQ(Form->StatusText(), " Total read = 3 lines successfully, header line skipped.");
+    const TAlturoText &settings = *Form->Settings();
+    EXPECT_EQ(settings.FLayout, plNEZD);
+    ASSERT_EQ(settings.FPoints->size(), 3u);
+    EXPECT_EQ((*settings.FPoints)[0].Description, "KERB, EDGE");
+    EXPECT_DOUBLE_EQ(settings.FMinElevation, -1.25);
+    EXPECT_TRUE(Messages.empty());
+}
+
 TEST_F(MainFormTest, CancelledOpenLeavesNothingLoadedAndKeepsTheCaption) {
     ASSERT_TRUE(Open("five_points_nezd.csv"));
     const QString caption = Form->windowTitle();
@@ -231,9 +244,12 @@ TEST_F(MainFormTest, RejectedLineIsReportedInItsBoxAndNothingIsLoaded) {
         {3, TMessageKind::Warning,
          "Reading file \"" + path +
              "\" error at line No. = 2.\r\nThis line No. = 2 is not valid of CSV text file.\r\n"},
-        // Three fields are too few for point number, northing, easting and elevation.
+        // Three fields are too few for point number, northing, easting and elevation; the
+        // layouts without a point number read them, which the box says in a paragraph of its own.
         {1, TMessageKind::Plain,
-         "Error reading file \"" + path + "\"  is not valid of [P,N,E,Z,D]/[P,N,E,Z] CSV format."},
+         "Error reading file \"" + path +
+             "\"  is not valid of [P,N,E,Z,D]/[P,N,E,Z] CSV format.\r\n\r\nHint: line 1 reads as "
+             "N,E,Z,D or E,N,Z,D; choose that file type in the open dialog."},
     };
     for (const auto &c : cases) {
         Messages.clear();

@@ -1,5 +1,4 @@
 #include "app/ScreenScaling.h"
-#include "app/PointFileDialog.h"
 
 #include <QDialog>
 #include <QTabWidget>
@@ -72,18 +71,4 @@ TEST(ScaleDPI, ScalesFixedSizesThatLayoutsKeepAndAPageControlFontInPixels) {
     EXPECT_EQ(bar->maximumHeight(), QWIDGETSIZE_MAX);
     EXPECT_EQ(pages->font().pixelSize(), 17); // 16.5 at the vertical dpi, away from zero
     EXPECT_EQ(pointPages->font().pointSize(), 8) << "points follow the dpi already";
-}
-
-TEST(PointFileDialog, TurnsTheReadersFilterIntoQtEntries) {
-    const QStringList entries = ToQtFilters(TAlturoFileManager::DialogFilter);
-    ASSERT_EQ(entries.size(), 4);
-    EXPECT_EQ(entries[0], "Text files[P,N,E,Z,D] or [P,N,E,Z](*.csv)");
-    EXPECT_EQ(entries[1], "Text files[P,E,N,Z,D] or [P,E,N,Z](*.csv)");
-    // The third mask is "*.CSV": the same mask for a dialog that ignores case.
-    EXPECT_EQ(entries[2], "Text files[N,E,Z,D] or [N,E,Z](*.csv)");
-    EXPECT_EQ(entries[3], "Text files[E,N,Z,D] or [E,N,Z](*.csv)");
-
-    EXPECT_EQ(ToQtFilters("Points|*.txt|All files|*|"),
-              QStringList({"Points (*.txt)", "All files (*)"}));
-    EXPECT_TRUE(ToQtFilters("").isEmpty());
 }

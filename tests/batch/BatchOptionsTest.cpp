@@ -25,6 +25,7 @@ TEST(BatchOptions, UntouchedPanelAndTheThirdLayout) {
     EXPECT_TRUE(options.Info);
     EXPECT_FALSE(options.List);
     EXPECT_EQ(options.Layout, plNEZD);
+    EXPECT_EQ(options.Separator, ',');
     EXPECT_FALSE(options.ManualBands.has_value());
     EXPECT_EQ(s.FHorizontalScale, panel.FHorizontalScale);
     EXPECT_EQ(s.FPointsLayer, panel.FPointsLayer);
@@ -51,6 +52,9 @@ TEST(BatchOptions, EverySettingByShortFormItemTextOrNumber) {
     } cases[] = {
         {{"--layout", "PENZD"}, [](auto &o) { EXPECT_EQ(o.Layout, plPENZD); }},
         {{"--layout=enzd"}, [](auto &o) { EXPECT_EQ(o.Layout, plENZD); }},
+        {{"--separator", ";"}, [](auto &o) { EXPECT_EQ(o.Separator, ';'); }},
+        {{"--separator=Semicolon"}, [](auto &o) { EXPECT_EQ(o.Separator, ';'); }},
+        {{"--separator", ","}, [](auto &o) { EXPECT_EQ(o.Separator, ','); }},
         {{"--text-layer", "single"}, [](auto &o) { EXPECT_EQ(o.Settings.FMultipleLayers, 0); }},
         {{"--text-layer", "Multiple layers"},
          [](auto &o) { EXPECT_EQ(o.Settings.FMultipleLayers, 1); }},
@@ -142,6 +146,8 @@ TEST(BatchOptions, BadValuesGiveTheApplicationsMessages) {
          "--points-layer must be a name a drawing can hold (without control characters), not "
          "\"red\\x1b[31m\"."},
         {{"--band", "100,10x"}, "\"10x\" is an invalid float"},
+        {{"--separator", "\t"},
+         "\"\t\" is not a choice of --separator: comma semicolon \",\" \";\""},
         // The separators hold for every number, wherever they stand on the line.
         {{"--scale", "1.5", "--decimal-separator", ",", "--thousands-separator", "."},
          "\"1.5\" is an invalid float"},

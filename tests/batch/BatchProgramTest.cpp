@@ -206,9 +206,47 @@ TEST(BatchProgram, ControlCharactersReachTheTerminalOnlyAsEscapes) {
               "\"/no/such/red\\x1b[31m.csv\": " + std::string(std::strerror(ENOENT)) + "\n");
 }
 
+// Exports as surveyors get them: the separator and the skipped header line show in --info, and
+// a refused line 1 that other layouts read is followed by a hint.
+TEST(BatchProgram, HeaderLinesSemicolonsAndTheHint) {
+    const TRun semicolons =
+        RunBatch({Examples + "/culvert-semicolon-pnezd.csv", "--layout", "pnezd", "--separator",
+                  ";", "--decimal-separator", ",", "--info"});
+    EXPECT_EQ(semicolons.Exit, 0) << semicolons.Err;
+    EXPECT_NE(semicolons.Out.find("Formay type : Point No.;Northing;Easting;Elevation;"
+                                  "Description\nMin Elevation :    8,459 m.\n"
+                                  "Max Elevation :   10,250 m.\nNumber of point : 14 points\n"),
+              std::string::npos)
+        << semicolons.Out;
+
+    const TRun header =
+        RunBatch({Examples + "/carpark-header-pnezd.csv", "--layout", "pnezd", "--info"});
+    EXPECT_EQ(header.Exit, 0) << header.Err;
+    EXPECT_NE(header.Out.find("Number of point : 19 points, header line skipped\n"),
+              std::string::npos)
+        << header.Out;
+
+    const std::string file = Data + "/harbour_nezd.csv";
+    const TRun hint = RunBatch({file, "--layout", "penzd", "--info"});
+    EXPECT_EQ(hint.Exit, 2);
+    EXPECT_EQ(hint.Err, "Error reading file \"" + file +
+                            "\"  is not valid of [P,E,N,Z,D]/[P,E,N,Z] CSV format.\n"
+                            "hint: line 1 reads as N,E,Z,D or E,N,Z,D (--layout nezd or enzd)\n");
+    EXPECT_EQ(hint.Out, "");
+}
+
+// A device that never ends a line: the read ends at once, memory bounded, with the line number.
+TEST(BatchProgram, EndlessLineIsRefusedAtOnce) {
+    const TRun run = RunBatch({"/dev/zero", "--info"});
+    EXPECT_EQ(run.Exit, 2);
+    EXPECT_EQ(run.Err, "Reading file \"/dev/zero\" error at line No. = 1.\r\n"
+                       "This line No. = 1 is longer than 1048576 bytes.\r\n\n");
+}
+
 TEST(BatchProgram, ListsEveryExampleFileInItsLayout) {
     const struct {
         const char *File, *Layout, *Item, *Header;
+        std::vector<std::string> More = {};
     } cases[] = {
         {"site-survey-nezd.csv", "nezd", "Northing,Easting,Elevation", "Northing (m.)\tEasting"},
         {"harbour-pnezd.csv", "pnezd", "Point No.,Northing,Easting,Elevation,Description",
@@ -216,10 +254,19 @@ TEST(BatchProgram, ListsEveryExampleFileInItsLayout) {
         {"road-penzd.csv", "penzd", "Point No.,Easting,Northing,Elevation,Description",
          "Easting (m.)\tNorthing"},
         {"drainage-enzd.csv", "enzd", "Easting,Northing,Elevation", "Easting (m.)\tNorthing"},
+        {"carpark-header-pnezd.csv", "pnezd", "Point No.,Northing,Easting,Elevation,Description",
+         "Northing (m.)\tEasting"},
+        {"culvert-semicolon-pnezd.csv",
+         "pnezd",
+         "Point No.;Northing;Easting;Elevation;Description",
+         "Northing (m.)\tEasting",
+         {"--separator", ";", "--decimal-separator", ","}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.File);
-        const TRun run = RunBatch({Examples + "/" + c.File, "--layout", c.Layout, "--list"});
+        std::vector<std::string> args = {Examples + "/" + c.File, "--layout", c.Layout, "--list"};
+        args.insert(args.end(), c.More.begin(), c.More.end());
+        const TRun run = RunBatch(args);
         ASSERT_EQ(run.Exit, 0) << run.Err;
         EXPECT_NE(run.Out.find(std::string("Formay type : ") + c.Item + "\n"), std::string::npos);
         const auto header = run.Out.find(std::string("Point No.\t") + c.Header);
@@ -243,6 +290,7 @@ TEST(BatchProgram, HelpDocumentsEveryOption) {
                                "--quiet",
                                "--help",
                                "--layout",
+                               "--separator",
                                "--decimal-separator",
                                "--thousands-separator",
                                "--scale",

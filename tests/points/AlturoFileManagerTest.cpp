@@ -343,14 +343,18 @@ TEST(ReadFile, EveryExampleReadsInItsLayout) {
     const struct {
         const char *File;
         TPointLayout Layout;
-    } examples[] = {{"site-survey-nezd.csv", plNEZD},
-                    {"harbour-pnezd.csv", plPNEZD},
-                    {"road-penzd.csv", plPENZD},
-                    {"drainage-enzd.csv", plENZD}};
+        char Separator = ',';
+    } examples[] = {
+        {"site-survey-nezd.csv", plNEZD},      {"harbour-pnezd.csv", plPNEZD},
+        {"road-penzd.csv", plPENZD},           {"drainage-enzd.csv", plENZD},
+        {"carpark-header-pnezd.csv", plPNEZD}, {"culvert-semicolon-pnezd.csv", plPNEZD, ';'}};
     for (const auto &e : examples) {
         TReaderUnderTest t;
+        // The semicolon-separated example is written where the decimal separator is a comma.
+        if (e.Separator == ';')
+            t.Reader.FormatSettings = TFormatSettings{",", "."};
         const std::string path = std::string(ALTURO_EXAMPLES_DIR "/") + e.File;
-        const auto rejection = t.Reader.ReadFile(path, e.Layout);
+        const auto rejection = t.Reader.ReadFile(path, e.Layout, e.Separator);
         EXPECT_FALSE(rejection) << (rejection ? rejection->Message : "");
         EXPECT_GE(t.Reader.FileInfo.PointCount, 10) << e.File;
     }
