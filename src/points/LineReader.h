@@ -35,6 +35,7 @@ public:
     bool TooLong() const { return FTooLong; }
 
 private:
+    template <class LineHandler> bool FeedPiece(std::string_view block, LineHandler &onLine);
     template <class LineHandler> bool Emit(std::string_view piece, LineHandler &onLine);
     bool Gather(std::string_view piece);
 
@@ -80,7 +81,7 @@ inline bool TLineReader::Gather(std::string_view piece) {
 
 template <class LineHandler> bool TLineReader::Emit(std::string_view piece, LineHandler &onLine) {
     std::string_view line = piece;
-    if (!FPartial.empty() || piece.size() > LongestLine) {
+    if (!FPartial.empty()) {
         if (!Gather(piece))
             return false;
         line = FPartial;
@@ -97,6 +98,18 @@ template <class LineHandler> bool TLineReader::Emit(std::string_view piece, Line
 }
 
 template <class LineHandler> bool TLineReader::Feed(std::string_view block, LineHandler &&onLine) {
+    // A line within a block of at most LongestLine bytes is never too long, so only a line that
+    // spans blocks needs its length checked: a larger block is fed in pieces of that size.
+    while (block.size() > LongestLine) {
+        if (!FeedPiece(block.substr(0, LongestLine), onLine))
+            return false;
+        block.remove_prefix(LongestLine);
+    }
+    return FeedPiece(block, onLine);
+}
+
+template <class LineHandler>
+bool TLineReader::FeedPiece(std::string_view block, LineHandler &onLine) {
     if (FStopped)
         return false;
     std::size_t i = 0;

@@ -34,8 +34,9 @@ std::string SystemErrorText(int error) {
 
 // Each number is read where it stands, since the byte that ends a number is the one that ends
 // its field.
-bool ParsePlainLine(TPointLayout layout, std::string_view line, TAlturoNodeRef &node,
-                    const TFloatReader &numbers, char separator) {
+template <char separator>
+bool ParsePlainLineWith(TPointLayout layout, std::string_view line, TAlturoNodeRef &node,
+                        const TFloatReader &numbers) {
     // Where the decimal separator is the field separator, a separator may belong to a number.
     if (numbers.PlainDecimal() == 0 || numbers.PlainDecimal() == separator)
         return false;
@@ -72,6 +73,12 @@ bool ParsePlainLine(TPointLayout layout, std::string_view line, TAlturoNodeRef &
     return true;
 }
 
+bool ParsePlainLine(TPointLayout layout, std::string_view line, TAlturoNodeRef &node,
+                    const TFloatReader &numbers, char separator) {
+    return separator == ';' ? ParsePlainLineWith<';'>(layout, line, node, numbers)
+                            : ParsePlainLineWith<','>(layout, line, node, numbers);
+}
+
 bool LineReadsAs(TPointLayout layout, std::string_view line, char separator,
                  const TFloatReader &numbers, bool firstNonEmpty) {
     TLineFields fields;
@@ -93,8 +100,17 @@ TReadPart::TReadPart(TPointLayout layout, const TFormatSettings &format, char se
 
 void TReadPart::Read(const TBlockSource &nextBlock, std::uint64_t size, const TLineEvent &onLine,
                      std::stop_token stop) {
+    if (FSeparator == ';')
+        ReadLines<';'>(nextBlock, size, onLine, stop);
+    else
+        ReadLines<','>(nextBlock, size, onLine, stop);
+}
+
+template <char Separator>
+void TReadPart::ReadLines(const TBlockSource &nextBlock, std::uint64_t size,
+                          const TLineEvent &onLine, std::stop_token stop) {
     TLineReader lines(FAtFileStart);
-    const auto take = [&](std::string_view line) { return TakeLine(line, onLine); };
+    const auto take = [&](std::string_view line) { return TakeLine<Separator>(line, onLine); };
     bool first = true;
     for (std::string_view block = nextBlock(); !block.empty() && !stop.stop_requested();
          block = nextBlock()) {
@@ -115,6 +131,7 @@ void TReadPart::Read(const TBlockSource &nextBlock, std::uint64_t size, const TL
     lines.Finish(take);
 }
 
+template <char Separator>
 bool TReadPart::TakeLine(std::string_view line, const TLineEvent &onLine) {
     if (line.empty())
         return true;
@@ -123,8 +140,8 @@ bool TReadPart::TakeLine(std::string_view line, const TLineEvent &onLine) {
     ++Count;
     TAlturoNodeRef node;
     try {
-        if (!ParsePlainLine(FLayout, line, node, FNumbers, FSeparator)) {
-            FFields.Split(line, FMostFields, FSeparator);
+        if (!ParsePlainLineWith<Separator>(FLayout, line, node, FNumbers)) {
+            FFields.Split(line, FMostFields, Separator);
             ParseFields(FLayout, FFields, node, FNumbers);
         }
     } catch (const EConvertError &) {

@@ -110,7 +110,12 @@ public:
     bool SawLine() const { return Count > 0 || Skipped > 0; }
 
 private:
-    bool TakeLine(std::string_view line, const TLineEvent &onLine);
+    // The separator is a constant of the line loop, so that the one-pass reading of a common
+    // line compares with it as with a literal.
+    template <char Separator>
+    void ReadLines(const TBlockSource &nextBlock, std::uint64_t size, const TLineEvent &onLine,
+                   std::stop_token stop);
+    template <char Separator> bool TakeLine(std::string_view line, const TLineEvent &onLine);
     bool Refuse(std::string_view line, TRejectedLine refusal);
     void TakeIntoRange(double elevation);
     void ReserveFromDensity(std::size_t bytes, std::uint64_t size);
