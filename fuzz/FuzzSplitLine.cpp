@@ -1,9 +1,11 @@
 // libFuzzer target: one line through the field splitter and ParseLine. The first byte picks
-// the layout and the regional separators; the rest is the line. The splitter is checked
-// against a character-by-character reading of the splitting rules, and both of its forms (the
-// field strings and the views into the line) must agree; a line that the reader takes in one
-// pass must read the same there as under the general rules.
+// the layout, the regional separators and the field separator; the rest is the line. The
+// splitter is checked against a character-by-character reading of the splitting rules, and
+// both of its forms (the field strings and the views into the line) must agree; a line that the
+// reader takes in one pass must read the same there as under the general rules; a line that
+// names the columns is never a point.
 #include "points/AlturoFileManager.h"
+#include "points/HeaderLine.h"
 #include "points/LineFields.h"
 #include "points/ReadPart.h"
 
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -21,11 +24,11 @@ bool Blank(char c) {
 }
 
 // The splitting rules, read one character at a time.
-std::vector<std::string> ReferenceSplit(std::string_view line) {
+std::vector<std::string> ReferenceSplit(std::string_view line, char separator) {
     std::vector<std::string> fields;
     std::size_t p = 0;
     for (bool first = true; p < line.size(); first = false) {
-        if (!first && line[p] == ',')
+        if (!first && line[p] == separator)
             ++p;
         while (p < line.size() && Blank(line[p]))
             ++p;
@@ -44,7 +47,7 @@ std::vector<std::string> ReferenceSplit(std::string_view line) {
                     }
                 }
             } else {
-                while (p < line.size() && line[p] != ',' && !Blank(line[p]))
+                while (p < line.size() && line[p] != separator && !Blank(line[p]))
                     field += line[p++];
             }
             fields.push_back(field);
@@ -66,14 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const auto layout = static_cast<TPointLayout>(data[0] % 4);
     const TFormatSettings &format = Formats[(data[0] / 4) % std::size(Formats)];
+    const char separator = (data[0] / 4 / std::size(Formats)) % 2 == 0 ? ',' : ';';
     const std::string_view line(reinterpret_cast<const char *>(data) + 1, size - 1);
 
     std::vector<std::string> fields{"left", "over"};
-    TAlturoFileManager::SplitLine(line, fields);
-    if (fields != ReferenceSplit(line))
+    TAlturoFileManager::SplitLine(line, fields, separator);
+    if (fields != ReferenceSplit(line, separator))
         std::abort();
     TLineFields views;
-    views.Split(line);
+    views.Split(line, std::numeric_limits<std::size_t>::max(), separator);
     if (views.size() != fields.size())
         std::abort();
     for (std::size_t i = 0; i < fields.size(); ++i)
@@ -92,8 +96,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const EConvertError &) {
     }
 
+    if (accepted && IsHeaderLine(layout, line, separator))
+        std::abort();
+
     TAlturoNodeRef fast;
-    if (ParsePlainLine(layout, line, fast, TFloatReader(format))) {
+    if (ParsePlainLine(layout, line, fast, TFloatReader(format), separator)) {
         const auto same = [](double a, double b) {
             return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
         };
