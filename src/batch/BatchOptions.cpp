@@ -479,6 +479,9 @@ Reading the point file:
                          line; default: the environment's locale
   --thousands-separator C  thousands separator; a number containing it is rejected; may be
                          empty; default: the environment's locale
+A first line that names the columns (P,N,E,Z,D or Point,Northing,...) and comment lines that
+start with # are skipped. A refused line 1 that the layouts of the other column count read is
+followed by a line "hint: line 1 reads as ..." on standard error.
 
 Annotation settings (item texts of the options panel are accepted as well, e.g. "Minus sign"):
   --scale N              horizontal scale 1 : N (default 1000; empty: 1000)
