@@ -138,10 +138,11 @@ std::optional<std::uint64_t> LineStartFrom(const TAlturoFileManager::TRangeSourc
     return std::nullopt;
 }
 
-std::string ErrorAtLineMessage(const std::string &path, std::int32_t lineNo, const char *what) {
+std::string ErrorAtLineMessage(const std::string &path, std::int32_t lineNo,
+                               std::string_view what) {
     const std::string n = std::to_string(lineNo);
     return "Reading file \"" + path + "\" error at line No. = " + n + ".\r\nThis line No. = " + n +
-           what + "\r\n";
+           std::string(what) + "\r\n";
 }
 
 std::string FieldCountMessage(const std::string &path, const std::string &what) {
@@ -166,10 +167,9 @@ TReadRejection RejectionOf(const TReadPart::TRejectedLine &line, const std::stri
         break;
     case TReadPart::TRefusal::Length:
         rejection = {TMessageKind::Warning,
-                     ErrorAtLineMessage(
-                         path, lineNo,
-                         (" is longer than " + std::to_string(TLineReader::LongestLine) + " bytes.")
-                             .c_str()),
+                     ErrorAtLineMessage(path, lineNo,
+                                        " is longer than " +
+                                            std::to_string(TLineReader::LongestLine) + " bytes."),
                      lineNo};
         break;
     }

@@ -34,11 +34,11 @@ std::string SystemErrorText(int error) {
 
 // Each number is read where it stands, since the byte that ends a number is the one that ends
 // its field.
-template <char separator>
+template <char Separator>
 bool ParsePlainLineWith(TPointLayout layout, std::string_view line, TAlturoNodeRef &node,
                         const TFloatReader &numbers) {
-    // Where the decimal separator is the field separator, a separator may belong to a number.
-    if (numbers.PlainDecimal() == 0 || numbers.PlainDecimal() == separator)
+    // Where the decimal Separator is the field separator, a separator may belong to a number.
+    if (numbers.PlainDecimal() == 0 || numbers.PlainDecimal() == Separator)
         return false;
     const TLayoutRule &rule = RuleOf(layout);
     const char *p = line.data();
@@ -48,11 +48,11 @@ bool ParsePlainLineWith(TPointLayout layout, std::string_view line, TAlturoNodeR
         if (p != end && (LineFieldsDetail::IsBlankOrControl(*p) || *p == '"'))
             return nullptr;
         return p + LineFieldsDetail::UnquotedFieldEnd(
-                       std::string_view(p, static_cast<std::size_t>(end - p)), 0, separator);
+                       std::string_view(p, static_cast<std::size_t>(end - p)), 0, Separator);
     };
     if (rule.HasPointNo) {
         const char *const stop = textEnd();
-        if (stop == nullptr || stop == end || *stop != separator)
+        if (stop == nullptr || stop == end || *stop != Separator)
             return false;
         node.PointNo = std::string_view(p, static_cast<std::size_t>(stop - p));
         p = stop + 1;
@@ -62,7 +62,7 @@ bool ParsePlainLineWith(TPointLayout layout, std::string_view line, TAlturoNodeR
     for (double *value : {&first, &second, &node.Elevation}) {
         const char *const stop = numbers.ScanPlain(p, end, *value);
         const bool last = value == &node.Elevation;
-        if (stop == nullptr || (stop == end ? !last : *stop != separator))
+        if (stop == nullptr || (stop == end ? !last : *stop != Separator))
             return false;
         p = stop == end ? end : stop + 1;
     }
