@@ -37,7 +37,7 @@ std::string SystemErrorText(int error) {
 template <char Separator>
 bool ParsePlainLineWith(TPointLayout layout, std::string_view line, TAlturoNodeRef &node,
                         const TFloatReader &numbers) {
-    // Where the decimal Separator is the field separator, a separator may belong to a number.
+    // Where the decimal separator is the field separator, a separator may belong to a number.
     if (numbers.PlainDecimal() == 0 || numbers.PlainDecimal() == Separator)
         return false;
     const TLayoutRule &rule = RuleOf(layout);
