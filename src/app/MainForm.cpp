@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -235,6 +237,10 @@ void TfrmMain::closeEvent(QCloseEvent *event) {
         emit Closed();
 }
 
+QString TfrmMain::FileName() const {
+    return FFileManager ? QString::fromStdString(FFileManager->FileName) : QString();
+}
+
 QString TfrmMain::StatusText() const {
     return StatusBar1->currentMessage();
 }
@@ -302,26 +308,23 @@ void TfrmMain::mnuFileOpenClick() {
 }
 
 void TfrmMain::OpenPointFile() {
-    // The panel and the grid still point into the reader's list: they let go of it before the
-    // reader goes, so that nothing shows or reads freed records while the dialog is open or
-    // after it is cancelled.
-    FFileInfo.FileLoaded = false;
-    FNodes = nullptr;
-    FSettings->Clear();
-    FFileManager.reset();
-    FAutocad.reset();
-
-    FFileManager = CreateFileManager();
-    FAutocad = CreateAutocad();
-    FFileInfo.FileLoaded = false;
-    FFileManager->Execute();
-    FFileInfo = FFileManager->FileInfo;
-    if (!FFileInfo.FileLoaded)
+    // The loaded file stays until the new one has been read: a cancelled dialog, a file that
+    // cannot be read or a rejected line leave the grid, the bands, the caption, Fire and
+    // Properties as they were.
+    std::unique_ptr<TAlturoFileManager> reader = CreateFileManager();
+    reader->Execute();
+    if (!reader->FileInfo.FileLoaded)
         return;
 
+    // The panel and the writer take the new list before the old reader, which owns the list
+    // they held, goes at the end of this scope.
+    const std::unique_ptr<TAlturoFileManager> previous =
+        std::exchange(FFileManager, std::move(reader));
+    FFileInfo = FFileManager->FileInfo;
+    FNodes = &FFileManager->Nodes;
+    FAutocad = CreateAutocad();
     setWindowTitle(QString::fromUtf8(Caption) + QStringLiteral(" - ") +
                    QString::fromStdString(FFileManager->FileName));
-    FNodes = &FFileManager->Nodes;
     FSettings->FLayout = FFileManager->Layout;
     FSettings->FPoints = FNodes;
     FSettings->FMaxElevation = FFileInfo.MaxElevation;
@@ -362,9 +365,19 @@ void TfrmMain::FirePointsToCad() {
         FAutocad->FireToAutocad();
     } catch (...) {
         SetRunning(false);
+        // A run refused before its first point has nothing to sum up; one that failed on the
+        // way says how far it got.
+        if (FAutocad->Summary().Selected > 0)
+            ShowRunSummary();
         throw;
     }
     SetRunning(false);
+    ShowRunSummary();
+}
+
+void TfrmMain::ShowRunSummary() {
+    SetStatusText(DescribeFireSummary(FAutocad->Summary()));
+    FlushStatusText();
 }
 
 // While points are written the window takes no command that would change or free what the
@@ -377,8 +390,26 @@ void TfrmMain::SetRunning(bool running) {
         workArea->setEnabled(!running);
     cmdStopRun->setVisible(running);
     FStopShortcut->setEnabled(running);
+    // Esc stops the run wherever the focus is, also with a menu open (which would otherwise
+    // take the first Esc to close itself).
+    if (running)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
     if (!running && FCloseAfterRun)
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event) {
+    if (FRunning && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
+        QApplication::activeModalWidget() == nullptr) {
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        StopRun();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::StopRun() {

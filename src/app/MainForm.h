@@ -52,6 +52,8 @@ public:
     bool FileLoaded() const { return FFileInfo.FileLoaded; }
     bool Running() const { return FRunning; }
     const TPointFileInfo &FileInfo() const { return FFileInfo; }
+    // The file loaded (what the caption and File > Properties... name); empty before the first.
+    QString FileName() const;
     TAlturoText *Settings() const { return FSettings.get(); }
     TAutocadAuto *Autocad() const { return FAutocad.get(); }
     const TImageList &Images() const { return *FImages; }
@@ -103,6 +105,7 @@ signals:
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -136,6 +139,8 @@ private:
     std::unique_ptr<TAlturoFileManager> CreateFileManager();
     std::unique_ptr<TAutocadAuto> CreateAutocad();
     void SetRunning(bool running);
+    // The run's summary in the status bar, at once.
+    void ShowRunSummary();
 
     void SetStatusText(std::string_view text);
     void FlushStatusText();

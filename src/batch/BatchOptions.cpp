@@ -466,7 +466,7 @@ What to do:
   --trace FILE           record every automation call of the write in FILE
   --svg PICTURE          also draw the written model space into PICTURE (SVG), as the
                          drawing server's window shows it; alone, it is the only output
-  --quiet                no progress display while writing
+  --quiet                no progress display and no summary while writing
   -h, --help             this text
 
 Reading the point file:

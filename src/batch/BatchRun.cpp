@@ -201,6 +201,8 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
         failure = e.what();
     }
     progress.Finish();
+    if (!job.Quiet)
+        err << DescribeFireSummary(writer.Summary()) << '\n';
 
     // The trace of a run that stopped at a point is kept too: it shows why.
     std::vector<TOutput> outputs;

@@ -153,6 +153,15 @@ std::string PanelWording(const TSettingsProblem &problem) {
 EFireSettingsError::EFireSettingsError(const TSettingsProblem &problem)
     : std::runtime_error(PanelWording(problem)), FProblem(problem) {}
 
+std::string DescribeFireSummary(const TFireSummary &summary) {
+    const auto plural = [](std::size_t n) { return n == 1 ? "" : "s"; };
+    return std::string(summary.Stopped ? "Stopped: " : "Done: ") + std::to_string(summary.Written) +
+           " of " + std::to_string(summary.Selected) + " point" + plural(summary.Selected) +
+           " written, " + std::to_string(summary.Skipped) + " skipped after an error, " +
+           std::to_string(summary.OutsideBands) + " elevation" + plural(summary.OutsideBands) +
+           " in no color band.";
+}
+
 TAutocadAuto::TAutocadAuto() = default;
 
 TAutocadAuto::~TAutocadAuto() = default;
@@ -168,9 +177,17 @@ bool TAutocadAuto::Connect() {
 }
 
 void TAutocadAuto::FireToAutocad() {
+    FSummary = {};
     CheckSettings(TSettingsScope::Everything);
     if (!Connect() || !FAcadApp)
         return;
+    FireInto(FAcadApp);
+}
+
+void TAutocadAuto::FireInto(const DispatchPtr &application) {
+    FSummary = {};
+    CheckSettings(TSettingsScope::Everything);
+    FAcadApp = application;
     FAcadDoc = automation::Get(FAcadApp, "ActiveDocument").AsObject();
     FModelSpace = automation::Get(FAcadDoc, "ModelSpace").AsObject();
     CreateStyleAndLayers();
@@ -228,10 +245,13 @@ TErrorChoice TAutocadAuto::AskAfterError(const std::string &message) {
 }
 
 void TAutocadAuto::FirePoints() {
+    FSummary = {};
     CheckSettings(TSettingsScope::Numbers);
     const std::size_t count = Nodes ? Nodes->size() : 0;
     if (count == 0)
         return;
+    const auto every = static_cast<std::size_t>(Settings->FSelectEvery);
+    FSummary.Selected = (count - 1) / every + 1;
 
     struct TBusyGuard {
         TAutocadAuto &Owner;
@@ -249,14 +269,19 @@ void TAutocadAuto::FirePoints() {
             const TErrorChoice choice = AskAfterError(e.what());
             if (choice == TErrorChoice::Stop) {
                 FAbort = true;
+                FSummary.Stopped = true;
                 if (!OnError)
                     throw; // nobody was told: the caller must learn why the run ended
                 break;
             }
-            if (choice == TErrorChoice::Skip)
+            if (choice == TErrorChoice::Skip) {
+                ++FSummary.Skipped;
                 i += static_cast<std::size_t>(Settings->FSelectEvery);
+            }
             continue;
         }
+        ++FSummary.Written;
+        FSummary.OutsideBands += FPointInBand ? 0 : 1;
         // Read afresh: the window's handlers may run between points.
         i += static_cast<std::size_t>(Settings->FSelectEvery);
         std::int32_t percent = ProgressPercent(i, count);
@@ -265,6 +290,7 @@ void TAutocadAuto::FirePoints() {
         if (OnIdle)
             OnIdle();
     }
+    FSummary.Stopped = FSummary.Stopped || i < count;
 }
 
 void TAutocadAuto::FirePoint(TSurveyPoint &p) {
@@ -295,7 +321,9 @@ void TAutocadAuto::FirePoint(TSurveyPoint &p) {
     automation::Put(t1, "ObliqueAngle", Variant::R8(ToRadians(s.FObliqueAngle)));
     automation::Put(t1, "TextAlignmentPoint", Variant::RefVariant(&pt2));
     automation::Put(t1, "InsertionPoint", Variant::RefVariant(&pt2));
-    if (const TColorBand *band = FindBand(text.BandValue)) {
+    const TColorBand *band = FindBand(text.BandValue);
+    FPointInBand = band != nullptr;
+    if (band) {
         automation::Put(t1, "Color", Variant::I4(ColorToAci(band->Color)));
         automation::Put(t1, "Layer", Variant::BStr(band->LayerName));
     }

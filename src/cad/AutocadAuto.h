@@ -44,6 +44,21 @@ private:
 // layer.
 std::string PanelCaption(const TSettingsProblem &problem);
 
+// What a run did: how many of its points were written, left out after an error, or written
+// with an elevation that lies in no colour band (those texts keep the drawing's colour and
+// layer "0").
+struct TFireSummary {
+    std::size_t Selected = 0;     // the points the run was to write: every N-th of the list
+    std::size_t Written = 0;      // points whose entities were all written
+    std::size_t Skipped = 0;      // points left out after an error
+    std::size_t OutsideBands = 0; // written points whose elevation lies in no band
+    bool Stopped = false;         // ended before its last point (Stop, or an error)
+};
+
+// One line for the user: "Done: 32 of 32 points written, 0 skipped after an error, 3 elevations
+// in no color band." ("Stopped: ..." for a run that ended early).
+std::string DescribeFireSummary(const TFireSummary &summary);
+
 class TAutocadAuto {
 public:
     TAutocadAuto();
@@ -66,6 +81,9 @@ public:
     // then every selected point. Throws EFireSettingsError before any CAD call when the
     // settings or a selected point cannot be drawn.
     void FireToAutocad();
+    // The same run into a CAD application the caller already holds (a drawing server instance of
+    // its own, as the options page's preview uses), without looking for a running one.
+    void FireInto(const automation::DispatchPtr &application);
     void CreateStyleAndLayers();
     void FirePoints();
     void FirePoint(TSurveyPoint &p);
@@ -77,6 +95,8 @@ public:
     // Stops the run before the next point. Shaped as an event handler: the value is untouched.
     void Abort(void *sender, std::int32_t &value);
     bool Aborted() const { return FAbort; }
+    // What the last run did, also after one that ended in an error.
+    const TFireSummary &Summary() const { return FSummary; }
 
     const automation::DispatchPtr &Application() const { return FAcadApp; }
 
@@ -90,6 +110,8 @@ private:
     TSurveyTools FSurveyTools;
     bool FAbort = false;
     bool FBusy = false;
+    TFireSummary FSummary;
+    bool FPointInBand = false; // whether the point written last found its band
 
     void CheckSettings(TSettingsScope scope) const;
     void SetBusy(bool busy);

@@ -2,10 +2,12 @@
 #include "QtPrinters.h"
 
 #include "app/MainForm.h"
+#include "settings/AlturoFileGrid.h"
 #include "settings/AlturoText.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -215,23 +218,40 @@ TEST_F(MainFormTest, SemicolonEntryReadsAnExportWithAHeaderLine) {
     EXPECT_TRUE(Messages.empty());
 }
 
-TEST_F(MainFormTest, CancelledOpenLeavesNothingLoadedAndKeepsTheCaption) {
+// The loaded file goes only once a new one has been read: a cancelled dialog, a rejected line
+// or a file that cannot be read leave everything as it was, and the caption, the grid and
+// File > Properties... all still describe the loaded file.
+TEST_F(MainFormTest, CancelledOrFailedOpenKeepsTheLoadedFile) {
     ASSERT_TRUE(Open("five_points_nezd.csv"));
     const QString caption = Form->windowTitle();
+    const QString file = Form->FileName();
+    const TAlturoNodeList *points = Form->Settings()->FPoints;
+    const int rows = Form->Settings()->BandRowCount();
 
-    Cancel();
+    const std::pair<const char *, std::function<void()>> attempts[] = {
+        {"cancel", [this] { Cancel(); }},
+        {"rejected line", [this] { Open("bad_number_line2.csv"); }},
+        {"missing file", [this] { Open("no_such_file.csv"); }},
+    };
+    for (const auto &[name, attempt] : attempts) {
+        SCOPED_TRACE(name);
+        attempt();
+        EXPECT_TRUE(Form->FileLoaded());
+        EXPECT_EQ(Form->windowTitle(), caption);
+        EXPECT_EQ(Form->FileName(), file);
+        EXPECT_EQ(Form->Settings()->FPoints, points);
+        EXPECT_EQ(Form->Settings()->FGrid->RowCount(), 6);
+        EXPECT_EQ(Form->Settings()->FGrid->Cells(3, 5), "    16.000");
+        EXPECT_EQ(Form->Settings()->BandRowCount(), rows);
+        EXPECT_TRUE(Form->mnuFileProperties->isEnabled());
+    }
+    EXPECT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Errors.size(), 1);
 
-    EXPECT_FALSE(Form->FileLoaded());
-    EXPECT_EQ(Form->windowTitle(), caption);
-    EXPECT_EQ(Form->Settings()->FPoints, nullptr) << "the panel must not hold freed records";
-    EXPECT_EQ(Form->Settings()->BandRowCount(), 0);
-
-    Form->mnuAutocadConnect->trigger();
+    Cad.Probe->Calls.clear();
     Form->tbtConnectAutocad->trigger();
-    EXPECT_EQ(Cad.Created, 0);
-    EXPECT_TRUE(Questions.isEmpty());
-    EXPECT_TRUE(Messages.empty());
-    EXPECT_TRUE(Errors.empty());
+    EXPECT_EQ(Questions.size(), 1);
+    EXPECT_EQ(Points(), 5);
 }
 
 TEST_F(MainFormTest, RejectedLineIsReportedInItsBoxAndNothingIsLoaded) {
@@ -298,10 +318,12 @@ TEST_F(MainFormTest, FireWritesEveryPointAndShowsTheProgress) {
     EXPECT_EQ(Cad.Created, 1);
     EXPECT_EQ(Points(), 5);
     EXPECT_GE(Texts(), 5);
-    EXPECT_EQ(shown,
-              QStringList({"Fire points to Autocad = 25 %", "Fire points to Autocad = 50 %",
-                           "Fire points to Autocad = 75 %", "Fire points to Autocad = 100 %"}));
-    EXPECT_EQ(Form->StatusText(), "Fire points to Autocad = 100 %");
+    const QString summary =
+        "Done: 5 of 5 points written, 0 skipped after an error, 0 elevations in no color band.";
+    EXPECT_EQ(shown, QStringList({"Fire points to Autocad = 25 %", "Fire points to Autocad = 50 %",
+                                  "Fire points to Autocad = 75 %", "Fire points to Autocad = 100 %",
+                                  summary}));
+    EXPECT_EQ(Form->StatusText(), summary);
     EXPECT_TRUE(stopShownDuringRun);
     EXPECT_FALSE(Form->Running());
     EXPECT_TRUE(Form->cmdStopRun->isHidden());
@@ -382,6 +404,9 @@ TEST_F(MainFormTest, EscOrStopButtonEndsARunningJobAndBlocksOtherCommands) {
         Form->mnuAutocadConnect->trigger();
 
         EXPECT_EQ(Points(), 2) << how;
+        EXPECT_EQ(Form->StatusText(), "Stopped: 2 of 5 points written, 0 skipped after an error, "
+                                      "0 elevations in no color band.");
+        EXPECT_TRUE(Form->centralWidget()->isEnabled()) << "the controls are back at once";
         EXPECT_EQ(Cad.Created, createdBefore + 1) << how << ": no second run";
         EXPECT_EQ(Requests.size(), requests) << how << ": no open during the run";
         EXPECT_FALSE(Form->Running());
@@ -404,6 +429,33 @@ TEST_F(MainFormTest, EscKeyReachesTheStopCommand) {
     };
     Form->mnuAutocadConnect->trigger();
     EXPECT_EQ(Points(), 1);
+}
+
+// An open menu takes Esc to close itself: during a run that Esc also stops the run.
+TEST_F(MainFormTest, EscStopsTheRunAlsoWithAMenuOpen) {
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    ASSERT_TRUE(Open("five_points_nezd.csv"));
+    bool menuWasOpen = false;
+    Cad.Probe->OnCall = [&](const std::string &member) {
+        if (member != "addpoint" || Points() != 1)
+            return;
+        QTimer::singleShot(0, Form.get(), [&] {
+            Form->mnuFile->popup(Form->mapToGlobal(QPoint(10, 10)));
+            QTimer::singleShot(0, Form.get(), [&] {
+                QWidget *menu = QApplication::activePopupWidget();
+                menuWasOpen = menu != nullptr;
+                QTest::keyClick(menu ? menu : Form.get(), Qt::Key_Escape);
+            });
+        });
+    };
+    Form->mnuAutocadConnect->trigger();
+    EXPECT_TRUE(menuWasOpen);
+    EXPECT_LT(Points(), 5);
+    EXPECT_TRUE(Form->StatusText().startsWith("Stopped: ")) << Form->StatusText().toStdString();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST_F(MainFormTest, ClosingDuringARunStopsItAndThenCloses) {
@@ -439,6 +491,42 @@ TEST_F(MainFormTest, ErrorInACommandGoesToTheErrorBoxAndTheWindowGoesOn) {
     Form->Settings()->FScaleEdit->setText("500");
     Form->mnuAutocadConnect->trigger();
     EXPECT_EQ(Points(), 5);
+}
+
+// A setting the CAD program would refuse is refused before any CAD call, in the error box that
+// names the setting and its value; no drawing is started, so none is left modified.
+TEST_F(MainFormTest, SettingsTheDrawingCannotTakeAreRefusedBeforeAnyCadCall) {
+    ASSERT_TRUE(Open("five_points_nezd.csv"));
+    const struct {
+        QLineEdit *Edit;
+        const char *Text;
+        const char *Setting;
+        const char *Value;
+    } cases[] = {
+        {Form->Settings()->FTextHeightEdit, "-1.8", "Text height", "-1.8"},
+        {Form->Settings()->FDecimalHeightEdit, "0", "Decimal text height", "0"},
+        {Form->Settings()->FScaleEdit, "0", "Horizontal scale", "0"},
+        {Form->Settings()->FPointsLayerEdit, "a:b", "Points layer", "a:b"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Setting);
+        const QString good = c.Edit->text();
+        Errors.clear();
+        c.Edit->setText(c.Text);
+        Form->mnuAutocadConnect->trigger();
+        ASSERT_EQ(Errors.size(), 1);
+        EXPECT_TRUE(Errors[0].contains(QString("\"%1\"").arg(c.Setting)))
+            << Errors[0].toStdString();
+        EXPECT_TRUE(Errors[0].contains(c.Value)) << Errors[0].toStdString();
+        EXPECT_EQ(Cad.Created, 0);
+        EXPECT_TRUE(Cad.Probe->Calls.empty());
+        EXPECT_FALSE(Form->Running());
+        c.Edit->setText(good);
+    }
+    Form->Settings()->FObliqueCombo->setEditText("86");
+    Form->mnuAutocadConnect->trigger();
+    EXPECT_TRUE(Errors.last().contains("\"Text oblique angle\"")) << Errors.last().toStdString();
+    EXPECT_EQ(Cad.Created, 0);
 }
 
 TEST_F(MainFormTest, FileWithoutPointsLoadsAndFiringWritesNothing) {

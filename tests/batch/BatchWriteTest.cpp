@@ -83,7 +83,9 @@ TEST_F(BatchWrite, SavesADrawingThatEzdxfReadsBackAsWritten) {
     Job.Settings.FDecimals = 2;
     Job.Settings.FAnnotationStyle = asPreset1;
     ASSERT_EQ(Run(), beOk) << Err.str();
-    EXPECT_EQ(Err.str(), "");
+    EXPECT_EQ(Err.str(),
+              "Done: 3 of 3 points written, 0 skipped after an error, 0 elevations in no color "
+              "band.\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1)
         << "a temporary file was left";
 
@@ -104,7 +106,8 @@ TEST_F(BatchWrite, SavesADrawingThatEzdxfReadsBackAsWritten) {
 TEST_F(BatchWrite, WritesTheTraceAndTheProgressOnlyWhereAsked) {
     Job.TraceFile = (Dir / "calls.txt").string();
     ASSERT_EQ(Run(true), beOk) << Err.str();
-    EXPECT_EQ(Err.str(), "\rWriting points: 50%\rWriting points: 100%\n");
+    EXPECT_EQ(Err.str(), "\rWriting points: 50%\rWriting points: 100%\nDone: 3 of 3 points "
+                         "written, 0 skipped after an error, 0 elevations in no color band.\n");
 
     const std::string trace = Slurp(Job.TraceFile);
     EXPECT_TRUE(trace.starts_with("Application#1 put visible(VT_BOOL true) -> VT_EMPTY\n"))
@@ -142,7 +145,9 @@ TEST_F(BatchWrite, ExitsWithTwoOnInputAndOneOnWriteErrors) {
              j.Settings.FMultipleLayers = 0;
              j.ManualBands = TColorBandList{{0x0000FF, -10, 20, u"Elevation -10 to 20 m."}};
          },
-         beWriteError, "Key not found\n"},
+         beWriteError,
+         "Stopped: 0 of 3 points written, 0 skipped after an error, 0 elevations in no color "
+         "band.\nKey not found\n"},
         {"folder that does not exist",
          [this](TBatchWriteJob &j) { j.OutputFile = (Dir / "missing" / "x.dxf").string(); },
          beWriteError,

@@ -477,6 +477,32 @@ TEST_F(Writer, WritesEveryNthPointAndReportsProgress) {
     EXPECT_TRUE(Progress.empty());
 }
 
+// Changing the decimals from one to two leaves 13.98 between the bands 13.9 and 14.0: its texts
+// keep the drawing's colour and layer "0", and the summary says so.
+TEST_F(Writer, SummaryCountsThePointsWrittenAndTheElevationsInNoBand) {
+    Settings.FDecimals = 2;
+    UseBands({Band(13.0, 13.9, 0x0000FF, u"Low"), Band(14.0, 14.9, 0xFF0000, u"High")});
+    Nodes = {Node(10, 20, 13.5), Node(10, 30, 13.98), Node(10, 40, 14.2), Node(10, 50, 20.0)};
+    Auto.FireToAutocad();
+    EXPECT_EQ(Auto.Summary().Selected, 4u);
+    EXPECT_EQ(Auto.Summary().Written, 4u);
+    EXPECT_EQ(Auto.Summary().OutsideBands, 2u);
+    EXPECT_FALSE(Auto.Summary().Stopped);
+
+    // Stopped after the second point: the summary tells how far the run got.
+    Auto.OnProgress = [this](TAutocadAuto &, std::int32_t &) {
+        if (Auto.Summary().Written == 2) {
+            std::int32_t unused = 0;
+            Auto.Abort(nullptr, unused);
+        }
+    };
+    Settings.FSelectEvery = 1;
+    Auto.FireToAutocad();
+    EXPECT_EQ(DescribeFireSummary(Auto.Summary()),
+              "Stopped: 2 of 4 points written, 0 skipped after an error, 1 elevation in no "
+              "color band.");
+}
+
 TEST_F(Writer, StoresThePresetIntoTheSettings) {
     Settings.FAnnotationStyle = asPreset3;
     Settings.FRotationAngle = -30;
@@ -535,6 +561,9 @@ TEST_F(WriterErrors, RetryWritesThePointAgainFromItsFirstStep) {
     EXPECT_THAT(Progress, ElementsAre(50, 100, 100));
     EXPECT_THAT(Busy, ElementsAre(true, false, true, false));
     EXPECT_FALSE(Auto.Aborted());
+    EXPECT_EQ(DescribeFireSummary(Auto.Summary()),
+              "Done: 3 of 3 points written, 0 skipped after an error, 0 elevations in no color "
+              "band.");
 }
 
 TEST_F(WriterErrors, SkipGoesOnWithTheNextSelectedPoint) {
@@ -551,6 +580,9 @@ TEST_F(WriterErrors, SkipGoesOnWithTheNextSelectedPoint) {
     EXPECT_TRUE(Entities(TEntityKind::Point).empty());
     EXPECT_TRUE(Progress.empty()); // only written points are reported
     EXPECT_FALSE(Auto.Aborted());
+    EXPECT_EQ(DescribeFireSummary(Auto.Summary()),
+              "Done: 0 of 2 points written, 2 skipped after an error, 0 elevations in no color "
+              "band.");
 }
 
 TEST_F(WriterErrors, StopEndsTheRunAndSetsAbort) {
@@ -564,6 +596,9 @@ TEST_F(WriterErrors, StopEndsTheRunAndSetsAbort) {
     EXPECT_EQ(TextStrings(), (std::vector<std::string>{"1"}));
     EXPECT_TRUE(Auto.Aborted());
     EXPECT_THAT(Busy, ElementsAre(true, false)); // the cursor stays normal once stopped
+    EXPECT_EQ(DescribeFireSummary(Auto.Summary()),
+              "Stopped: 0 of 3 points written, 0 skipped after an error, 0 elevations in no "
+              "color band.");
 
     Auto.FireToAutocad(); // an aborted component writes nothing more
     EXPECT_EQ(TextStrings().size(), 1u);
