@@ -82,7 +82,7 @@ TEST(BatchOutput, PipesAndDevicesAreWrittenAsTheyAreNeverReplaced) {
     EXPECT_TRUE(IsKind(fifo, S_IFIFO)) << "the pipe was replaced by a file";
 
     if (fs::exists("/dev/full")) {
-        const TRun full = RunBatch({Levels, "-o", "/dev/full"});
+        const TRun full = RunBatch({Levels, "-o", "/dev/full", "--quiet"});
         EXPECT_EQ(full.Exit, 1);
         EXPECT_EQ(full.Err, std::string("Cannot write file \"/dev/full\": ") +
                                 std::strerror(ENOSPC) + ".\nNo file was written.\n");
@@ -150,8 +150,8 @@ TEST(BatchOutput, AFailureAfterSomeOutputsWereWrittenSaysWhich) {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     const TTempFolder folder("partly");
-    const TRun run = RunBatch(
-        {Levels, "-o", folder / "out.dxf", "--trace", folder / "calls.txt", "--svg", "/dev/full"});
+    const TRun run = RunBatch({Levels, "-o", folder / "out.dxf", "--trace", folder / "calls.txt",
+                               "--svg", "/dev/full", "--quiet"});
     EXPECT_EQ(run.Exit, 1);
     EXPECT_EQ(run.Err, std::string("Cannot write file \"/dev/full\": ") + std::strerror(ENOSPC) +
                            ".\nWritten: \"" + folder / "calls.txt" + "\", \"" + folder / "out.dxf" +
