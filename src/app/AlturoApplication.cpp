@@ -5,6 +5,9 @@
 #include <exception>
 
 TAlturoApplication::TAlturoApplication(int &argc, char **argv) : QApplication(argc, argv) {
+    // The names the settings store is kept under (~/.config/Alturo/Alturo.conf on Linux).
+    setOrganizationName(QStringLiteral("Alturo"));
+    setApplicationName(QStringLiteral("Alturo"));
     OnException = [](const QString &message) { ShowErrorBox(activeWindow(), message); };
 }
 

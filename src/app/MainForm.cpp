@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/PointFileDialog.h"
 #include "app/RegionalSettings.h"
 #include "app/ScreenScaling.h"
 #include "app/WindowPlacement.h"
@@ -9,9 +10,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -30,6 +35,7 @@ constexpr int DesignDpi = 96;
 constexpr int StatusBarTextMargin = 4;
 const char *const Caption = "Alturo";
 const char *const FireQuestion = "Connect to AUTOCAD to write elevation annotation.?";
+constexpr int RecentPathPixels = 420; // the longest path a recent file shows, middle elided
 
 QAction *AddItem(QMenu *menu, const char *caption, const char *name) {
     QAction *item = menu->addAction(QString::fromUtf8(caption));
@@ -60,8 +66,27 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent) {
 
     resize(1000, 710);
     FormCreate();
-    // Centred on the screen, and never larger than what the screen leaves free.
-    FitIntoScreen(this, true);
+    FRemembered = std::make_unique<TRememberedSettings>();
+    RestoreRemembered();
+    setAcceptDrops(true);
+    // Files dropped on any control of the window, and Esc during a run, pass here first.
+    qApp->installEventFilter(this);
+}
+
+void TfrmMain::RestoreRemembered() {
+    FRemembered->RestoreOptions(*FSettings);
+    FRecentFiles = FRemembered->RecentFiles();
+    RebuildRecentMenu();
+    // Where it was last, kept inside the screen; else centred, and never larger than what the
+    // screen leaves free.
+    const std::optional<QByteArray> geometry = FRemembered->WindowGeometry();
+    FCentreOnShow = !(geometry && restoreGeometry(*geometry));
+    FitIntoScreen(this, FCentreOnShow);
+}
+
+void TfrmMain::KeepRemembered() {
+    FRemembered->KeepOptions(*FSettings);
+    FRemembered->SetWindowGeometry(saveGeometry());
 }
 
 // FormDestroy: the panel lets go of the points before the reader that owns them goes.
@@ -75,17 +100,24 @@ void TfrmMain::CreateMenu() {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
 
-    mnuFile = bar->addMenu(QStringLiteral("File"));
+    // The menus' titles carry access keys (Alt+F opens File); their designed items keep their
+    // captions, and the added ones stand beside them.
+    mnuFile = bar->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuFileOpen = AddItem(mnuFile, "Open...", "mnuFileOpen");
+    mnuFileOpen->setShortcut(QKeySequence::Open);
+    mnuFileRecent = mnuFile->addMenu(QStringLiteral("Open &Recent"));
+    mnuFileRecent->setObjectName(QStringLiteral("mnuFileRecent"));
+    mnuFileRecent->setToolTipsVisible(true);
     N1 = AddSeparator(mnuFile, "N1");
     mnuFileProperties = AddItem(mnuFile, "Properties...", "mnuFileProperties");
     mnuFileProperties->setEnabled(false); // until a file is loaded
+    mnuFileResetOptions = AddItem(mnuFile, "Reset options", "mnuFileResetOptions");
     N2 = AddSeparator(mnuFile, "N2");
     mnuFileExit = AddItem(mnuFile, "E&xit", "mnuFileExit");
 
     // The Edit items are there for the look of a Windows program; they do nothing.
-    mnuEdit = bar->addMenu(QStringLiteral("Edit"));
+    mnuEdit = bar->addMenu(QStringLiteral("&Edit"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
     Cut1 = AddItem(mnuEdit, "Cut", "Cut1");
     Cut1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
@@ -94,11 +126,11 @@ void TfrmMain::CreateMenu() {
     Paste1 = AddItem(mnuEdit, "Paste", "Paste1");
     Paste1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
 
-    mnuAutocad = bar->addMenu(QStringLiteral("Connect"));
+    mnuAutocad = bar->addMenu(QStringLiteral("&Connect"));
     mnuAutocad->setObjectName(QStringLiteral("mnuAutocad"));
     mnuAutocadConnect = AddItem(mnuAutocad, "Fire points to Autocad", "mnuAutocadConnect");
 
-    mnuHelp = bar->addMenu(QStringLiteral("Help"));
+    mnuHelp = bar->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuHelpAbout = AddItem(mnuHelp, "About...", "mnuHelpAbout");
     MenuItem1 = AddSeparator(mnuHelp, "MenuItem1");
@@ -106,6 +138,7 @@ void TfrmMain::CreateMenu() {
 
     connect(mnuFileOpen, &QAction::triggered, this, &TfrmMain::mnuFileOpenClick);
     connect(mnuFileProperties, &QAction::triggered, this, &TfrmMain::mnuFilePropertiesClick);
+    connect(mnuFileResetOptions, &QAction::triggered, this, &TfrmMain::mnuFileResetOptionsClick);
     connect(mnuFileExit, &QAction::triggered, this, &TfrmMain::mnuFileExitClick);
     connect(mnuAutocadConnect, &QAction::triggered, this, &TfrmMain::mnuAutocadConnectClick);
     connect(mnuHelpAbout, &QAction::triggered, this, &TfrmMain::mnuHelpAboutClick);
@@ -126,6 +159,8 @@ void TfrmMain::CreateToolBar() {
     ToolButton2->setObjectName(QStringLiteral("ToolButton2"));
     tbtConnectAutocad = ToolBar1->addAction(QStringLiteral("Fire points to Autocad..."));
     tbtConnectAutocad->setObjectName(QStringLiteral("tbtConnectAutocad"));
+    // F5 fires as the tool button does: the confirmation still asks.
+    tbtConnectAutocad->setShortcut(Qt::Key_F5);
     // The hints; Qt shows an action's tool tip over its button.
     tbtOpenAlturoFile->setToolTip(QStringLiteral("Open CSV text file..."));
     tbtConnectAutocad->setToolTip(QStringLiteral("Fire points to Autocad..."));
@@ -233,8 +268,10 @@ void TfrmMain::closeEvent(QCloseEvent *event) {
         return;
     }
     QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        emit Closed();
+    if (!event->isAccepted())
+        return;
+    KeepRemembered();
+    emit Closed();
 }
 
 QString TfrmMain::FileName() const {
@@ -279,9 +316,6 @@ std::unique_ptr<TAlturoFileManager> TfrmMain::CreateFileManager() {
     };
     reader->OnFileOpen = showStatus;
     reader->OnLineRead = showStatus;
-    reader->OpenDialog = [this](const TOpenDialogRequest &request) {
-        return Prompts.ChooseFile(this, request);
-    };
     reader->OnBusy = [this](bool busy) { FBusy.Set(busy); };
     reader->OnMessage = [this](TMessageKind kind, const std::string &text) {
         FlushStatusText();
@@ -307,14 +341,29 @@ void TfrmMain::mnuFileOpenClick() {
         RunCommand([this] { OpenPointFile(); });
 }
 
-void TfrmMain::OpenPointFile() {
+void TfrmMain::OpenPointFile(std::optional<TOpenDialogChoice> given) {
     // The loaded file stays until the new one has been read: a cancelled dialog, a file that
     // cannot be read or a rejected line leave the grid, the bands, the caption, Fire and
     // Properties as they were.
     std::unique_ptr<TAlturoFileManager> reader = CreateFileManager();
+    std::optional<TOpenDialogChoice> chosen;
+    reader->OpenDialog = [&](const TOpenDialogRequest &request) {
+        if (given) {
+            chosen = given;
+            return chosen;
+        }
+        // The dialog opens where the last file came from, with its entry preselected.
+        TOpenDialogRequest asked = request;
+        asked.FilterIndex =
+            FRemembered->DialogFilterIndex(static_cast<int>(ToQtFilters(request.Filter).size()));
+        asked.InitialDir = FRemembered->DialogFolder().toStdString();
+        chosen = Prompts.ChooseFile(this, asked);
+        return chosen;
+    };
     reader->Execute();
-    if (!reader->FileInfo.FileLoaded)
+    if (!reader->FileInfo.FileLoaded || !chosen)
         return;
+    RememberOpened(*chosen);
 
     // The panel and the writer take the new list before the old reader, which owns the list
     // they held, goes at the end of this scope.
@@ -390,26 +439,112 @@ void TfrmMain::SetRunning(bool running) {
         workArea->setEnabled(!running);
     cmdStopRun->setVisible(running);
     FStopShortcut->setEnabled(running);
-    // Esc stops the run wherever the focus is, also with a menu open (which would otherwise
-    // take the first Esc to close itself).
-    if (running)
-        qApp->installEventFilter(this);
-    else
-        qApp->removeEventFilter(this);
     if (!running && FCloseAfterRun)
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event) {
-    if (FRunning && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
-        QApplication::activeModalWidget() == nullptr) {
-        while (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-        StopRun();
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        // Esc stops the run wherever the focus is, also with a menu open (which would otherwise
+        // take the first Esc to close itself); a box of the run's own keeps its Esc.
+        if (FRunning && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
+            QApplication::activeModalWidget() == nullptr) {
+            while (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+            StopRun();
+            return true;
+        }
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        // A point file dropped anywhere on the window, an edit included, opens.
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget == nullptr || widget->window() != this || !DroppedFile(event))
+            break;
+        auto *drop = static_cast<QDropEvent *>(event);
+        drop->acceptProposedAction();
+        if (event->type() == QEvent::Drop) {
+            const QString path = *DroppedFile(event);
+            // Not inside the drop: the layout question must not hold the source's drag.
+            QMetaObject::invokeMethod(
+                this, [this, path] { OpenDroppedFile(path); }, Qt::QueuedConnection);
+        }
         return true;
     }
+    default:
+        break;
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+std::optional<QString> TfrmMain::DroppedFile(const QEvent *event) const {
+    const QMimeData *data = static_cast<const QDropEvent *>(event)->mimeData();
+    if (FRunning || data == nullptr || !data->hasUrls() || data->urls().isEmpty() ||
+        !data->urls().first().isLocalFile())
+        return std::nullopt;
+    return data->urls().first().toLocalFile();
+}
+
+void TfrmMain::OpenDroppedFile(const QString &path) {
+    if (FRunning)
+        return;
+    const QStringList entries = ToQtFilters(TAlturoFileManager::DialogFilter);
+    const std::optional<int> entry = Prompts.ChooseLayout(
+        this, path, entries, FRemembered->DialogFilterIndex(static_cast<int>(entries.size())));
+    if (!entry)
+        return;
+    RunCommand([&] { OpenPointFile(TOpenDialogChoice{path.toStdString(), *entry}); });
+}
+
+void TfrmMain::OpenRecentFile(int index) {
+    if (FRunning || index < 0 || index >= static_cast<int>(FRecentFiles.size()))
+        return;
+    const TRecentFile file = FRecentFiles[std::size_t(index)];
+    if (!QFileInfo::exists(file.Path)) {
+        std::erase(FRecentFiles, file);
+        FRemembered->SetRecentFiles(FRecentFiles);
+        RebuildRecentMenu();
+        Prompts.ShowMessage(this, TMessageKind::Warning,
+                            QStringLiteral("The file \"%1\" is no longer there; it leaves the "
+                                           "list of recent files.")
+                                .arg(file.Path));
+        return;
+    }
+    RunCommand([&] {
+        OpenPointFile(TOpenDialogChoice{file.Path.toStdString(), file.FilterIndex});
+    });
+}
+
+void TfrmMain::RebuildRecentMenu() {
+    mnuFileRecent->clear();
+    const QStringList entries = ToQtFilters(TAlturoFileManager::DialogFilter);
+    const QFontMetrics metrics(mnuFileRecent->font());
+    for (int i = 0; i < static_cast<int>(FRecentFiles.size()); ++i) {
+        const TRecentFile &file = FRecentFiles[std::size_t(i)];
+        const QString layout = entries.value(file.FilterIndex - 1);
+        const QString path = metrics.elidedText(file.Path, Qt::ElideMiddle, RecentPathPixels);
+        QAction *item =
+            mnuFileRecent->addAction(QStringLiteral("&%1 %2   %3").arg(i + 1).arg(path, layout));
+        item->setToolTip(file.Path);
+        connect(item, &QAction::triggered, this, [this, i] { OpenRecentFile(i); });
+    }
+    mnuFileRecent->menuAction()->setEnabled(!FRecentFiles.empty());
+}
+
+void TfrmMain::RememberOpened(const TOpenDialogChoice &choice) {
+    const QFileInfo file(QString::fromStdString(choice.FileName));
+    FRemembered->SetDialogFolder(file.absolutePath());
+    FRemembered->SetDialogFilterIndex(choice.FilterIndex);
+    FRecentFiles = WithRecentFile(FRecentFiles, {file.absoluteFilePath(), choice.FilterIndex});
+    FRemembered->SetRecentFiles(FRecentFiles);
+    RebuildRecentMenu();
+}
+
+void TfrmMain::mnuFileResetOptionsClick() {
+    if (!FRunning)
+        RunCommand([this] { FSettings->ResetOptions(); });
 }
 
 void TfrmMain::StopRun() {

@@ -7,6 +7,7 @@
 #include "app/BusyCursor.h"
 #include "app/ExamplesFolder.h"
 #include "app/ImageList.h"
+#include "app/RememberedSettings.h"
 #include "app/UserPrompts.h"
 #include "cad/AutocadAuto.h"
 #include "points/AlturoFileManager.h"
@@ -17,8 +18,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -58,12 +61,17 @@ public:
     TAutocadAuto *Autocad() const { return FAutocad.get(); }
     const TImageList &Images() const { return *FImages; }
     QString StatusText() const;
+    // What is remembered between runs; read at creation, written as the window closes.
+    TRememberedSettings &Remembered() { return *FRemembered; }
+    const std::vector<TRecentFile> &RecentFiles() const { return FRecentFiles; }
 
     // Menu
     QMenu *mnuFile;
     QAction *mnuFileOpen;
+    QMenu *mnuFileRecent; // the last files opened, each with its layout
     QAction *N1;
     QAction *mnuFileProperties;
+    QAction *mnuFileResetOptions;
     QAction *N2;
     QAction *mnuFileExit;
     QMenu *mnuEdit;
@@ -95,6 +103,12 @@ public slots:
     void tbtConnectAutocadClick();
     void mnuHelpAboutClick();
     void mnuHelpExamplesClick();
+    void mnuFileResetOptionsClick();
+    // Opens the recent file of that place in the list (0 the newest) as Open does; a file that
+    // has gone is reported and leaves the list.
+    void OpenRecentFile(int index);
+    // Opens a file dropped on the window, after asking for its layout.
+    void OpenDroppedFile(const QString &path);
     // Stops the running job before its next point (the Stop button and Esc).
     void StopRun();
 
@@ -114,6 +128,8 @@ private:
     const TAlturoNodeList *FNodes = nullptr;
     TPointFileInfo FFileInfo;
     std::unique_ptr<TAutocadAuto> FAutocad;
+    std::unique_ptr<TRememberedSettings> FRemembered;
+    std::vector<TRecentFile> FRecentFiles;
 
     TBusyCursor FBusy;
     bool FRunning = false;
@@ -134,7 +150,14 @@ private:
     void FormCreate();
     void FormActivate();
 
-    void OpenPointFile();
+    // Reads a file chosen in the open dialog, or the one given (recent files, drops).
+    void OpenPointFile(std::optional<TOpenDialogChoice> given = std::nullopt);
+    void RememberOpened(const TOpenDialogChoice &choice);
+    void RebuildRecentMenu();
+    void RestoreRemembered();
+    void KeepRemembered();
+    // A file dragged over the window, if it is one that can be opened.
+    std::optional<QString> DroppedFile(const QEvent *event) const;
     void FirePointsToCad();
     std::unique_ptr<TAlturoFileManager> CreateFileManager();
     std::unique_ptr<TAutocadAuto> CreateAutocad();

@@ -41,6 +41,8 @@ std::optional<TOpenDialogChoice> ShowPointFileDialog(QWidget *parent,
                                                      const TOpenDialogRequest &request) {
     QFileDialog dialog(parent, QString::fromStdString(request.Title));
     dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!request.InitialDir.empty())
+        dialog.setDirectory(QString::fromStdString(request.InitialDir));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     const QStringList filters = ToQtFilters(request.Filter);
     dialog.setNameFilters(filters);

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QPixmap>
 #include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -30,7 +32,9 @@ bool SavePage(TfrmMain &window, int page, const QString &file) {
 
 int main(int argc, char **argv) {
     TAlturoApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Alturo"));
+    // The designed defaults, whatever the user's own store remembers.
+    QTemporaryDir store;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());
     if (argc != 4) {
         std::fprintf(stderr, "usage: alturo-screenshots POINT-FILE FILTER-ENTRY OUTPUT-FOLDER\n");
         return 2;

@@ -3,8 +3,12 @@
 #include "app/PointFileDialog.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,7 +50,21 @@ TErrorChoice AskAfterWriteError(QWidget *parent, const QString &message) {
     return TErrorChoice::Stop;
 }
 
+std::optional<int> AskPointFileLayout(QWidget *parent, const QString &path,
+                                      const QStringList &entries, int preselected) {
+    bool ok = false;
+    const QString label =
+        QStringLiteral("Column layout of \"%1\":").arg(QFileInfo(path).fileName());
+    const QString chosen =
+        QInputDialog::getItem(parent, QStringLiteral("Open point file"), label, entries,
+                              std::clamp(preselected - 1, 0, int(entries.size()) - 1), false, &ok);
+    const auto index = entries.indexOf(chosen);
+    if (!ok || index < 0)
+        return std::nullopt;
+    return static_cast<int>(index + 1);
+}
+
 TUserPrompts TUserPrompts::Dialogs() {
-    return TUserPrompts{ShowPointFileDialog, AskYesNo, ShowMessageBox, ShowErrorBox,
-                        AskAfterWriteError};
+    return TUserPrompts{ShowPointFileDialog, AskYesNo,           ShowMessageBox,
+                        ShowErrorBox,        AskAfterWriteError, AskPointFileLayout};
 }

@@ -6,6 +6,7 @@
 #include "points/AlturoFileManager.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -24,6 +25,11 @@ struct TUserPrompts {
     std::function<void(QWidget *, const QString &)> ShowError;
     // After a point failed to write: "Retry", "Skip point" or "Stop run".
     std::function<TErrorChoice(QWidget *, const QString &)> ChooseAfterError;
+    // The column layout of a file dropped on the window: one of the open dialog's entries
+    // (1-based, `preselected` first in view); nothing when the user cancels.
+    std::function<std::optional<int>(QWidget *, const QString &path, const QStringList &entries,
+                                     int preselected)>
+        ChooseLayout;
 
     // Qt's file dialog and message boxes.
     static TUserPrompts Dialogs();
@@ -34,3 +40,5 @@ bool AskYesNo(QWidget *parent, const QString &question);
 void ShowMessageBox(QWidget *parent, TMessageKind kind, const QString &text);
 void ShowErrorBox(QWidget *parent, const QString &message);
 TErrorChoice AskAfterWriteError(QWidget *parent, const QString &message);
+std::optional<int> AskPointFileLayout(QWidget *parent, const QString &path,
+                                      const QStringList &entries, int preselected);

@@ -30,16 +30,18 @@ void FitIntoScreen(QWidget *window, bool centre) {
 
     const QRect client = window->geometry();
     const QRect frame = window->frameGeometry();
-    QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
-                     frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QMargins known(client.left() - frame.left(), client.top() - frame.top(),
+                         frame.right() - client.right(), frame.bottom() - client.bottom());
     // Before the window is shown it has no frame yet: leave room for a title bar.
+    QMargins margins = known;
     if (!window->isVisible() && margins.isNull())
-        margins.setTop(
-            std::max(margins.top(), QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight)));
+        margins.setTop(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
 
     const QRect placed =
         PlaceInside(client.marginsAdded(margins), screen->availableGeometry(), centre);
     const QSize clientSize = placed.marginsRemoved(margins).size();
     window->resize(clientSize.expandedTo(window->minimumSize()));
-    window->move(placed.topLeft());
+    // move() places the frame as far as Qt knows it, which is the client alone until shown.
+    window->move(placed.topLeft() +
+                 QPoint(margins.left() - known.left(), margins.top() - known.top()));
 }

@@ -4,6 +4,7 @@
 #include "app/AlturoApplication.h"
 #include "app/FileProps.h"
 #include "app/MainForm.h"
+#include "app/RememberedSettings.h"
 #include "automation/OleAuto.h"
 #include "drawing/window/DrawingWindow.h"
 
@@ -12,7 +13,6 @@
 
 int main(int argc, char **argv) {
     TAlturoApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Alturo"));
     QIcon icon;
     for (int size : {32, 48, 64, 128})
         icon.addFile(QStringLiteral(":/icons/alturo-%1.png").arg(size), QSize(size, size));
@@ -21,6 +21,8 @@ int main(int argc, char **argv) {
     automation::TOleInitializer ole;
     // The drawing server shows its own window when a run makes it visible.
     drawing::TDrawingWindow::RegisterServer();
+    TRememberedSettings remembered;
+    RememberDrawingWindowSize(remembered);
 
     TfrmMain frmMain;
     app.OnException = [&frmMain](const QString &message) {

@@ -272,7 +272,7 @@ bool TAlturoFileManager::Execute() {
     FileInfo.FileLoaded = true;
     std::optional<TOpenDialogChoice> choice;
     if (OpenDialog)
-        choice = OpenDialog(TOpenDialogRequest{DialogTitle, DialogFilter, DialogFilterIndex});
+        choice = OpenDialog(TOpenDialogRequest{DialogTitle, DialogFilter, DialogFilterIndex, {}});
     if (!choice) {
         FileInfo.FileLoaded = false;
         return false;

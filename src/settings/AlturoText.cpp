@@ -28,6 +28,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <span>
 
 namespace {
@@ -174,6 +176,7 @@ TAlturoText::TAlturoText(QWidget *parent, std::optional<double> scaleFactor)
     BuildAutoCadGroup();
     BuildColorBandGroup();
     ConnectHandlers();
+    SetTabOrder();
     FPageControl->setCurrentWidget(FPointsTab);
 }
 
@@ -314,14 +317,6 @@ void TAlturoText::BuildAutoCadGroup() {
     for (QComboBox *shortItems : {FMinusStyleCombo, FDecimalsCombo, FRotationCombo,
                                   FDecimalPointCombo, FEveryCombo, FObliqueCombo})
         SetComboItemHeight(shortItems, ShortItemHeight);
-
-    const QWidget *tabOrder[] = {FScaleEdit,         FTextLayerCombo,  FPointsLayerEdit,
-                                 FFontNameCombo,     FTextHeightEdit,  FDecimalHeightEdit,
-                                 FRotationCombo,     FMinusStyleCombo, FDecimalsCombo,
-                                 FDecimalPointCombo, FEveryCombo,      FObliqueCombo};
-    for (std::size_t k = 1; k < std::size(tabOrder); ++k)
-        QWidget::setTabOrder(const_cast<QWidget *>(tabOrder[k - 1]),
-                             const_cast<QWidget *>(tabOrder[k]));
 
     FScaleEdit->setToolTip(ToolTip(ScaleHint));
     FTextLayerCombo->setToolTip(ToolTip(TextLayerHint));
@@ -511,6 +506,71 @@ QString TAlturoText::DecimalText(double value) const {
     return QString::fromStdString(FormatFixed(value, 1, FormatSettings));
 }
 
+QString TAlturoText::NumberText(double value) const {
+    std::array<char, 32> buffer;
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    QString text = QString::fromLatin1(buffer.data(), ec == std::errc{} ? end - buffer.data() : 0);
+    return text.replace(QLatin1Char('.'), QString::fromStdString(FormatSettings.DecimalSeparator));
+}
+
+double TAlturoText::NumberOr(const QString &text, double fallback) const {
+    double value = 0.0;
+    return TryStrToFloat(Utf8(text), value, FormatSettings) ? value : fallback;
+}
+
+TPanelOptions TAlturoText::Options() const {
+    const TPanelOptions defaults;
+    const auto index = [](const QComboBox *combo, int fallback) {
+        const int selected = SelectedIndex(combo);
+        return selected < 0 ? fallback : selected;
+    };
+    TPanelOptions o;
+    o.HorizontalScale = NumberOr(FScaleEdit->text(), defaults.HorizontalScale);
+    o.TextLayer = index(FTextLayerCombo, defaults.TextLayer);
+    const std::string pointsLayer = Utf8(FPointsLayerEdit->text());
+    o.PointsLayer = TrimControl(pointsLayer).empty() ? defaults.PointsLayer : pointsLayer;
+    o.FontName = index(FFontNameCombo, defaults.FontName);
+    o.TextHeight = NumberOr(FTextHeightEdit->text(), defaults.TextHeight);
+    o.DecimalHeight = NumberOr(FDecimalHeightEdit->text(), defaults.DecimalHeight);
+    o.RotationAngle = NumberOr(FRotationCombo->currentText(), defaults.RotationAngle);
+    o.ObliqueAngle = NumberOr(FObliqueCombo->currentText(), defaults.ObliqueAngle);
+    o.MinusStyle = index(FMinusStyleCombo, defaults.MinusStyle);
+    o.Decimals = index(FDecimalsCombo, defaults.Decimals);
+    o.DecimalPoint = index(FDecimalPointCombo, defaults.DecimalPoint);
+    std::int32_t every = 0;
+    o.SelectEvery =
+        TryStrToInt(Utf8(FEveryCombo->currentText()), every) ? every : defaults.SelectEvery;
+    o.AnnotationStyle = index(FStyleCombo, defaults.AnnotationStyle);
+    o.AutomaticBands = FAutoBandCheck->isChecked();
+    o.BandInterval = NumberOr(FIntervalEdit->text(), defaults.BandInterval);
+    return o;
+}
+
+void TAlturoText::ShowOptions(const TPanelOptions &o) {
+    FScaleEdit->setText(NumberText(o.HorizontalScale));
+    FTextLayerCombo->setCurrentIndex(o.TextLayer);
+    FPointsLayerEdit->setText(QString::fromStdString(o.PointsLayer));
+    FFontNameCombo->setCurrentIndex(o.FontName);
+    FTextHeightEdit->setText(NumberText(o.TextHeight));
+    FDecimalHeightEdit->setText(NumberText(o.DecimalHeight));
+    FRotationCombo->setEditText(NumberText(o.RotationAngle));
+    FObliqueCombo->setEditText(NumberText(o.ObliqueAngle));
+    FMinusStyleCombo->setCurrentIndex(o.MinusStyle);
+    FDecimalsCombo->setCurrentIndex(o.Decimals);
+    FDecimalPointCombo->setCurrentIndex(o.DecimalPoint);
+    FEveryCombo->setEditText(QString::number(o.SelectEvery));
+    FStyleCombo->setCurrentIndex(o.AnnotationStyle);
+    FAutoBandCheck->setChecked(o.AutomaticBands);
+    FIntervalEdit->setText(NumberText(o.BandInterval));
+    FIntervalEdit->setEnabled(o.AutomaticBands);
+}
+
+void TAlturoText::ResetOptions() {
+    ShowOptions(TPanelOptions{});
+    if (FPoints)
+        ApplyButtonClick();
+}
+
 QString TAlturoText::DisplayBound(double value, int decimals) const {
     return QString::fromStdString(FormatFixed(value, decimals, FormatSettings))
         .rightJustified(DisplayWidth, QLatin1Char(' '));
@@ -535,7 +595,26 @@ void TAlturoText::BuildBandRows(int count) {
     for (std::size_t k = 0; k < EditableBandCount(); ++k)
         FBands[k].Color = FBandRows[k]->Colors()->Selected();
     FitBandBox();
+    SetTabOrder();
     emit OptionsChanged();
+}
+
+// Tab goes through the page in reading order: the style, the "AutoCad" group in its designed
+// order, the band strip, each band row left to right, then "Apply". (Rows made after the page
+// was built would otherwise come last, after "Apply".)
+void TAlturoText::SetTabOrder() {
+    std::vector<QWidget *> order = {
+        FStyleCombo,        FScaleEdit,         FTextLayerCombo, FPointsLayerEdit, FFontNameCombo,
+        FTextHeightEdit,    FDecimalHeightEdit, FRotationCombo,  FMinusStyleCombo, FDecimalsCombo,
+        FDecimalPointCombo, FEveryCombo,        FObliqueCombo,   FAutoBandCheck,   FIntervalEdit};
+    for (const auto &row : FBandRows)
+        for (QWidget *control :
+             {static_cast<QWidget *>(row->From()), static_cast<QWidget *>(row->To()),
+              static_cast<QWidget *>(row->Colors()), static_cast<QWidget *>(row->Layer())})
+            order.push_back(control);
+    order.push_back(FApplyButton);
+    for (std::size_t k = 1; k < order.size(); ++k)
+        QWidget::setTabOrder(order[k - 1], order[k]);
 }
 
 void TAlturoText::WireBandRow(TBandRow &row) {

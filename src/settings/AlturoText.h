@@ -11,6 +11,7 @@
 #pragma once
 
 #include "settings/AlturoSettings.h"
+#include "settings/PanelOptions.h"
 
 #include <QObject>
 #include <QPointer>
@@ -62,6 +63,14 @@ public:
     // Forgets the point list (after an open that failed or was cancelled): a blank grid, no
     // bands and no band rows.
     void Clear();
+
+    // The options the page shows (a control whose text is no value gives the default), and
+    // showing a set of them in the controls.
+    TPanelOptions Options() const;
+    void ShowOptions(const TPanelOptions &options);
+    // File > "Reset options": the designed defaults again; with a file loaded, its bands are
+    // made afresh at the default interval, as "Apply" makes them.
+    void ResetOptions();
 
     // The handlers of the controls.
     void StyleComboChange();
@@ -127,6 +136,7 @@ private:
     void BuildColorBandGroup();
     void ConnectHandlers();
     void WireBandRow(TBandRow &row);
+    void SetTabOrder();
     void ReadBandRows();
     // Enables the rows' controls as the mode says, shows the bands' bounds (when asked) and
     // the layer names of the text layer mode.
@@ -139,6 +149,9 @@ private:
     std::size_t EditableBandCount() const;
     QString DisplayBound(double value, int decimals) const;
     QString DecimalText(double value) const;
+    // The shortest text that reads back as the value, in the user's notation.
+    QString NumberText(double value) const;
+    double NumberOr(const QString &text, double fallback) const;
     // Runs a handler for a control: what it throws goes to ErrorHandler.
     void Run(const std::function<void()> &handler);
 

@@ -2,6 +2,7 @@
 // built-in drawing server registered as the application does at start-up.
 #include "drawing/DrawingServer.h"
 
+#include "TemporarySettingsStore.h"
 #include "app/AlturoApplication.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ int main(int argc, char **argv) {
     // No display on a build machine; an explicit choice (xcb under Xvfb) is kept.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     TAlturoApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Alturo"));
+    UseTemporarySettingsStore();
     // The window fires into whatever answers for the CAD program: here the built-in server.
     drawing::RegisterDrawingServer();
     ::testing::InitGoogleTest(&argc, argv);

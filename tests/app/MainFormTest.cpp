@@ -1,12 +1,15 @@
-#include "CadProbe.h"
+#include "MainFormFixture.h"
 #include "QtPrinters.h"
 
 #include "app/MainForm.h"
 #include "settings/AlturoFileGrid.h"
 #include "settings/AlturoText.h"
+#include "settings/BandRow.h"
+#include "settings/ColorPicker.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,64 +31,8 @@
 
 namespace {
 
-const std::string DataDir = ALTURO_APP_TEST_DATA;
-const QString FireQuestion = "Connect to AUTOCAD to write elevation annotation.?";
-
-class MainFormTest : public ::testing::Test {
-protected:
-    TProbeProvider Cad;
-    std::unique_ptr<TfrmMain> Form;
-
-    std::optional<TOpenDialogChoice> Choice;
-    std::vector<TOpenDialogRequest> Requests;
-    bool Answer = true;
-    QStringList Questions;
-    std::vector<std::pair<TMessageKind, QString>> Messages;
-    QStringList Errors;
-    QStringList WriteErrors;
-    TErrorChoice ErrorChoice = TErrorChoice::Retry;
-
-    void SetUp() override {
-        automation::SetObjectProvider(&Cad);
-        Form = std::make_unique<TfrmMain>();
-        TUserPrompts &p = Form->Prompts;
-        p.ChooseFile = [this](QWidget *, const TOpenDialogRequest &request) {
-            Requests.push_back(request);
-            return Choice;
-        };
-        p.Confirm = [this](QWidget *, const QString &question) {
-            Questions << question;
-            return Answer;
-        };
-        p.ShowMessage = [this](QWidget *, TMessageKind kind, const QString &text) {
-            Messages.emplace_back(kind, text);
-        };
-        p.ShowError = [this](QWidget *, const QString &text) { Errors << text; };
-        p.ChooseAfterError = [this](QWidget *, const QString &text) {
-            WriteErrors << text;
-            return ErrorChoice;
-        };
-    }
-
-    void TearDown() override {
-        Form.reset();
-        automation::SetObjectProvider(nullptr);
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "busy cursor left on";
-    }
-
-    bool Open(const std::string &file, std::int32_t filterIndex = 3) {
-        Choice = TOpenDialogChoice{DataDir + "/" + file, filterIndex};
-        Form->mnuFileOpen->trigger();
-        return Form->FileLoaded();
-    }
-    void Cancel() {
-        Choice.reset();
-        Form->mnuFileOpen->trigger();
-    }
-    int Texts() const { return Cad.Probe->Count("addtext"); }
-    int Points() const { return Cad.Probe->Count("addpoint"); }
-};
-
+// The designed items keep their captions and places; the added ones ("Open Recent", "Reset
+// options") stand beside them, and the menus' titles carry access keys.
 TEST_F(MainFormTest, MenuItemsCaptionsShortcutsAndSeparators) {
     const struct {
         QMenu *Menu;
@@ -93,11 +40,17 @@ TEST_F(MainFormTest, MenuItemsCaptionsShortcutsAndSeparators) {
         std::vector<std::pair<const char *, const char *>> Items; // caption ("-": separator), keys
     } menus[] = {
         {Form->mnuFile,
-         "File",
-         {{"Open...", ""}, {"-", ""}, {"Properties...", ""}, {"-", ""}, {"E&xit", ""}}},
-        {Form->mnuEdit, "Edit", {{"Cut", "Ctrl+X"}, {"Copy", "Ctrl+C"}, {"Paste", "Ctrl+V"}}},
-        {Form->mnuAutocad, "Connect", {{"Fire points to Autocad", ""}}},
-        {Form->mnuHelp, "Help", {{"About...", ""}, {"-", ""}, {"Examples Data Folder...", ""}}},
+         "&File",
+         {{"Open...", "Ctrl+O"},
+          {"Open &Recent", ""},
+          {"-", ""},
+          {"Properties...", ""},
+          {"Reset options", ""},
+          {"-", ""},
+          {"E&xit", ""}}},
+        {Form->mnuEdit, "&Edit", {{"Cut", "Ctrl+X"}, {"Copy", "Ctrl+C"}, {"Paste", "Ctrl+V"}}},
+        {Form->mnuAutocad, "&Connect", {{"Fire points to Autocad", ""}}},
+        {Form->mnuHelp, "&Help", {{"About...", ""}, {"-", ""}, {"Examples Data Folder...", ""}}},
     };
     const QList<QAction *> bar = Form->menuBar()->actions();
     ASSERT_EQ(bar.size(), 4);
@@ -117,6 +70,8 @@ TEST_F(MainFormTest, MenuItemsCaptionsShortcutsAndSeparators) {
         }
     }
     EXPECT_FALSE(Form->mnuFileProperties->isEnabled()) << "nothing to show before a load";
+    EXPECT_FALSE(Form->mnuFileRecent->menuAction()->isEnabled()) << "no recent file yet";
+    EXPECT_EQ(Form->tbtConnectAutocad->shortcut(), QKeySequence(Qt::Key_F5));
 }
 
 TEST_F(MainFormTest, WindowToolBarAndStatusBarAsDesigned) {
@@ -539,6 +494,65 @@ TEST_F(MainFormTest, FileWithoutPointsLoadsAndFiringWritesNothing) {
     EXPECT_EQ(Points(), 0);
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
     EXPECT_FALSE(Form->Running());
+}
+
+} // namespace
+
+namespace {
+
+// Ctrl+O opens, F5 fires after the question, Alt+F opens the File menu, and Tab goes through
+// the options page in reading order.
+TEST_F(MainFormTest, KeyboardReachesTheCommandsAndEveryOption) {
+    Form->show();
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+
+    Choice = TOpenDialogChoice{DataDir + "/five_points_nezd.csv", 3};
+    QTest::keyClick(Form.get(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(Requests.size(), 1u);
+    ASSERT_TRUE(Form->FileLoaded());
+
+    Answer = false;
+    QTest::keyClick(Form.get(), Qt::Key_F5);
+    EXPECT_EQ(Questions, QStringList{FireQuestion});
+    EXPECT_EQ(Cad.Created, 0);
+
+    QWidget *opened = nullptr;
+    QTimer::singleShot(0, Form.get(), [&opened] {
+        opened = QApplication::activePopupWidget();
+        if (opened)
+            opened->close();
+    });
+    QTest::keyClick(Form.get(), Qt::Key_F, Qt::AltModifier);
+    QTest::qWait(1);
+    EXPECT_EQ(opened, Form->mnuFile);
+
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    TAlturoText &panel = *Form->Settings();
+    panel.ShowPage(1);
+    panel.FStyleCombo->setFocus();
+    QTest::qWait(1);
+    QList<QWidget *> visited{QApplication::focusWidget()};
+    for (int k = 0; k < 40 && visited.last() != panel.FApplyButton; ++k) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget();
+    }
+    const QList<QWidget *> expected = {
+        panel.FStyleCombo,        panel.FScaleEdit,         panel.FTextLayerCombo,
+        panel.FPointsLayerEdit,   panel.FFontNameCombo,     panel.FTextHeightEdit,
+        panel.FDecimalHeightEdit, panel.FRotationCombo,     panel.FMinusStyleCombo,
+        panel.FDecimalsCombo,     panel.FDecimalPointCombo, panel.FEveryCombo,
+        panel.FObliqueCombo,      panel.FAutoBandCheck,     panel.FIntervalEdit};
+    ASSERT_GE(visited.size(), expected.size());
+    EXPECT_EQ(visited.mid(0, expected.size()), expected);
+    // Then each row's enabled controls (the bounds and layer names are disabled in automatic
+    // mode: the colour pickers), then Apply.
+    QList<QWidget *> rows;
+    for (int k = 0; k < panel.BandRowCount(); ++k)
+        rows << panel.BandRow(k).Colors();
+    rows << panel.FApplyButton;
+    EXPECT_EQ(visited.mid(expected.size()), rows);
 }
 
 } // namespace

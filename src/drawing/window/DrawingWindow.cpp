@@ -11,8 +11,10 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 
 #include <exception>
 #include <map>
@@ -63,6 +65,10 @@ TDrawingWindow::TDrawingWindow(std::shared_ptr<TDrawing> drawing, QWidget *paren
     : QMainWindow(parent), View(new TDrawingView(std::move(drawing), this)) {
     setCentralWidget(View);
     resize(1000, 700);
+    if (const std::optional<QSize> size = LoadSize ? LoadSize() : std::nullopt) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        resize(screen ? size->boundedTo(screen->availableGeometry().size()) : *size);
+    }
     FUnsaved = !View->Drawing()->Entities().empty();
 
     QMenu *file = menuBar()->addMenu(tr("&File"));
@@ -190,6 +196,8 @@ void TDrawingWindow::closeEvent(QCloseEvent *event) {
             return;
         }
     }
+    if (SaveSize)
+        SaveSize(size());
     event->accept();
 }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 
@@ -34,6 +35,11 @@ public:
     QAction *mnuFileExport;
     QAction *mnuFileClose;
     QAction *mnuViewFit;
+
+    // The size a new window opens at (nothing: its own) and where a closing window leaves its
+    // size; the application sets them to keep the size between runs.
+    static inline std::function<std::optional<QSize>()> LoadSize;
+    static inline std::function<void(const QSize &)> SaveSize;
 
     // Entities added or changed since the drawing was last saved.
     bool Unsaved() const { return FUnsaved; }
