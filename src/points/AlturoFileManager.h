@@ -74,9 +74,9 @@ public:
 // What Execute asks of the open dialog, and what the dialog answers.
 struct TOpenDialogRequest {
     std::string Title;
-    std::string Filter;       // "description|mask|..." as the dialog filter string
-    std::int32_t FilterIndex; // 1-based entry preselected
-    std::string InitialDir;   // the folder the dialog starts in; empty: the process's own
+    std::string Filter;          // "description|mask|..." as the dialog filter string
+    std::int32_t FilterIndex;    // 1-based entry preselected
+    std::string InitialDir = {}; // the folder the dialog starts in; empty: the process's own
 };
 struct TOpenDialogChoice {
     std::string FileName;     // full path
