@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/AnnotationPreview.h"
 #include "app/PointFileDialog.h"
 #include "app/RegionalSettings.h"
 #include "app/ScreenScaling.h"
@@ -207,6 +208,7 @@ void TfrmMain::FormCreate() {
                                                                    : TMessageKind::Plain,
                             text);
     };
+    FPreview = new TAnnotationPreview(*FSettings);
     ScaleToScreen(ScreenScaleFactor());
 }
 

@@ -30,6 +30,7 @@ class QShortcut;
 class QStatusBar;
 class QToolBar;
 class TAlturoText;
+class TAnnotationPreview;
 class TfrmAboutBox;
 class TfrmFileProps;
 
@@ -58,6 +59,8 @@ public:
     // The file loaded (what the caption and File > Properties... name); empty before the first.
     QString FileName() const;
     TAlturoText *Settings() const { return FSettings.get(); }
+    // The picture of the annotation on the options page.
+    TAnnotationPreview *Preview() const { return FPreview; }
     TAutocadAuto *Autocad() const { return FAutocad.get(); }
     const TImageList &Images() const { return *FImages; }
     QString StatusText() const;
@@ -129,6 +132,7 @@ private:
     TPointFileInfo FFileInfo;
     std::unique_ptr<TAutocadAuto> FAutocad;
     std::unique_ptr<TRememberedSettings> FRemembered;
+    TAnnotationPreview *FPreview = nullptr; // the panel's widget tree owns it
     std::vector<TRecentFile> FRecentFiles;
 
     TBusyCursor FBusy;

@@ -467,34 +467,39 @@ void TAlturoText::IntervalEditExit() {
 }
 
 void TAlturoText::ReadSettings() {
-    FHorizontalScale = NumberOrDefault(FScaleEdit, DefaultHorizontalScale, FormatSettings);
-    FPointsLayer = LayerNameFromText(Utf8(FPointsLayerEdit->text()), DefaultPointsLayer);
-    FTextLayer = DefaultTextLayer;
-    FMultipleLayers = SelectedIndex(FTextLayerCombo) == 0 ? 0 : 1;
-    FFontName = WideText(FontNameItems[SelectedIndex(FFontNameCombo) == 0 ? 0 : 1]);
-    FTextHeight = PlottedToDrawing(
-        NumberOrDefault(FTextHeightEdit, DefaultTextHeightMm, FormatSettings), FHorizontalScale);
-    FDecimalTextHeight = PlottedToDrawing(
+    ReadSettings(*this);
+}
+
+void TAlturoText::ReadSettings(TAlturoSettings &into) const {
+    TAlturoSettings &s = into;
+    s.FHorizontalScale = NumberOrDefault(FScaleEdit, DefaultHorizontalScale, FormatSettings);
+    s.FPointsLayer = LayerNameFromText(Utf8(FPointsLayerEdit->text()), DefaultPointsLayer);
+    s.FTextLayer = DefaultTextLayer;
+    s.FMultipleLayers = SelectedIndex(FTextLayerCombo) == 0 ? 0 : 1;
+    s.FFontName = WideText(FontNameItems[SelectedIndex(FFontNameCombo) == 0 ? 0 : 1]);
+    s.FTextHeight = PlottedToDrawing(
+        NumberOrDefault(FTextHeightEdit, DefaultTextHeightMm, FormatSettings), s.FHorizontalScale);
+    s.FDecimalTextHeight = PlottedToDrawing(
         NumberOrDefault(FDecimalHeightEdit, DefaultDecimalHeightMm, FormatSettings),
-        FHorizontalScale);
-    FRotationAngle = StrToFloat(Utf8(FRotationCombo->currentText()), FormatSettings);
-    FObliqueAngle = StrToFloat(Utf8(FObliqueCombo->currentText()), FormatSettings);
-    FMinusStyle = SelectedIndex(FMinusStyleCombo);
-    FDecimalPointStyle = SelectedIndex(FDecimalPointCombo);
-    FDecimals = SelectedDecimals();
-    FAnnotationStyle = SelectedIndex(FStyleCombo);
-    FSelectEvery = StrToInt(Utf8(FEveryCombo->currentText()));
-    ReadBandRows();
+        s.FHorizontalScale);
+    s.FRotationAngle = StrToFloat(Utf8(FRotationCombo->currentText()), FormatSettings);
+    s.FObliqueAngle = StrToFloat(Utf8(FObliqueCombo->currentText()), FormatSettings);
+    s.FMinusStyle = SelectedIndex(FMinusStyleCombo);
+    s.FDecimalPointStyle = SelectedIndex(FDecimalPointCombo);
+    s.FDecimals = SelectedDecimals();
+    s.FAnnotationStyle = SelectedIndex(FStyleCombo);
+    s.FSelectEvery = StrToInt(Utf8(FEveryCombo->currentText()));
+    ReadBandRows(s.FBands);
 }
 
 std::size_t TAlturoText::EditableBandCount() const {
     return std::min(FBandRows.size(), FBands.size());
 }
 
-void TAlturoText::ReadBandRows() {
-    for (std::size_t k = 0; k < EditableBandCount(); ++k) {
+void TAlturoText::ReadBandRows(TColorBandList &bands) const {
+    for (std::size_t k = 0; k < std::min(FBandRows.size(), bands.size()); ++k) {
         const TBandRow &row = *FBandRows[k];
-        TColorBand &band = FBands[k];
+        TColorBand &band = bands[k];
         band.Color = row.Colors()->Selected();
         band.LayerName = LayerNameFromText(Utf8(row.Layer()->text()));
         band.FromElevation = StrToFloat(Utf8(row.From()->text()), FormatSettings);

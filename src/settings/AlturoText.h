@@ -58,6 +58,9 @@ public:
     // Copies the controls into the settings fields, then the band rows into the bands. Throws
     // EConvertError at the first text that is no number; fields already copied keep their values.
     void ReadSettings();
+    // The same read-back into other settings (a copy of these, as the preview makes), which must
+    // hold the panel's bands; the panel's own fields are left as they are.
+    void ReadSettings(TAlturoSettings &into) const;
     // 1 shows the "Options" page, anything else the "Points" page.
     void ShowPage(int page);
     // Forgets the point list (after an open that failed or was cancelled): a blank grid, no
@@ -137,7 +140,7 @@ private:
     void ConnectHandlers();
     void WireBandRow(TBandRow &row);
     void SetTabOrder();
-    void ReadBandRows();
+    void ReadBandRows(TColorBandList &bands) const;
     // Enables the rows' controls as the mode says, shows the bands' bounds (when asked) and
     // the layer names of the text layer mode.
     void FillBandRows(int decimals, bool showBounds);
