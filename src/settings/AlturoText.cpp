@@ -696,6 +696,10 @@ void TAlturoText::FillBandRows(int decimals, bool showBounds) {
 void TAlturoText::BandEditChange(int row) {
     if (row < 0 || row >= BandRowCount())
         return;
+    // With a single text layer the run creates no band layers: a row named after its bounds
+    // would send every text of its band to a layer that does not exist.
+    if (SelectedIndex(FTextLayerCombo) == 0)
+        return;
     const TBandRow &bandRow = *FBandRows[row];
     const std::string from = Utf8(bandRow.From()->text());
     const std::string to = Utf8(bandRow.To()->text());

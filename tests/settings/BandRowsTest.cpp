@@ -125,6 +125,19 @@ TEST_F(PanelTest, ManualModeLetsTheUserTypeBoundsThatRelabelTheRow) {
     EXPECT_THROW(text.ReadSettings(), EConvertError);
 }
 
+TEST_F(PanelTest, ManualBoundsKeepTheOneTextLayerInSingleLayerMode) {
+    Load(TwoBands);
+    ShowActive();
+    QTest::mouseClick(text.FAutoBandCheck, Qt::LeftButton, {},
+                      QPoint(4, text.FAutoBandCheck->height() / 2));
+    text.FTextLayerCombo->setCurrentIndex(0);
+    Retype(Row(0).From(), "101");
+    EXPECT_EQ(Row(0).Layer()->text(), "AlturoText") << "the only text layer the run creates";
+    text.ReadSettings();
+    EXPECT_EQ(text.FBands[0].LayerName, u"AlturoText");
+    EXPECT_DOUBLE_EQ(text.FBands[0].FromElevation, 101.0);
+}
+
 TEST_F(PanelTest, LoadingWithTheBoxUncheckedKeepsThePlaceholderBounds) {
     text.FAutoBandCheck->setChecked(false);
     Load(TwoBands);
