@@ -1,7 +1,8 @@
 // Times the point file reader on one file and reports the points per second and the peak
 // memory of this process, beside the time of only reading the file's bytes.
 //   alturo-bench-reader FILE [pnezd|penzd|nezd|enzd] [--status] [--threads N]
-// --status assigns the line listener, as the window does, so its cost is in the figure;
+// --status assigns a line listener, so that the cost of reporting every line is in the figure
+// (the listener only counts: the wording of the status text is the window's);
 // --threads caps the parts read side by side (the default: one a processor).
 #include "points/AlturoFileManager.h"
 
@@ -65,7 +66,7 @@ int main(int argc, char **argv) {
         reader.ReadThreads = threads;
     std::size_t statusTexts = 0;
     if (status)
-        reader.OnLineRead = [&](TAlturoFileManager &, const std::string &) { ++statusTexts; };
+        reader.OnLineRead = [&](TAlturoFileManager &, std::int32_t) { ++statusTexts; };
     const double cpuStart = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const auto rejection = reader.ReadFile(argv[1], layout);

@@ -7,6 +7,7 @@
 // give the lines of one block: a file read in 1 MB blocks meets the same boundaries.
 #include "points/AlturoFileManager.h"
 #include "points/HeaderLine.h"
+#include "points/LineFields.h"
 #include "points/LineReader.h"
 
 #include <bit>
@@ -58,7 +59,7 @@ TReference ReadByTheRules(const std::vector<std::string> &lines, TPointLayout la
             continue;
         ++count;
         std::vector<std::string> fields;
-        TAlturoFileManager::SplitLine(line, fields, separator);
+        SplitLine(line, fields, separator);
         TAlturoNode node;
         try {
             TAlturoFileManager::ParseLine(layout, fields, node, format);

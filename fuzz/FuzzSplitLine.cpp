@@ -7,7 +7,7 @@
 #include "points/AlturoFileManager.h"
 #include "points/HeaderLine.h"
 #include "points/LineFields.h"
-#include "points/ReadPart.h"
+#include "points/PointLine.h"
 
 #include <bit>
 #include <cmath>
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view line(reinterpret_cast<const char *>(data) + 1, size - 1);
 
     std::vector<std::string> fields{"left", "over"};
-    TAlturoFileManager::SplitLine(line, fields, separator);
+    SplitLine(line, fields, separator);
     if (fields != ReferenceSplit(line, separator))
         std::abort();
     TLineFields views;

@@ -313,11 +313,18 @@ void TfrmMain::RunCommand(const std::function<void()> &command) {
 std::unique_ptr<TAlturoFileManager> TfrmMain::CreateFileManager() {
     auto reader = std::make_unique<TAlturoFileManager>();
     reader->FormatSettings = RegionalFormatSettings();
-    const auto showStatus = [this](TAlturoFileManager &, const std::string &text) {
+    reader->OnFileOpen = [this](TAlturoFileManager &, const std::string &text) {
         SetStatusText(text);
     };
-    reader->OnFileOpen = showStatus;
-    reader->OnLineRead = showStatus;
+    // Every line of a read is reported; the text is worded in one buffer kept from line to line.
+    reader->OnLineRead = [this, text = std::string()](TAlturoFileManager &sender,
+                                                      std::int32_t lines) mutable {
+        text.assign(" Total read = ")
+            .append(std::to_string(lines))
+            .append(sender.HeaderSkipped ? " lines successfully, header line skipped."
+                                         : " lines successfully.");
+        SetStatusText(text);
+    };
     reader->OnBusy = [this](bool busy) { FBusy.Set(busy); };
     reader->OnMessage = [this](TMessageKind kind, const std::string &text) {
         FlushStatusText();

@@ -4,72 +4,29 @@
 // ("#...") are skipped where they would otherwise be refused.
 //
 // The reader holds no toolkit: the open dialog, the busy cursor and the message box reach it as
-// callbacks that the window (or a test) supplies. ReadFile is the whole read without a dialog.
+// callbacks that the window (or a test) supplies. ReadFile is the whole read without a dialog;
+// the reading itself is TReadEngine's.
 #pragma once
 
-#include "AlturoDef.h"
-#include "AlturoNodeList.h"
-#include "FormatSettings.h"
+#include "points/AlturoDef.h"
+#include "points/AlturoNodeList.h"
+#include "points/FileRange.h"
+#include "points/FormatSettings.h"
+#include "points/PointLayout.h"
+#include "points/ReadEngine.h"
+#include "points/ReadRejection.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
-enum TPointLayout : std::int32_t { plPNEZD = 0, plPENZD = 1, plNEZD = 2, plENZD = 3 };
-
-// What an entry of the open dialog says of a file: its column layout and its field separator.
-// A layout alone names the comma-separated file type of that layout.
-struct TPointFileType {
-    TPointFileType() = default;
-    TPointFileType(TPointLayout layout, char separator = ',')
-        : Layout(layout), Separator(separator) {}
-
-    TPointLayout Layout = plNEZD;
-    char Separator = ','; // ',' or ';'
-};
-
-struct TPointFileInfo {
-    bool FileLoaded = false;
-    std::int32_t LastIndex = 0;
-    double MaxElevation = 0.0;
-    double MinElevation = 0.0;
-    std::int32_t PointCount = 0;
-};
-
 class TAlturoFileManager;
-class TReadPart;
 using TStatusTextEvent = std::function<void(TAlturoFileManager &sender, const std::string &text)>;
-
-// The box a rejected line is reported in.
-enum class TMessageKind { Warning, Plain };
-
-struct TReadRejection {
-    TMessageKind Kind;   // Warning: a number (or the line's length); Plain: too few fields
-    std::string Message; // the exact text of the box
-    std::int32_t LineNo; // among the counted lines, from 1
-    // Where line 1 is refused: the layouts of the other column count that would read it, as a
-    // hint that the file was opened with the wrong file type.
-    std::vector<TPointLayout> ReadsAs = {};
-};
-
-// "line 1 reads as N,E,Z,D or E,N,Z,D", or nothing where no other layout reads it.
-std::string ReadsAsText(const TReadRejection &rejection);
-
-// The layout's column letters as the dialog names them: "P,N,E,Z,D".
-std::string LayoutLetters(TPointLayout layout);
-
-// A file that cannot be opened or read; the message is the system's text.
-class EInOutError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// The number of lines read so far; the listener words it.
+using TLineCountEvent = std::function<void(TAlturoFileManager &sender, std::int32_t lines)>;
 
 // What Execute asks of the open dialog, and what the dialog answers.
 struct TOpenDialogRequest {
@@ -85,7 +42,9 @@ struct TOpenDialogChoice {
 
 class TAlturoFileManager {
 public:
-    TStatusTextEvent OnLineRead;
+    // Called after each accepted line with the count of lines read so far, and once more at the
+    // end of a read that skipped a first line naming the columns, with HeaderSkipped then set.
+    TLineCountEvent OnLineRead;
     TStatusTextEvent OnFileOpen;
     TPointFileInfo FileInfo;
     TPointLayout Layout = plPNEZD;
@@ -121,37 +80,22 @@ public:
         return FileTypeOfFilterIndex(filterIndex).Layout;
     }
 
-    // Fills node from the fields of one line; throws ECSVExceptionError or EConvertError.
+    // Fills node from the fields of one line (SplitLine); throws ECSVExceptionError or
+    // EConvertError.
     static void ParseLine(TPointLayout layout, const std::vector<std::string> &fields,
                           TAlturoNode &node, const TFormatSettings &format);
-
-    // Splits one line at the separator by the point-file rules (quotes, blanks, empty fields).
-    static void SplitLine(std::string_view line, std::vector<std::string> &fields,
-                          char separator = ',');
 
     static const char *const DialogTitle; // "Open csv text file."
     // The designed four entries, one a layout, then the same four for semicolon-separated files.
     static const char *const DialogFilter;
     static constexpr std::int32_t DialogFilterIndex = 3; // the entry preselected
 
-    // A file of at least twice MinPartBytes is read in up to ReadThreads parts side by side,
-    // each starting after a line end, and they are joined in file order: the outcome is that of
-    // one pass, and the status texts of the later parts come when they are joined.
-    std::size_t ReadThreads = std::max(std::thread::hardware_concurrency(), 1u);
-    std::uint64_t MinPartBytes = std::uint64_t{4} << 20;
-
-    // The bytes from begin to end (or to the end of the file) in blocks; an empty view ends
-    // them. The first block opens the file.
-    using TRangeSource =
-        std::function<std::function<std::string_view()>(std::uint64_t begin, std::uint64_t end)>;
+    // How a long file is read in parts side by side (TReadEngine).
+    std::size_t ReadThreads = DefaultReadThreads();
+    std::uint64_t MinPartBytes = DefaultMinPartBytes;
 
 private:
     std::optional<TReadRejection> ReadRanges(const std::string &path, TPointLayout layout,
-                                             char separator, std::uint64_t sizeHint,
+                                             char separator, std::uint64_t size,
                                              const TRangeSource &range);
-    std::vector<std::uint64_t> PartStarts(const TRangeSource &range, std::uint64_t size) const;
-    std::optional<TReadRejection> JoinParts(std::vector<TReadPart> &parts,
-                                            const std::vector<std::exception_ptr> &errors,
-                                            const std::string &path,
-                                            const std::function<void(std::int32_t)> &reportLine);
 };

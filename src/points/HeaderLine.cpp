@@ -1,7 +1,7 @@
 #include "points/HeaderLine.h"
 
+#include "points/FormatSettings.h"
 #include "points/LineFields.h"
-#include "points/ReadPart.h"
 
 #include <algorithm>
 #include <array>
@@ -88,4 +88,9 @@ bool IsHeaderLine(TPointLayout layout, std::string_view line, char separator) {
         fields.push_back(readerFields[i]);
     return NameTheColumns(columns, std::move(fields)) ||
            NameTheColumns(columns, FieldsBetweenSeparators(line, separator));
+}
+
+bool IsCommentLine(std::string_view line) {
+    const std::size_t first = LineFieldsDetail::SkipBlanks(line, 0);
+    return first < line.size() && line[first] == '#';
 }

@@ -1,10 +1,10 @@
-// The first line of a point file may name its columns, as data collectors, rover software and
-// CAD programs write them: the layout's letters ("P,N,E,Z,D") or words ("Point,Northing,
-// Easting,Elevation,Description"). The reader skips such a line where it would refuse it as a
-// point.
+// The lines of a point file that are no points and are skipped where they would be refused as
+// points: a first line that names the columns, as data collectors, rover software and CAD
+// programs write it (the layout's letters, "P,N,E,Z,D", or words, "Point,Northing,Easting,
+// Elevation,Description"), and comment lines.
 #pragma once
 
-#include "points/AlturoFileManager.h"
+#include "points/PointLayout.h"
 
 #include <string_view>
 
@@ -15,3 +15,7 @@
 // with or without a unit in brackets ("Elevation (m)"). The fields are those of the reader's
 // rules, or those between the separators, so that a name may hold blanks.
 bool IsHeaderLine(TPointLayout layout, std::string_view line, char separator);
+
+// A line whose first character above the blanks is '#', the comment tag of the point files of
+// CAD programs.
+bool IsCommentLine(std::string_view line);

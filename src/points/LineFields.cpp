@@ -32,3 +32,19 @@ void TLineFields::Split(std::string_view line, std::size_t maxFields, char separ
         return FFields.size() < maxFields;
     });
 }
+
+void SplitLine(std::string_view line, std::vector<std::string> &fields, char separator) {
+    std::size_t count = 0;
+    TLineFields::ForEachField(line, separator, [&](std::string_view text, bool quotePairs) {
+        if (count == fields.size())
+            fields.emplace_back();
+        std::string &field = fields[count++];
+        field.clear();
+        if (quotePairs)
+            TLineFields::AppendWithoutQuotePairs(text, field);
+        else
+            field.assign(text);
+        return true;
+    });
+    fields.resize(count);
+}

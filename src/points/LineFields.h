@@ -41,6 +41,11 @@ private:
     std::string FUnquoted; // the fields whose quote pairs were undone
 };
 
+// The fields of one line as strings of their own, in a list that is reused from line to line:
+// the strings already in it are overwritten in place, so lines with the same number of fields
+// are split without allocating.
+void SplitLine(std::string_view line, std::vector<std::string> &fields, char separator = ',');
+
 namespace LineFieldsDetail {
 
 inline bool IsBlankOrControl(char c) {

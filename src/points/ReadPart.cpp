@@ -2,12 +2,11 @@
 
 #include "points/HeaderLine.h"
 #include "points/LineReader.h"
+#include "points/PointLine.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <limits>
-#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -19,79 +18,7 @@ constexpr std::uint64_t ShortestAcceptedLine = 6;
 static_assert(TLineReader::LongestLine <= TAlturoNodeList::LongestText,
               "the list holds the texts of every line the reader hands out");
 
-// A line whose first character above the blanks is '#', the comment tag of the point files of
-// CAD programs.
-bool IsCommentLine(std::string_view line) {
-    const std::size_t first = LineFieldsDetail::SkipBlanks(line, 0);
-    return first < line.size() && line[first] == '#';
-}
-
 } // namespace
-
-std::string SystemErrorText(int error) {
-    return std::strerror(error != 0 ? error : EIO);
-}
-
-// Each number is read where it stands, since the byte that ends a number is the one that ends
-// its field.
-template <char Separator>
-bool ParsePlainLineWith(TPointLayout layout, std::string_view line, TAlturoNodeRef &node,
-                        const TFloatReader &numbers) {
-    // Where the decimal separator is the field separator, a separator may belong to a number.
-    if (numbers.PlainDecimal() == 0 || numbers.PlainDecimal() == Separator)
-        return false;
-    const TLayoutRule &rule = RuleOf(layout);
-    const char *p = line.data();
-    const char *const end = p + line.size();
-    // The end of the text field that starts at p, or nullptr for a field of another shape.
-    const auto textEnd = [&]() -> const char * {
-        if (p != end && (LineFieldsDetail::IsBlankOrControl(*p) || *p == '"'))
-            return nullptr;
-        return p + LineFieldsDetail::UnquotedFieldEnd(
-                       std::string_view(p, static_cast<std::size_t>(end - p)), 0, Separator);
-    };
-    if (rule.HasPointNo) {
-        const char *const stop = textEnd();
-        if (stop == nullptr || stop == end || *stop != Separator)
-            return false;
-        node.PointNo = std::string_view(p, static_cast<std::size_t>(stop - p));
-        p = stop + 1;
-    }
-    double &first = rule.NorthingFirst ? node.Northing : node.Easting;
-    double &second = rule.NorthingFirst ? node.Easting : node.Northing;
-    for (double *value : {&first, &second, &node.Elevation}) {
-        const char *const stop = numbers.ScanPlain(p, end, *value);
-        const bool last = value == &node.Elevation;
-        if (stop == nullptr || (stop == end ? !last : *stop != Separator))
-            return false;
-        p = stop == end ? end : stop + 1;
-    }
-    const char *const stop = textEnd();
-    if (stop == nullptr)
-        return false;
-    node.Description = std::string_view(p, static_cast<std::size_t>(stop - p));
-    return true;
-}
-
-bool ParsePlainLine(TPointLayout layout, std::string_view line, TAlturoNodeRef &node,
-                    const TFloatReader &numbers, char separator) {
-    return separator == ';' ? ParsePlainLineWith<';'>(layout, line, node, numbers)
-                            : ParsePlainLineWith<','>(layout, line, node, numbers);
-}
-
-bool LineReadsAs(TPointLayout layout, std::string_view line, char separator,
-                 const TFloatReader &numbers, bool firstNonEmpty) {
-    TLineFields fields;
-    fields.Split(line, RuleOf(layout).FewestFields + 1, separator);
-    TAlturoNodeRef node;
-    try {
-        ParseFields(layout, fields, node, numbers);
-        return true;
-    } catch (const EConvertError &) {
-    } catch (const ECSVExceptionError &) {
-    }
-    return firstNonEmpty && IsHeaderLine(layout, line, separator);
-}
 
 TReadPart::TReadPart(TPointLayout layout, const TFormatSettings &format, char separator,
                      bool atFileStart)
@@ -123,9 +50,9 @@ void TReadPart::ReadLines(const TBlockSource &nextBlock, std::uint64_t size,
         return; // the part is not wanted, and its last line may be cut short
     if (lines.TooLong()) {
         if (Count == std::numeric_limits<std::int32_t>::max())
-            throw EInOutError(SystemErrorText(EFBIG));
+            throw EInOutError(EFBIG);
         ++Count;
-        Rejected = TRejectedLine{TRefusal::Length, {}};
+        Rejected = TRejectedLine{TRefusal::Length};
     }
     EndOfFile = lines.Stopped() && !Rejected; // before Finish, which stops the reader for good
     lines.Finish(take);
@@ -136,18 +63,18 @@ bool TReadPart::TakeLine(std::string_view line, const TLineEvent &onLine) {
     if (line.empty())
         return true;
     if (Count == std::numeric_limits<std::int32_t>::max())
-        throw EInOutError(SystemErrorText(EFBIG));
+        throw EInOutError(EFBIG);
     ++Count;
     TAlturoNodeRef node;
     try {
-        if (!ParsePlainLineWith<Separator>(FLayout, line, node, FNumbers)) {
+        if (!ParsePlainLine<Separator>(FLayout, line, node, FNumbers)) {
             FFields.Split(line, FMostFields, Separator);
             ParseFields(FLayout, FFields, node, FNumbers);
         }
     } catch (const EConvertError &) {
-        return Refuse(line, TRejectedLine{TRefusal::Number, {}});
-    } catch (const ECSVExceptionError &error) {
-        return Refuse(line, TRejectedLine{TRefusal::FieldCount, error.what()});
+        return Refuse(line, TRejectedLine{TRefusal::Number});
+    } catch (const ECSVExceptionError &) {
+        return Refuse(line, TRejectedLine{TRefusal::FieldCount});
     }
     TakeIntoRange(node.Elevation);
     Nodes.push_back(node);

@@ -28,8 +28,8 @@ struct TReaderUnderTest {
         Reader.OnFileOpen = [this](TAlturoFileManager &, const std::string &text) {
             Opened.push_back(text);
         };
-        Reader.OnLineRead = [this](TAlturoFileManager &, const std::string &text) {
-            Progress.push_back(text);
+        Reader.OnLineRead = [this](TAlturoFileManager &, std::int32_t lines) {
+            Progress.push_back(lines);
         };
         Reader.OnBusy = [this](bool busy) { Busy.push_back(busy); };
         Reader.OnMessage = [this](TMessageKind kind, const std::string &text) {
@@ -38,7 +38,8 @@ struct TReaderUnderTest {
     }
 
     TAlturoFileManager Reader;
-    std::vector<std::string> Opened, Progress;
+    std::vector<std::string> Opened;
+    std::vector<std::int32_t> Progress;
     std::vector<bool> Busy;
     std::vector<std::pair<TMessageKind, std::string>> Messages;
 };
@@ -129,18 +130,15 @@ TEST(ReadFile, FileOfManyBlocks) {
         << "sized once, near the count";
 }
 
-TEST(ReadFile, StatusTexts) {
+TEST(ReadFile, StatusTextAndLineCounts) {
     TReaderUnderTest t;
     const std::string path = Fixture("empty_lines.csv");
     ASSERT_FALSE(t.Reader.ReadFile(path, plPNEZD));
     EXPECT_EQ(t.Opened, std::vector<std::string>{" Reading file : " + path});
-    EXPECT_EQ(t.Progress, (std::vector<std::string>{" Total read = 1 lines successfully.",
-                                                    " Total read = 2 lines successfully.",
-                                                    " Total read = 3 lines successfully."}));
+    EXPECT_EQ(t.Progress, (std::vector<std::int32_t>{1, 2, 3}));
 }
 
-// The count in the status text is carried from digit to digit as it grows.
-TEST(ReadFile, StatusTextOfEveryLineCountsThroughEachCarry) {
+TEST(ReadFile, EveryLineIsCountedInOrder) {
     std::string file;
     for (int i = 0; i < 10'001; ++i)
         file += "1,2,3,4\n";
@@ -148,7 +146,7 @@ TEST(ReadFile, StatusTextOfEveryLineCountsThroughEachCarry) {
     ASSERT_FALSE(t.Reader.ReadBuffer(file, "many.csv", plPNEZD));
     ASSERT_EQ(t.Progress.size(), 10'001u);
     for (std::size_t i = 0; i < t.Progress.size(); ++i)
-        ASSERT_EQ(t.Progress[i], " Total read = " + std::to_string(i + 1) + " lines successfully.");
+        ASSERT_EQ(t.Progress[i], static_cast<std::int32_t>(i + 1));
 }
 
 TEST(ReadFile, RejectedLines) {

@@ -108,19 +108,17 @@ TEST(HeaderLine, OnlyAsTheFirstNonEmptyLine) {
     }
 }
 
-TEST(HeaderLine, StatusTextSaysItWasSkipped) {
+// The listener hears the count once more at the end, with the header's skipping to word.
+TEST(HeaderLine, LastLineCountSaysItWasSkipped) {
     TAlturoFileManager reader;
     reader.FormatSettings = PointDecimal;
-    std::vector<std::string> status;
-    reader.OnLineRead = [&](TAlturoFileManager &, const std::string &text) {
-        status.push_back(text);
+    std::vector<std::pair<std::int32_t, bool>> counts;
+    reader.OnLineRead = [&](TAlturoFileManager &sender, std::int32_t lines) {
+        counts.emplace_back(lines, sender.HeaderSkipped);
     };
     ASSERT_FALSE(reader.ReadBuffer("N,E,Z\n1,2,3\n4,5,6\n", "h.csv", plNEZD));
-    EXPECT_EQ(status, (std::vector<std::string>{
-                          " Total read = 1 lines successfully.",
-                          " Total read = 2 lines successfully.",
-                          " Total read = 2 lines successfully, header line skipped.",
-                      }));
+    EXPECT_EQ(counts,
+              (std::vector<std::pair<std::int32_t, bool>>{{1, false}, {2, false}, {2, true}}));
 }
 
 // A comment is a line that would be refused and whose first character above the blanks is '#':

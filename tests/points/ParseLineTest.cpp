@@ -1,5 +1,5 @@
 #include "points/AlturoFileManager.h"
-#include "points/ReadPart.h"
+#include "points/PointLine.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ const TFormatSettings PointDecimal{".", ","};
 TAlturoNode Parse(TPointLayout layout, std::string_view line,
                   const TFormatSettings &format = PointDecimal) {
     std::vector<std::string> fields;
-    TAlturoFileManager::SplitLine(line, fields);
+    SplitLine(line, fields);
     TAlturoNode node;
     TAlturoFileManager::ParseLine(layout, fields, node, format);
     return node;
@@ -177,7 +177,7 @@ TEST(ParseLine, SemicolonLinesReadInOnePassAsTheGeneralRulesReadThem) {
         TAlturoNodeRef fast;
         EXPECT_EQ(ParsePlainLine(plPNEZD, c.Line, fast, numbers, ';'), c.OnePass);
         std::vector<std::string> fields;
-        TAlturoFileManager::SplitLine(c.Line, fields, ';');
+        SplitLine(c.Line, fields, ';');
         TAlturoNode general;
         bool read = true;
         try {

@@ -1,5 +1,5 @@
 // A long file is read in parts side by side. Whatever the parts, the outcome must be the one of
-// a single pass: the same points, range, rejected line and message, and status texts.
+// a single pass: the same points, range, rejected line and message, and line counts.
 #include "points/AlturoFileManager.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ struct TReadOutcome {
     std::optional<TReadRejection> Rejection;
     TPointFileInfo Info;
     std::vector<std::string> Points; // every field of every point, as one text each
-    std::vector<std::string> Status;
+    std::vector<std::pair<std::int32_t, bool>> Status; // line counts, header skipped
     bool HeaderSkipped = false;
 
     void ExpectSameAs(const TReadOutcome &pass, const std::string &what) const {
@@ -52,8 +52,8 @@ template <class Read> TReadOutcome ReadWith(std::size_t threads, Read &&read) {
     reader.ReadThreads = threads;
     reader.MinPartBytes = 1;
     TReadOutcome outcome;
-    reader.OnLineRead = [&](TAlturoFileManager &, const std::string &text) {
-        outcome.Status.push_back(text);
+    reader.OnLineRead = [&](TAlturoFileManager &sender, std::int32_t lines) {
+        outcome.Status.emplace_back(lines, sender.HeaderSkipped);
     };
     outcome.Rejection = read(reader);
     outcome.Info = reader.FileInfo;

@@ -13,7 +13,7 @@ using Fields = std::vector<std::string>;
 
 Fields Split(std::string_view line) {
     Fields fields;
-    TAlturoFileManager::SplitLine(line, fields);
+    SplitLine(line, fields);
     return fields;
 }
 
@@ -68,16 +68,16 @@ TEST(SplitLine, SemicolonSeparated) {
     };
     for (const auto &c : cases) {
         Fields fields;
-        TAlturoFileManager::SplitLine(c.Line, fields, ';');
+        SplitLine(c.Line, fields, ';');
         EXPECT_EQ(fields, c.Expected) << '[' << c.Line << ']';
     }
 }
 
 TEST(SplitLine, ReusedListHoldsOnlyTheNewFields) {
     Fields fields{"stale", "stale", "stale", "stale", "stale", "stale"};
-    TAlturoFileManager::SplitLine("x,y", fields);
+    SplitLine("x,y", fields);
     EXPECT_EQ(fields, (Fields{"x", "y"}));
-    TAlturoFileManager::SplitLine("1,2,3,4", fields);
+    SplitLine("1,2,3,4", fields);
     EXPECT_EQ(fields, (Fields{"1", "2", "3", "4"}));
 }
 
