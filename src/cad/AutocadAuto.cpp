@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
-#include <limits>
 #include <string_view>
 
 using automation::CallKind;
@@ -16,69 +14,8 @@ using automation::Variant;
 
 namespace {
 
-// Offsets in plotted millimetres; multiplied by the drawing units per millimetre.
-constexpr double WholePartGap = 0.35;    // between the whole part's end and the point
-constexpr double CommaLength = 0.5;      // the comma stroke, and half the drawn minus line
-constexpr double MinusLineDrop = 0.2;    // from the comma's foot down to the minus line
-constexpr double ShortMinusFactor = 1.5; // the minus line without a decimal part is 0.75 mm
-// 180 plus the angle whose tangent is 8/15: the comma stroke's slant below the baseline.
-constexpr double CommaAzimuth = 208.0725;
-
-double ToRadians(double degrees) {
-    return degrees * TSurveyTools::Pi / 180;
-}
-
-// Azimuths along the text baseline for a text rotated r degrees counter-clockwise from X.
-double Backward(double r) {
-    return TSurveyTools::NextAzimuth(270, 180 - r);
-}
-double Forward(double r) {
-    return TSurveyTools::NextAzimuth(90, 180 - r);
-}
-double Down(double r) {
-    return 180 - r;
-}
-
 Variant PointArray(const TSurveyPoint &p, double height) {
     return Variant::ArrayR8({p.Easting, p.Northing, height});
-}
-
-std::u16string Widen(std::string_view ascii) {
-    return {ascii.begin(), ascii.end()};
-}
-
-// The elevation as written: its absolute value with a full stop whatever the locale, split at
-// the point, and the rounded value with the elevation's sign that picks the colour band.
-struct TElevationText {
-    std::u16string Whole;
-    std::u16string Decimal;
-    bool DecimalWanted = false;
-    double BandValue = 0.0;
-};
-
-TElevationText FormatElevation(double elevation, int decimals) {
-    // A double in fixed notation has at most 309 digits before the point.
-    std::array<char, 400> buffer;
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                         std::fabs(elevation), std::chars_format::fixed, decimals);
-    if (ec != std::errc{})
-        throw EFireSettingsError("The elevation " + std::to_string(elevation) +
-                                 " cannot be written with " + std::to_string(decimals) +
-                                 " decimals.");
-    const std::string_view text(buffer.data(), end - buffer.data());
-    const std::size_t dot = text.find('.');
-
-    TElevationText result;
-    result.Whole = Widen(text.substr(0, dot));
-    if (dot != std::string_view::npos)
-        result.Decimal = Widen(text.substr(dot + 1));
-    result.DecimalWanted = result.Decimal.find_first_not_of(u'0') != std::u16string::npos;
-
-    double rounded = std::numeric_limits<double>::quiet_NaN(); // "inf" and "nan" match no band
-    std::from_chars(text.data(), text.data() + text.size(), rounded);
-    const double sign = elevation > 0 ? 1.0 : (elevation < 0 ? -1.0 : 0.0);
-    result.BandValue = rounded * sign;
-    return result;
 }
 
 std::int32_t ProgressPercent(std::size_t next, std::size_t count) {
@@ -248,6 +185,8 @@ void TAutocadAuto::FirePoints() {
     FSummary = {};
     CheckSettings(TSettingsScope::Numbers);
     const std::size_t count = Nodes ? Nodes->size() : 0;
+    FOverlaps.Clear((count + static_cast<std::size_t>(Settings->FSelectEvery) - 1) /
+                    static_cast<std::size_t>(Settings->FSelectEvery));
     if (count == 0)
         return;
     const auto every = static_cast<std::size_t>(Settings->FSelectEvery);
@@ -282,6 +221,7 @@ void TAutocadAuto::FirePoints() {
         }
         ++FSummary.Written;
         FSummary.OutsideBands += FPointInBand ? 0 : 1;
+        RecordLabel(i);
         // Read afresh: the window's handlers may run between points.
         i += static_cast<std::size_t>(Settings->FSelectEvery);
         std::int32_t percent = ProgressPercent(i, count);
@@ -291,6 +231,16 @@ void TAutocadAuto::FirePoints() {
             OnIdle();
     }
     FSummary.Stopped = FSummary.Stopped || i < count;
+    FOverlaps.Find();
+}
+
+bool ReadsUpright(double degrees) {
+    double angle = std::fmod(degrees, 360.0);
+    if (angle > 180)
+        angle -= 360;
+    else if (angle <= -180)
+        angle += 360;
+    return angle >= -90 && angle <= 90;
 }
 
 void TAutocadAuto::FirePoint(TSurveyPoint &p) {
@@ -298,30 +248,78 @@ void TAutocadAuto::FirePoint(TSurveyPoint &p) {
     s.ApplyAnnotationStyle();
     CheckSettings(TSettingsScope::Numbers);
 
-    const double scale = s.FHorizontalScale / 1000;
-    const double r = s.FRotationAngle;
-    const TElevationText text = FormatElevation(p.Elevation, s.FDecimals);
-    const bool negative = p.Elevation < 0; // before rounding: -0.004 is still negative
+    TPointLabel label = DescribeLabel(s, p, s.FRotationAngle);
+    FPlacing.Footprint = TLabelFootprint(label);
+    FPlacing.Outcome = PlaceLabel(label, FPlacing.Footprint);
 
-    const TSurveyPoint q = FSurveyTools.PolarPoint(p, WholePartGap * scale, Backward(r));
-    Variant pt1 = PointArray(p, p.Elevation);
-    Variant pt2 = PointArray(q, 0);
+    DispatchPtr t1;
+    FPointInBand = true; // a label left out writes no text that could miss its band
+    if (FPlacing.Outcome != TLabelOutcome::LeftOut)
+        t1 = WriteTexts(label);
+    AddPointEntity(p);
+    if (t1 && label.MarksWanted)
+        DrawCommaAndMinusLine(t1, label);
+}
 
-    std::u16string whole = text.Whole;
-    Variant wholeText = Variant::RefBStr(&whole);
-    if (negative && s.FMinusStyle == msUnderline)
-        wholeText = Variant::BStr(u"%%u" + whole);
-    else if (negative && s.FMinusStyle == msMinusSign)
-        wholeText = Variant::BStr(u"-" + whole);
+TLabelOutcome TAutocadAuto::PlaceLabel(TPointLabel &label, TLabelFootprint &footprint) {
+    FPlacing.Met.clear();
+    switch (Settings->FOverlappingLabels) {
+    case olTurnToFit: {
+        if (FOverlaps.Free(footprint))
+            return TLabelOutcome::Written;
+        const double set = label.Rotation;
+        for (const double turn : std::span(TurnAngles).subspan(1)) {
+            if (!ReadsUpright(set + turn))
+                continue;
+            TPointLabel turned = DescribeLabel(*Settings, label.Point, set + turn);
+            TLabelFootprint turnedFootprint(turned);
+            if (FOverlaps.Free(turnedFootprint)) {
+                label = std::move(turned);
+                footprint = turnedFootprint;
+                return TLabelOutcome::Turned;
+            }
+        }
+        return TLabelOutcome::NotTurned;
+    }
+    case olLeaveOut:
+        FPlacing.Met = FOverlaps.Met(footprint);
+        return FPlacing.Met.empty() ? TLabelOutcome::Written : TLabelOutcome::LeftOut;
+    default:
+        return TLabelOutcome::Written;
+    }
+}
 
-    const DispatchPtr t1 = AddText(FModelSpace, std::move(wholeText), pt1, s.FTextHeight);
+void TAutocadAuto::RecordLabel(std::size_t node) {
+    const bool leftOut = FPlacing.Outcome == TLabelOutcome::LeftOut;
+    const bool placing =
+        Settings->FOverlappingLabels == olTurnToFit || Settings->FOverlappingLabels == olLeaveOut;
+    const TSurveyPoint point{(*Nodes)[node].Northing, (*Nodes)[node].Easting, 0.0};
+    const std::size_t index = FOverlaps.Add(
+        node, FPlacing.Outcome, leftOut ? TLabelFootprint::PointOnly(point) : FPlacing.Footprint,
+        placing && !leftOut);
+    for (const std::size_t other : FPlacing.Met)
+        FOverlaps.AddLeftOutOverlap(index, other);
+}
+
+DispatchPtr TAutocadAuto::WriteTexts(const TPointLabel &label) {
+    const TAlturoSettings &s = *Settings;
+    Variant pt1 = PointArray(label.Point, label.Point.Elevation);
+    Variant pt2 = PointArray(label.WholeAlignment, 0);
+    const Variant rotation = Variant::R8(LabelRadians(label.Rotation));
+    const Variant oblique = Variant::R8(LabelRadians(label.Oblique));
+
+    // The plain whole part goes by reference; one with a sign or code in front is built for the
+    // call and goes by value.
+    std::u16string whole = automation::Utf8ToUtf16(label.Whole);
+    Variant wholeText = label.WholeSigned ? Variant::BStr(whole) : Variant::RefBStr(&whole);
+    const DispatchPtr t1 = AddText(FModelSpace, std::move(wholeText), pt1, label.WholeHeight);
     automation::Put(t1, "HorizontalAlignment", Variant::I1(2));
     automation::Put(t1, "StyleName", Variant::BStr(s.FFontName));
-    automation::Put(t1, "Rotation", Variant::R8(ToRadians(r)));
-    automation::Put(t1, "ObliqueAngle", Variant::R8(ToRadians(s.FObliqueAngle)));
+    automation::Put(t1, "Rotation", rotation);
+    automation::Put(t1, "ObliqueAngle", oblique);
     automation::Put(t1, "TextAlignmentPoint", Variant::RefVariant(&pt2));
     automation::Put(t1, "InsertionPoint", Variant::RefVariant(&pt2));
-    const TColorBand *band = FindBand(text.BandValue);
+    const TColorBand *band = FindBand(label.BandValue);
     FPointInBand = band != nullptr;
     if (band) {
         automation::Put(t1, "Color", Variant::I4(ColorToAci(band->Color)));
@@ -329,29 +327,24 @@ void TAutocadAuto::FirePoint(TSurveyPoint &p) {
     }
     Update(t1);
 
-    if (text.DecimalWanted) {
-        std::u16string decimal = text.Decimal;
+    if (label.DecimalWanted) {
+        std::u16string decimal = automation::Utf8ToUtf16(label.Decimal);
         const DispatchPtr t2 =
-            AddText(FModelSpace, Variant::RefBStr(&decimal), pt1, s.FDecimalTextHeight);
+            AddText(FModelSpace, Variant::RefBStr(&decimal), pt1, label.DecimalHeight);
         automation::Put(t2, "HorizontalAlignment", Variant::I1(0));
-        // Preset style #1 puts the decimal part's base on the point, the others its middle.
-        const bool basedOnPoint = s.FAnnotationStyle == asPreset1;
-        if (!basedOnPoint)
+        if (!label.DecimalOnBaseline)
             automation::Put(t2, "VerticalAlignment", Variant::I1(2));
-        automation::Put(t2, "Rotation", Variant::R8(ToRadians(r)));
-        automation::Put(t2, "ObliqueAngle", Variant::R8(ToRadians(s.FObliqueAngle)));
+        automation::Put(t2, "Rotation", rotation);
+        automation::Put(t2, "ObliqueAngle", oblique);
         PassOn(t1, t2, "Layer");
         automation::Put(t2, "StyleName", Variant::BStr(s.FFontName));
-        if (!basedOnPoint)
+        if (!label.DecimalOnBaseline)
             automation::Put(t2, "TextAlignmentPoint", Variant::RefVariant(&pt1));
         automation::Put(t2, "InsertionPoint", Variant::RefVariant(&pt1));
         PassOn(t1, t2, "Color");
         Update(t2);
     }
-
-    AddPointEntity(p);
-    if (s.FMinusStyle == msDrawnLine || s.FDecimalPointStyle == dpDrawComma)
-        DrawCommaAndMinusLine(t1, p, text.DecimalWanted);
+    return t1;
 }
 
 const TColorBand *TAutocadAuto::FindBand(double value) const {
@@ -386,30 +379,10 @@ void TAutocadAuto::AddMarkLine(const DispatchPtr &wholeText, const TSurveyPoint 
     PassOn(wholeText, line, "Color");
 }
 
-void TAutocadAuto::DrawCommaAndMinusLine(const DispatchPtr &wholeText, const TSurveyPoint &p,
-                                         bool decimalPartWanted) {
-    const TAlturoSettings &s = *Settings;
-    const double scale = s.FHorizontalScale / 1000;
-    const double r = s.FRotationAngle;
-    const double half = CommaLength * scale;
-
-    const TSurveyPoint p1 = FSurveyTools.PolarPoint(p, half, CommaAzimuth - r);
-    const TSurveyPoint p2 = FSurveyTools.PolarPoint(p1, MinusLineDrop * scale, Down(r));
-    TSurveyPoint c;
-    TSurveyPoint d;
-    if (decimalPartWanted) {
-        c = FSurveyTools.PolarPoint(p2, half, Backward(r));
-        d = FSurveyTools.PolarPoint(p2, half, Forward(r));
-    } else {
-        c.Northing = (p.Northing + p1.Northing) / 2;
-        c.Easting = (p.Easting + p1.Easting) / 2;
-        d = FSurveyTools.PolarPoint(c, ShortMinusFactor * half, Backward(r));
-    }
-
-    if (decimalPartWanted && s.FDecimalPointStyle == dpDrawComma)
-        AddMarkLine(wholeText, p, p1);
-    if (p.Elevation < 0 && s.FMinusStyle == msDrawnLine)
-        AddMarkLine(wholeText, c, d);
+void TAutocadAuto::DrawCommaAndMinusLine(const DispatchPtr &wholeText, const TPointLabel &label) {
+    for (const auto &stroke : {label.Comma, label.Minus})
+        if (stroke)
+            AddMarkLine(wholeText, stroke->Start, stroke->End);
 }
 
 std::int32_t TAutocadAuto::ColorToAci(std::uint32_t color) {

@@ -5,16 +5,20 @@
 
 #include "SurveyTools.h"
 #include "automation/Dispatch.h"
+#include "cad/LabelOverlaps.h"
+#include "cad/PointLabel.h"
 #include "points/AlturoNodeList.h"
 #include "settings/AlturoSettings.h"
 #include "settings/SettingsProblem.h"
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class TAutocadAuto;
 
@@ -59,6 +63,16 @@ struct TFireSummary {
 // in no color band." ("Stopped: ..." for a run that ended early).
 std::string DescribeFireSummary(const TFireSummary &summary);
 
+// "Turn to fit": the angles a label that would meet one already written is turned to about its
+// point, in the order they are tried, in degrees from the set rotation. Angles at which the text
+// would read upside down are skipped.
+inline constexpr std::array<double, 13> TurnAngles = {0,  15,  -15, 30,  -30, 45, -45,
+                                                      60, -60, 75,  -75, 90,  -90};
+
+// Whether a text turned `degrees` counter-clockwise from the X axis reads upright: within -90 to
+// 90 degrees of it, both included.
+bool ReadsUpright(double degrees);
+
 class TAutocadAuto {
 public:
     TAutocadAuto();
@@ -86,10 +100,11 @@ public:
     void FireInto(const automation::DispatchPtr &application);
     void CreateStyleAndLayers();
     void FirePoints();
+    // Writes one point: its label as the overlapping labels setting decides (written as set,
+    // turned, or left out), then the point entity and the marks.
     void FirePoint(TSurveyPoint &p);
     bool AddPointEntity(const TSurveyPoint &p);
-    void DrawCommaAndMinusLine(const automation::DispatchPtr &wholeText, const TSurveyPoint &p,
-                               bool decimalPartWanted);
+    void DrawCommaAndMinusLine(const automation::DispatchPtr &wholeText, const TPointLabel &label);
     static std::int32_t ColorToAci(std::uint32_t color);
 
     // Stops the run before the next point. Shaped as an event handler: the value is untouched.
@@ -97,6 +112,8 @@ public:
     bool Aborted() const { return FAbort; }
     // What the last run did, also after one that ended in an error.
     const TFireSummary &Summary() const { return FSummary; }
+    // The labels of the last run as they were written, and those that collide.
+    const TLabelOverlaps &Overlaps() const { return FOverlaps; }
 
     const automation::DispatchPtr &Application() const { return FAcadApp; }
 
@@ -111,7 +128,14 @@ private:
     bool FAbort = false;
     bool FBusy = false;
     TFireSummary FSummary;
-    bool FPointInBand = false; // whether the point written last found its band
+    bool FPointInBand = false; // whether the texts of the point written last found their band
+    TLabelOverlaps FOverlaps;
+    // The label of the point being written, recorded once the point is written whole.
+    struct TPlacing {
+        TLabelOutcome Outcome = TLabelOutcome::Written;
+        TLabelFootprint Footprint;
+        std::vector<std::size_t> Met; // the written labels a label left out would have met
+    } FPlacing;
 
     void CheckSettings(TSettingsScope scope) const;
     void SetBusy(bool busy);
@@ -119,6 +143,9 @@ private:
     TErrorChoice AskAfterError(const std::string &message);
     void AddLayer(const std::u16string &name, bool keepResult);
     const TColorBand *FindBand(double value) const;
+    TLabelOutcome PlaceLabel(TPointLabel &label, TLabelFootprint &footprint);
+    void RecordLabel(std::size_t node);
+    automation::DispatchPtr WriteTexts(const TPointLabel &label);
     void AddMarkLine(const automation::DispatchPtr &wholeText, const TSurveyPoint &from,
                      const TSurveyPoint &to);
 };

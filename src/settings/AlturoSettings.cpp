@@ -73,6 +73,7 @@ void TAlturoSettings::SetPanelDefaults() {
     FDecimals = 1;
     FAnnotationStyle = asUserDefine;
     FSelectEvery = 1;
+    FOverlappingLabels = olWriteAll;
     FBandInterval = DefaultBandInterval;
 }
 

@@ -22,6 +22,8 @@ enum TAnnotationStyle : std::int32_t {
     asPreset2 = 2,
     asPreset3 = 3
 };
+// What the writer does with a label that would collide with one already written.
+enum TOverlappingLabels : std::int32_t { olWriteAll = 0, olTurnToFit = 1, olLeaveOut = 2 };
 
 // Item texts of the panel's choice lists; a setting's code is the index of its item (the
 // decimals code is the index + 1).
@@ -33,6 +35,8 @@ inline constexpr std::array<const char *, 2> MinusStyleItems = {"Underline", "Mi
 inline constexpr std::array<const char *, 3> DecimalsItems = {"1 - Tenths", "2 - Hundredths",
                                                               "3 - Thousandths"};
 inline constexpr std::array<const char *, 2> DecimalPointItems = {"None", "Draw comma"};
+inline constexpr std::array<const char *, 3> OverlappingLabelsItems = {"Write all", "Turn to fit",
+                                                                       "Leave out"};
 
 // What the panel falls back to when an edit is left blank.
 inline constexpr double DefaultHorizontalScale = 1000.0;
@@ -85,6 +89,8 @@ public:
     std::int32_t FSelectEvery = 0;
     std::int32_t FMultipleLayers = 0;
     std::int32_t FAnnotationStyle = 0;
+    // A code outside the list means "Write all", as a typed text that names no item does.
+    std::int32_t FOverlappingLabels = olWriteAll;
 
     double FBandInterval = 0.0;
     double FMinElevation = 0.0;

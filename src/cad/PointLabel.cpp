@@ -1,0 +1,130 @@
+#include "cad/PointLabel.h"
+
+#include "automation/Variant.h"
+#include "cad/AutocadAuto.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+// Offsets in plotted millimetres; multiplied by the drawing units per millimetre.
+constexpr double WholePartGap = 0.35;    // between the whole part's end and the point
+constexpr double CommaLength = 0.5;      // the comma stroke, and half the drawn minus line
+constexpr double MinusLineDrop = 0.2;    // from the comma's foot down to the minus line
+constexpr double ShortMinusFactor = 1.5; // the minus line without a decimal part is 0.75 mm
+// 180 plus the angle whose tangent is 8/15: the comma stroke's slant below the baseline.
+constexpr double CommaAzimuth = 208.0725;
+
+// Azimuths along the text baseline for a text rotated r degrees counter-clockwise from X.
+double Backward(double r) {
+    return TSurveyTools::NextAzimuth(270, 180 - r);
+}
+double Forward(double r) {
+    return TSurveyTools::NextAzimuth(90, 180 - r);
+}
+double Down(double r) {
+    return 180 - r;
+}
+
+// The elevation as written: its absolute value with a full stop whatever the locale, split at
+// the point, and the rounded value with the elevation's sign that picks the colour band.
+struct TElevationText {
+    std::string Whole;
+    std::string Decimal;
+    bool DecimalWanted = false;
+    double BandValue = 0.0;
+};
+
+TElevationText FormatElevation(double elevation, int decimals) {
+    // A double in fixed notation has at most 309 digits before the point.
+    std::array<char, 400> buffer;
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                         std::fabs(elevation), std::chars_format::fixed, decimals);
+    if (ec != std::errc{})
+        throw EFireSettingsError("The elevation " + std::to_string(elevation) +
+                                 " cannot be written with " + std::to_string(decimals) +
+                                 " decimals.");
+    const std::string_view text(buffer.data(), end - buffer.data());
+    const std::size_t dot = text.find('.');
+
+    TElevationText result;
+    result.Whole = text.substr(0, dot);
+    if (dot != std::string_view::npos)
+        result.Decimal = text.substr(dot + 1);
+    result.DecimalWanted = result.Decimal.find_first_not_of('0') != std::string::npos;
+
+    double rounded = std::numeric_limits<double>::quiet_NaN(); // "inf" and "nan" match no band
+    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    const double sign = elevation > 0 ? 1.0 : (elevation < 0 ? -1.0 : 0.0);
+    result.BandValue = rounded * sign;
+    return result;
+}
+
+// The comma stroke and the drawn minus line, each where the style and the value ask for it.
+void AddMarks(TPointLabel &label, const TAlturoSettings &s, double scale) {
+    const TSurveyPoint &p = label.Point;
+    const double r = label.Rotation;
+    const double half = CommaLength * scale;
+
+    const TSurveyPoint p1 = TSurveyTools::PolarPoint(p, half, CommaAzimuth - r);
+    const TSurveyPoint p2 = TSurveyTools::PolarPoint(p1, MinusLineDrop * scale, Down(r));
+    TSurveyPoint c;
+    TSurveyPoint d;
+    if (label.DecimalWanted) {
+        c = TSurveyTools::PolarPoint(p2, half, Backward(r));
+        d = TSurveyTools::PolarPoint(p2, half, Forward(r));
+    } else {
+        c.Northing = (p.Northing + p1.Northing) / 2;
+        c.Easting = (p.Easting + p1.Easting) / 2;
+        d = TSurveyTools::PolarPoint(c, ShortMinusFactor * half, Backward(r));
+    }
+
+    if (label.DecimalWanted && s.FDecimalPointStyle == dpDrawComma)
+        label.Comma = TLabelStroke{{p.Northing, p.Easting, 0.0}, p1};
+    if (p.Elevation < 0 && s.FMinusStyle == msDrawnLine)
+        label.Minus = TLabelStroke{c, d};
+}
+
+} // namespace
+
+double LabelRadians(double degrees) {
+    return degrees * TSurveyTools::Pi / 180;
+}
+
+TPointLabel DescribeLabel(const TAlturoSettings &s, const TSurveyPoint &p, double rotation) {
+    const double scale = s.FHorizontalScale / 1000;
+    TElevationText text = FormatElevation(p.Elevation, s.FDecimals);
+    const bool negative = p.Elevation < 0; // before rounding: -0.004 is still negative
+
+    TPointLabel label;
+    label.Point = p;
+    label.Rotation = rotation;
+    label.Oblique = s.FObliqueAngle;
+    label.Font = automation::Utf16ToUtf8(s.FFontName) + ".SHX";
+
+    label.Whole = std::move(text.Whole);
+    if (negative && s.FMinusStyle == msUnderline) {
+        label.Whole.insert(0, "%%u");
+        label.WholeSigned = true;
+    } else if (negative && s.FMinusStyle == msMinusSign) {
+        label.Whole.insert(0, "-");
+        label.WholeSigned = true;
+    }
+    label.WholeHeight = s.FTextHeight;
+    label.WholeAlignment = TSurveyTools::PolarPoint(p, WholePartGap * scale, Backward(rotation));
+
+    label.DecimalWanted = text.DecimalWanted;
+    label.Decimal = std::move(text.Decimal);
+    label.DecimalHeight = s.FDecimalTextHeight;
+    label.DecimalOnBaseline = s.FAnnotationStyle == asPreset1;
+    label.BandValue = text.BandValue;
+
+    label.MarksWanted = s.FMinusStyle == msDrawnLine || s.FDecimalPointStyle == dpDrawComma;
+    if (label.MarksWanted)
+        AddMarks(label, s, scale);
+    return label;
+}
