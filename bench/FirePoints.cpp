@@ -9,6 +9,7 @@
 #include "drawing/DrawingDxf.h"
 #include "drawing/DrawingServer.h"
 
+#include "BenchPoints.h"
 #include "ProcessClock.h"
 
 #include <chrono>
@@ -17,36 +18,12 @@
 #include <filesystem>
 #include <string>
 
-namespace {
-
-// The points of fire_ezdxf.py: a 400-wide grid, every elevation negative with a decimal part.
-TAlturoNodeList MakePoints(int count) {
-    TAlturoNodeList nodes;
-    for (int i = 0; i < count; ++i)
-        nodes.push_back(TAlturoNodeRef{{},
-                                       1000 + (i / 400) * 4.0,
-                                       500 + (i % 400) * 4.0,
-                                       -((i % 50) + (1 + i % 97) / 100.0),
-                                       {}});
-    return nodes;
-}
-
-} // namespace
-
 int main(int argc, char **argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     const std::filesystem::path output = argc > 2 ? argv[2] : "fire-alturo.dxf";
 
-    const TAlturoNodeList nodes = MakePoints(count);
-    TAlturoSettings settings;
-    settings.SetPanelDefaults();
-    settings.FDecimals = 2;
-    settings.FMinusStyle = msDrawnLine;
-    settings.FDecimalPointStyle = dpDrawComma;
-    settings.FPoints = &nodes;
-    settings.FindElevationRange();
-    settings.FBandCount = settings.GenerateBands(settings.FDecimals);
-    settings.ApplyBandRowDefaults();
+    const TAlturoNodeList nodes = MakeBenchPoints(count);
+    TAlturoSettings settings = MakeBenchSettings(nodes);
 
     automation::SetObjectProvider(&automation::BuiltinProvider());
     drawing::RegisterDrawingServer();

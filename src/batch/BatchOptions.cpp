@@ -88,6 +88,7 @@ constexpr std::array<const char *, 2> MinusStyleForms = {"underline", "minus"};
 constexpr std::array<const char *, 3> DecimalsForms = {"1", "2", "3"};
 constexpr std::array<const char *, 2> DecimalPointForms = {"none", "comma"};
 constexpr std::array<const char *, 4> StyleForms = {"user", "1", "2", "3"};
+constexpr std::array<const char *, 3> OverlapsForms = {"write", "turn", "leave-out"};
 
 const TOptionDef OptionSpecs[] = {
     {"--help", false, [](TParseState &s, std::string_view) { s.Options.Help = true; }},
@@ -99,6 +100,8 @@ const TOptionDef OptionSpecs[] = {
     {"--output", true, [](TParseState &s, std::string_view v) { s.Options.OutputFile = v; }},
     {"--trace", true, [](TParseState &s, std::string_view v) { s.Options.TraceFile = v; }},
     {"--svg", true, [](TParseState &s, std::string_view v) { s.Options.SvgFile = v; }},
+    {"--overlap-report", true,
+     [](TParseState &s, std::string_view v) { s.Options.OverlapReportFile = v; }},
     {"--layout", true,
      [](TParseState &s, std::string_view v) {
          s.Options.Layout =
@@ -169,6 +172,11 @@ const TOptionDef OptionSpecs[] = {
      [](TParseState &s, std::string_view v) {
          s.Options.Settings.FAnnotationStyle =
              Choose("--style", v, StyleForms, AnnotationStyleItems);
+     }},
+    {"--overlaps", true,
+     [](TParseState &s, std::string_view v) {
+         s.Options.Settings.FOverlappingLabels =
+             Choose("--overlaps", v, OverlapsForms, OverlappingLabelsItems);
      }},
     {"--interval", true,
      [](TParseState &s, std::string_view v) { s.Options.Settings.FBandInterval = Float(v, s); }},
@@ -308,12 +316,17 @@ void Finish(TParseState &state, const std::vector<std::string> &files) {
         options.Info = true;
 #ifndef _WIN32
     // On Windows a run without -o writes into the CAD program; here it needs a drawing file.
-    if (!options.Info && options.OutputFile.empty() && options.SvgFile.empty())
+    if (!options.Info && !WritesDrawing(options))
         throw EBatchUsageError("Nothing to do: give --info, --list or -o DRAWING.dxf.");
 #endif
 }
 
 } // namespace
+
+bool WritesDrawing(const TBatchOptions &options) {
+    return !options.OutputFile.empty() || !options.SvgFile.empty() ||
+           !options.OverlapReportFile.empty();
+}
 
 TBatchOptions ParseBatchOptions(const std::vector<std::string> &args,
                                 const TFormatSettings &regional) {
@@ -414,8 +427,10 @@ void CheckOutputNames(const TBatchOptions &options) {
         const char *Option;
         const std::string &File;
     };
-    const TNamed outputs[] = {
-        {"-o", options.OutputFile}, {"--svg", options.SvgFile}, {"--trace", options.TraceFile}};
+    const TNamed outputs[] = {{"-o", options.OutputFile},
+                              {"--svg", options.SvgFile},
+                              {"--trace", options.TraceFile},
+                              {"--overlap-report", options.OverlapReportFile}};
     const auto path = base::PathFromUtf8;
     const auto quoted = [](const TNamed &named) {
         return std::string(named.Option) + " \"" + base::PrintableText(named.File) + "\"";
@@ -466,6 +481,9 @@ What to do:
   --trace FILE           record every automation call of the write in FILE
   --svg PICTURE          also draw the written model space into PICTURE (SVG), as the
                          drawing server's window shows it; alone, it is the only output
+  --overlap-report REPORT
+                         also write the labels that collide into REPORT (CSV), one line a
+                         collision; alone, it is the only output
   --quiet                no progress display and no summary while writing
   -h, --help             this text
 
@@ -503,6 +521,12 @@ Annotation settings (item texts of the options panel are accepted as well, e.g. 
   --every N              write only every N-th point (default 1)
   --style user|1|2|3     "User define" (default) or "Preset style #1" to "#3"; a preset fixes
                          rotation, minus style, decimal point style and oblique angle
+  --overlaps write|turn|leave-out
+                         a label that would meet a label written before it: "Write all"
+                         (default: written as set), "Turn to fit" (turned about its point to
+                         the first free angle of 0, +-15, +-30 ... +-90 degrees from the set
+                         rotation that reads upright) or "Leave out" (the point is written,
+                         its label not)
 
 Colour bands:
   --interval M           band width in metres for the automatic bands (default 5); zero or
@@ -529,14 +553,15 @@ or point beyond 1e99 drawing units. Layer names lose the blanks at their ends.
 Text from the file or the command line is printed with control characters as escapes (\t,
 \x1b), so it cannot act on the terminal.
 
-Every output (the drawing, the picture, the trace) is written whole or not at all: under a new
-name beside it, then renamed over it; a link at the name leads to the file that is replaced, a
-device or pipe (/dev/stdout, a FIFO) is written as it is. An interrupted run (Ctrl+C, SIGTERM,
-SIGHUP) leaves the files that were there.
+Every output (the drawing, the picture, the trace, the overlap report) is written whole or not
+at all: under a new name beside it, then renamed over it; a link at the name leads to the file
+that is replaced, a device or pipe (/dev/stdout, a FIFO) is written as it is. An interrupted
+run (Ctrl+C, SIGTERM, SIGHUP) leaves the files that were there.
 
 Exit status, one rule for every output:
   0  done
-  1  an output could not be written (the drawing, the picture, the trace, or standard output),
+  1  an output could not be written (the drawing, the picture, the trace, the overlap report
+     or standard output),
      or a point could not be written: the message names the file and the system's reason,
      and says which of the files asked for were written and which not
   2  nothing was written: a bad option or setting, two outputs that name one file or an

@@ -24,9 +24,10 @@ struct TBatchOptions {
     bool List = false;  // also every point, as the point grid shows it
     bool Quiet = false; // no progress display
     std::string InputFile;
-    std::string OutputFile; // -o: the drawing to write
-    std::string TraceFile;  // --trace: the automation calls of the write
-    std::string SvgFile;    // --svg: the written drawing as a picture
+    std::string OutputFile;        // -o: the drawing to write
+    std::string TraceFile;         // --trace: the automation calls of the write
+    std::string SvgFile;           // --svg: the written drawing as a picture
+    std::string OverlapReportFile; // --overlap-report: the labels that collide, as CSV
 
     TPointLayout Layout = plNEZD;
     char Separator = ',';   // between the fields of the point file: ',' or ';'
@@ -46,6 +47,10 @@ struct TBatchOptions {
 // double quotes followed by " is an invalid float" / " is an invalid integer".
 TBatchOptions ParseBatchOptions(const std::vector<std::string> &args,
                                 const TFormatSettings &regional);
+
+// Whether the options ask for the annotation to be written: into a drawing, a picture or an
+// overlap report (each may be the only one).
+bool WritesDrawing(const TBatchOptions &options);
 
 // The environment's decimal and thousands separators (LC_NUMERIC, LC_ALL, LANG). The C locale
 // is restored afterwards: nothing else in the program may depend on the locale.

@@ -103,6 +103,10 @@ void WriteColorBands(std::ostream &out, const TAlturoSettings &settings) {
     }
 }
 
+std::string PointNumberText(TPointLayout layout, const TAlturoNodeRef &point, std::size_t index) {
+    return HasPointNumbers(layout) ? std::string(point.PointNo) : std::to_string(index + 1);
+}
+
 void WritePointList(std::ostream &out, const TAlturoNodeList &points, TPointLayout layout,
                     const TFormatSettings &format) {
     const bool eastingFirst = EastingFirst(layout);

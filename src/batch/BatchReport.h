@@ -7,6 +7,7 @@
 #include "points/FormatSettings.h"
 #include "settings/AlturoSettings.h"
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -30,6 +31,10 @@ void WriteColorBands(std::ostream &out, const TAlturoSettings &settings);
 // The reader's message of a rejected line, then, where other layouts read line 1, a line such
 // as "hint: line 1 reads as N,E,Z,D or E,N,Z,D (--layout nezd or enzd)".
 void WriteRejection(std::ostream &err, const TReadRejection &rejection);
+
+// The number of a point as the point grid shows it: the file's point number, or the running
+// number (from 1) in the layouts without one.
+std::string PointNumberText(TPointLayout layout, const TAlturoNodeRef &point, std::size_t index);
 
 // A header line, then one tab-separated line a point with the grid's five columns.
 void WritePointList(std::ostream &out, const TAlturoNodeList &points, TPointLayout layout,

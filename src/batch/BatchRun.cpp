@@ -4,6 +4,7 @@
 #include "base/OutputFile.h"
 #include "batch/BatchOptions.h"
 #include "batch/BatchReport.h"
+#include "batch/OverlapReport.h"
 #include "cad/AutocadAuto.h"
 #include "drawing/DrawingDxf.h"
 #include "drawing/DrawingServer.h"
@@ -157,10 +158,15 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
         return beWriteError;
     }
 
-    // Without an output file (Windows only) the run writes into the CAD program registered for
-    // the identifier, through COM, as the application does; with one, into the built-in drawing
-    // server, which then saves it. COM stays initialised until the writer has let go.
+    // Without a drawing or a picture to save (Windows only) the run writes into the CAD program
+    // registered for the identifier, through COM, as the application does; with one, into the
+    // built-in drawing server, which then saves it. COM stays initialised until the writer has
+    // let go. The overlap report comes from the writer, wherever it wrote.
+#ifdef _WIN32
     const bool intoCadProgram = job.OutputFile.empty() && job.SvgFile.empty();
+#else
+    const bool intoCadProgram = false;
+#endif
     std::optional<automation::TOleInitializer> ole;
     if (intoCadProgram) {
         ole.emplace();
@@ -221,6 +227,13 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
     if (!job.SvgFile.empty())
         outputs.push_back({job.SvgFile, [&] {
                                drawing::SaveSvgFile(*drawing(), base::PathFromUtf8(job.SvgFile));
+                           }});
+    if (!job.OverlapReportFile.empty())
+        outputs.push_back({job.OverlapReportFile, [&] {
+                               base::TOutputFile report(base::PathFromUtf8(job.OverlapReportFile));
+                               WriteOverlapReport(report.Stream(), writer.Overlaps(), reader.Nodes,
+                                                  job.Layout);
+                               report.Commit();
                            }});
 
     std::vector<std::string> written;

@@ -27,8 +27,9 @@ struct TBatchWriteJob {
     std::optional<TColorBandList> ManualBands;
 
     std::string OutputFile;
-    std::string TraceFile; // empty: no trace
-    std::string SvgFile;   // empty: no picture
+    std::string TraceFile;         // empty: no trace
+    std::string SvgFile;           // empty: no picture
+    std::string OverlapReportFile; // empty: no report of the labels that collide
     bool Quiet = false;
 };
 

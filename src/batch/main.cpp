@@ -91,6 +91,7 @@ int RunWrite(const TBatchOptions &options) {
     job.OutputFile = options.OutputFile;
     job.TraceFile = options.TraceFile;
     job.SvgFile = options.SvgFile;
+    job.OverlapReportFile = options.OverlapReportFile;
     job.Quiet = options.Quiet;
     return RunBatchWrite(job, std::cerr, StderrIsTerminal());
 }
@@ -120,9 +121,9 @@ int main(int argc, char **argv) {
     }
 #ifdef _WIN32
     // Without -o the annotation goes into the CAD program, as from the application.
-    const bool write = !options.OutputFile.empty() || !options.SvgFile.empty() || !options.Info;
+    const bool write = WritesDrawing(options) || !options.Info;
 #else
-    const bool write = !options.OutputFile.empty() || !options.SvgFile.empty();
+    const bool write = WritesDrawing(options);
 #endif
     if (write)
         return RunWrite(options);

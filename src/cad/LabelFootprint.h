@@ -3,20 +3,33 @@
 // strokes (the comma and the drawn minus line), with the surveyed point it stands on. Two labels
 // collide when their footprints share a point; a label covers a survey point that lies inside
 // one of its boxes or on one of its strokes. Boxes and strokes are closed: touching is meeting.
+//
+// A million labels are kept at once, so a footprint is kept small: on the label's own frame (U
+// along the baseline, V across it, from the surveyed point), where the boxes are upright, in
+// single precision rounded outward. A box is then at most a ten-millionth of its size larger
+// than the text's, never smaller, so no collision is missed. Labels that share a rotation (all of
+// them, but those turned to fit) are compared on that frame without turning anything.
 #pragma once
 
 #include "cad/PointLabel.h"
 #include "drawing/text/TextMetrics.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <span>
 
 struct TPlaneBounds {
     double MinX = 0;
     double MinY = 0;
     double MaxX = 0;
     double MaxY = 0;
+};
+
+// Axes of the drawing turned about an origin: coordinates along Cos, Sin and across it.
+struct TPlaneFrame {
+    drawing::TPlanePoint Origin;
+    double Cos = 1;
+    double Sin = 0;
 };
 
 class TLabelFootprint {
@@ -32,21 +45,48 @@ public:
 
     TPoint Point() const { return FPoint; }
     bool HasLabel() const { return FBoxCount > 0; }
-    std::span<const drawing::TTextBox> Boxes() const { return {FBoxes.data(), FBoxCount}; }
-    std::span<const TStroke> Strokes() const { return {FStrokes.data(), FStrokeCount}; }
+    // The texts' boxes and the strokes in drawing units; corners as drawing::TTextBox has them.
+    std::size_t BoxCount() const { return FBoxCount; }
+    drawing::TTextBox Box(std::size_t k) const;
+    std::size_t StrokeCount() const { return FStrokeCount; }
+    TStroke Stroke(std::size_t k) const;
 
     bool Meets(const TLabelFootprint &other) const;
     bool Covers(TPoint point) const;
-    // Holds the boxes, the strokes and the point.
-    TPlaneBounds Bounds() const;
+    // The label's own frame: its point, and its baseline's direction.
+    TPlaneFrame OwnFrame() const { return {FPoint, FCos, FSin}; }
+    // Bounds on `frame` that hold the boxes, the strokes and the point: as tight as the label's
+    // frame where `frame` runs along its baseline.
+    TPlaneBounds BoundsOn(const TPlaneFrame &frame) const;
     // The rectangle along the label's baseline that holds its boxes, strokes and point, `margin`
     // drawing units wider on every side: lower left, lower right, upper right, upper left.
     std::array<TPoint, 4> Frame(double margin) const;
 
+    // A box on the label's frame, in drawing units from the point.
+    struct TFrameBox {
+        float U0 = 0;
+        float U1 = 0;
+        float V0 = 0;
+        float V1 = 0;
+    };
+    // A stroke on the label's frame.
+    struct TFrameStroke {
+        float U0 = 0;
+        float V0 = 0;
+        float U1 = 0;
+        float V1 = 0;
+    };
+
 private:
     TPoint FPoint;
-    std::array<drawing::TTextBox, 2> FBoxes{};
-    std::array<TStroke, 2> FStrokes{};
+    double FCos = 1; // the baseline's direction
+    double FSin = 0;
+    TFrameBox FAll; // holds every box, every stroke and the point
+    std::array<TFrameBox, 2> FBoxes{};
+    std::array<TFrameStroke, 2> FStrokes{};
     std::uint8_t FBoxCount = 0;
     std::uint8_t FStrokeCount = 0;
+
+    TPoint ToDrawing(double u, double v) const;
+    TPoint ToFrame(TPoint p) const;
 };

@@ -7,10 +7,13 @@
 #pragma once
 
 #include "cad/LabelFootprint.h"
+#include "points/AlturoNodeList.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 // What became of a point's label.
@@ -27,9 +30,9 @@ enum class TOverlapKind : std::uint8_t {
 };
 
 struct TPlacedLabel {
-    std::size_t Node = 0; // in the point list
-    TLabelOutcome Outcome = TLabelOutcome::Written;
     TLabelFootprint Footprint; // only the point for a label left out
+    std::uint32_t Node = 0;    // in the point list
+    TLabelOutcome Outcome = TLabelOutcome::Written;
 };
 
 // One collision; both are indices into TLabelOverlaps::Labels(). For two labels, Label is the
@@ -41,6 +44,10 @@ struct TLabelOverlap {
     TOverlapKind Kind = TOverlapKind::Label;
     bool operator==(const TLabelOverlap &) const = default;
 };
+
+// A million labels are kept at once: in large blocks, which Linux backs with large pages.
+using TPlacedLabels =
+    std::vector<TPlacedLabel, AlturoNodeListDetail::TBlockAllocator<TPlacedLabel>>;
 
 class TLabelOverlaps {
 public:
@@ -64,11 +71,11 @@ public:
     // A label left out because it would have met the placed label `other`.
     void AddLeftOutOverlap(std::size_t label, std::size_t other);
 
-    // Finds every collision among the written labels and the points, after the last Add. The
-    // overlaps of labels left out stay; they come first.
+    // Finds every collision among the written labels and the points, after the last Add; with
+    // the overlaps of the labels left out, in the order of writing.
     void Find();
 
-    const std::vector<TPlacedLabel> &Labels() const { return FLabels; }
+    const TPlacedLabels &Labels() const { return FLabels; }
     const std::vector<TLabelOverlap> &Overlaps() const { return FOverlaps; }
     // Written labels with at least one collision: meeting a label (either of the two) or covering
     // a point.
@@ -77,7 +84,9 @@ public:
 
 private:
     struct TPlacing;
-    std::vector<TPlacedLabel> FLabels;
+    TPlacedLabels FLabels;
+    TPlaneFrame FFrame; // the first label's: the trees' bounds are on it
     std::vector<TLabelOverlap> FOverlaps;
+    std::vector<TLabelOverlap> FLeftOut;
     std::unique_ptr<TPlacing> FPlacing; // the R-tree of labels placed so far
 };

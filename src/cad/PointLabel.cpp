@@ -106,14 +106,15 @@ TPointLabel DescribeLabel(const TAlturoSettings &s, const TSurveyPoint &p, doubl
     label.Oblique = s.FObliqueAngle;
     label.Font = automation::Utf16ToUtf8(s.FFontName) + ".SHX";
 
-    label.Whole = std::move(text.Whole);
-    if (negative && s.FMinusStyle == msUnderline) {
-        label.Whole.insert(0, "%%u");
-        label.WholeSigned = true;
-    } else if (negative && s.FMinusStyle == msMinusSign) {
-        label.Whole.insert(0, "-");
-        label.WholeSigned = true;
-    }
+    // AutoCAD's underline code, or a minus sign, before the whole part of a negative value.
+    const char *sign = "";
+    if (negative && s.FMinusStyle == msUnderline)
+        sign = "%%u";
+    else if (negative && s.FMinusStyle == msMinusSign)
+        sign = "-";
+    label.Whole = sign;
+    label.Whole += text.Whole;
+    label.WholeSigned = *sign != '\0';
     label.WholeHeight = s.FTextHeight;
     label.WholeAlignment = TSurveyTools::PolarPoint(p, WholePartGap * scale, Backward(rotation));
 

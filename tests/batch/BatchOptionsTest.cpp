@@ -41,6 +41,7 @@ TEST(BatchOptions, UntouchedPanelAndTheThirdLayout) {
     EXPECT_EQ(s.FSelectEvery, panel.FSelectEvery);
     EXPECT_EQ(s.FMultipleLayers, panel.FMultipleLayers);
     EXPECT_EQ(s.FAnnotationStyle, panel.FAnnotationStyle);
+    EXPECT_EQ(s.FOverlappingLabels, olWriteAll);
     EXPECT_EQ(s.FBandInterval, panel.FBandInterval);
 }
 
@@ -98,6 +99,13 @@ TEST(BatchOptions, EverySettingByShortFormItemTextOrNumber) {
              EXPECT_TRUE(o.Quiet);
          }},
         {{"--list"}, [](auto &o) { EXPECT_TRUE(o.Info && o.List); }},
+        {{"--overlaps", "turn"},
+         [](auto &o) { EXPECT_EQ(o.Settings.FOverlappingLabels, olTurnToFit); }},
+        {{"--overlaps", "Leave out", "--overlap-report", "clashes.csv"},
+         [](auto &o) {
+             EXPECT_EQ(o.Settings.FOverlappingLabels, olLeaveOut);
+             EXPECT_EQ(o.OverlapReportFile, "clashes.csv");
+         }},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args = c.Args;
@@ -178,6 +186,8 @@ TEST(BatchOptions, CommandLinesThatCannotRun) {
         {{"--info"}, "No point file given."},
         {{"a.csv", "b.csv", "--info"}, "Only one point file at a time."},
         {{"f.csv"}, "Nothing to do"},
+        {{"f.csv", "--overlap-report", "r.csv", "--overlaps", "move"},
+         "\"move\" is not a choice of --overlaps: write turn leave-out \"Write all\""},
         {{"f.csv", "--info", "--band", "100"}, "--band \"100\" needs FROM,TO"},
         {{"f.csv", "--info", "--band", "1,2,Pink"}, "\"Pink\" is not a colour of the palette"},
         {{"f.csv", "--info", "--decimal-separator", ""}, "--decimal-separator takes one character"},
@@ -192,6 +202,13 @@ TEST(BatchOptions, CommandLinesThatCannotRun) {
             EXPECT_EQ(std::string(e.what()).rfind(c.MessageStart, 0), 0u) << e.what();
         }
     }
+}
+
+// The overlap report alone is something to do: the annotation is written to find what collides.
+TEST(BatchOptions, AnOverlapReportAloneIsAWrite) {
+    const TBatchOptions options = Parse({"f.csv", "--overlap-report", "r.csv"});
+    EXPECT_TRUE(WritesDrawing(options));
+    EXPECT_FALSE(options.Info);
 }
 
 TEST(BatchOptions, HelpNeedsNothingElse) {

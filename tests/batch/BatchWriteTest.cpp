@@ -165,3 +165,82 @@ TEST_F(BatchWrite, ExitsWithTwoOnInputAndOneOnWriteErrors) {
         EXPECT_EQ(Slurp(Dir / "levels.dxf"), earlier); // nothing half-written in its place
     }
 }
+
+// Labels that collide, one line each in the order of writing; a point number with a comma is
+// quoted. "A,1"'s whole part covers C3; B2's label meets "A,1"'s decimal part, C3's its whole part.
+TEST_F(BatchWrite, ReportsTheLabelsThatCollide) {
+    Job.PointFile = Data + "/overlapping_pnezd.csv";
+    Job.Layout = plPNEZD;
+    Job.Settings.FRotationAngle = 0;
+    Job.OverlapReportFile = (Dir / "overlaps.csv").string();
+    const std::string header =
+        "Point No.,Northing,Easting,Other Point No.,Other Northing,Other Easting,Meets,Label\n";
+    const struct {
+        std::int32_t Mode;
+        std::string Lines;
+    } cases[] = {
+        {olWriteAll, "\"A,1\",1000,500,C3,1000.9,499,point,written\n"
+                     "B2,1000,503.1,\"A,1\",1000,500,label,written\n"
+                     "C3,1000.9,499,\"A,1\",1000,500,label,written\n"},
+        {olLeaveOut, "\"A,1\",1000,500,C3,1000.9,499,point,written\n"
+                     "B2,1000,503.1,\"A,1\",1000,500,label,left out\n"
+                     "C3,1000.9,499,\"A,1\",1000,500,label,left out\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Mode);
+        Job.Settings.FOverlappingLabels = c.Mode;
+        ASSERT_EQ(Run(), beOk) << Err.str();
+        EXPECT_EQ(Slurp(Job.OverlapReportFile), header + c.Lines);
+    }
+}
+
+// "Write all" writes what was written before labels were measured, to the byte: the drawings of
+// the example files in four sets of settings, made by the writer as it stood then with
+//   alturo-batch examples/site-survey-nezd.csv -o site-survey.dxf
+//   alturo-batch examples/harbour-pnezd.csv --layout pnezd --style 1 -o harbour.dxf
+//   alturo-batch examples/road-penzd.csv --layout penzd --decimal-point comma --decimals 3
+//       --rotation -30 --oblique 10 --minus-style minus --font ISOCT --scale 500 -o road.dxf
+//   alturo-batch examples/drainage-enzd.csv --layout enzd --style 3 --text-layer single
+//       -o drainage.dxf
+// (A change of the DXF writer itself makes them anew.)
+TEST_F(BatchWrite, WriteAllLeavesTheExampleDrawingsAsTheyWere) {
+    const struct {
+        const char *Example;
+        TPointLayout Layout;
+        std::function<void(TAlturoSettings &)> Settings;
+        const char *Drawing;
+    } cases[] = {
+        {"site-survey-nezd.csv", plNEZD, [](TAlturoSettings &) {}, "site-survey.dxf"},
+        {"harbour-pnezd.csv", plPNEZD, [](TAlturoSettings &s) { s.FAnnotationStyle = asPreset1; },
+         "harbour.dxf"},
+        {"road-penzd.csv", plPENZD,
+         [](TAlturoSettings &s) {
+             s.FDecimalPointStyle = dpDrawComma;
+             s.FDecimals = 3;
+             s.FRotationAngle = -30;
+             s.FObliqueAngle = 10;
+             s.FMinusStyle = msMinusSign;
+             s.FFontName = u"ISOCT";
+             s.FHorizontalScale = 500;
+             s.FTextHeight = PlottedToDrawing(DefaultTextHeightMm, 500);
+             s.FDecimalTextHeight = PlottedToDrawing(DefaultDecimalHeightMm, 500);
+         },
+         "road.dxf"},
+        {"drainage-enzd.csv", plENZD,
+         [](TAlturoSettings &s) {
+             s.FAnnotationStyle = asPreset3;
+             s.FMultipleLayers = 0;
+         },
+         "drainage.dxf"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Example);
+        Job.PointFile = std::string(ALTURO_EXAMPLES_DIR) + "/" + c.Example;
+        Job.Layout = c.Layout;
+        Job.Settings.SetPanelDefaults();
+        c.Settings(Job.Settings);
+        ASSERT_EQ(Run(), beOk) << Err.str();
+        EXPECT_TRUE(Slurp(Job.OutputFile) == Slurp(Data + "/write-all/" + c.Drawing))
+            << "differs from " << c.Drawing;
+    }
+}

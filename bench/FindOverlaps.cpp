@@ -1,0 +1,89 @@
+// What finding the labels that collide adds to writing: fires the points of alturo-bench-fire
+// with its settings and saves the DXF, then measures apart what the finding costs: the labels'
+// footprints (made while the writer writes) and the finding through the R-tree after the run.
+// With "turn" or "leave-out" the run itself places every label against those written before it.
+//   alturo-bench-overlaps [POINTS] [write|turn|leave-out] [DRAWING.dxf]
+#include "automation/OleAuto.h"
+#include "cad/AutocadAuto.h"
+#include "drawing/DrawingApplication.h"
+#include "drawing/DrawingDxf.h"
+#include "drawing/DrawingServer.h"
+
+#include "BenchPoints.h"
+#include "ProcessClock.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+int main(int argc, char **argv) {
+    const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    const std::string mode = argc > 2 ? argv[2] : "write";
+    const std::filesystem::path output = argc > 3 ? argv[3] : "overlaps-alturo.dxf";
+
+    const TAlturoNodeList nodes = MakeBenchPoints(count);
+    TAlturoSettings settings = MakeBenchSettings(nodes);
+    settings.FOverlappingLabels = mode == "turn"        ? olTurnToFit
+                                  : mode == "leave-out" ? olLeaveOut
+                                                        : olWriteAll;
+
+    automation::SetObjectProvider(&automation::BuiltinProvider());
+    drawing::RegisterDrawingServer();
+    TAutocadAuto writer;
+    writer.Nodes = &nodes;
+    writer.Settings = &settings;
+
+    const double start = CpuSeconds();
+    writer.FireToAutocad();
+    const double fired = CpuSeconds();
+    const auto &drawing = *drawing::TDrawingApplication::Of(writer.Application())->Drawing();
+    drawing::SaveDxfFile(drawing, output);
+    const double saved = CpuSeconds();
+
+    // The two parts of the finding again, on their own: the footprints (describing a label is
+    // part of writing it, measuring it is not) and the finding after the run.
+    const auto cpu = [](auto &&work) {
+        const double before = CpuSeconds();
+        work();
+        return CpuSeconds() - before;
+    };
+    const auto &labels = writer.Overlaps().Labels();
+    const auto label = [&](const TPlacedLabel &placed) {
+        const TAlturoNodeRef node = nodes[placed.Node];
+        return DescribeLabel(settings, {node.Northing, node.Easting, node.Elevation},
+                             settings.FRotationAngle);
+    };
+    std::size_t sink = 0;
+    const double describing = cpu([&] {
+        for (const TPlacedLabel &placed : labels)
+            sink += label(placed).Whole.size();
+    });
+    const double measuring = cpu([&] {
+        for (const TPlacedLabel &placed : labels)
+            sink += TLabelFootprint(label(placed)).BoxCount();
+    });
+    TLabelOverlaps again;
+    again.Clear(labels.size());
+    for (const TPlacedLabel &placed : labels)
+        again.Add(placed.Node, placed.Outcome, placed.Footprint, false);
+    const double finding = cpu([&] { again.Find(); });
+
+    const double footprints = measuring - describing;
+    const double writing = (saved - start) - footprints - finding;
+    std::printf("points %d\n", count);
+    std::printf("mode %s\n", mode.c_str());
+    std::printf("fire_cpu_seconds %.3f\n", fired - start);
+    std::printf("save_cpu_seconds %.3f\n", saved - fired);
+    std::printf("footprints_cpu_seconds %.3f\n", footprints);
+    std::printf("find_cpu_seconds %.3f\n", finding);
+    // What the footprints and the finding add to writing without them.
+    std::printf("finding_share %.3f\n", (footprints + finding) / writing);
+    std::printf("colliding_labels %zu\n", writer.Overlaps().CollidingLabels().size());
+    std::printf("overlaps %zu\n", writer.Overlaps().Overlaps().size());
+    std::printf("turned %zu\n", writer.Overlaps().Count(TLabelOutcome::Turned));
+    std::printf("not_turned %zu\n", writer.Overlaps().Count(TLabelOutcome::NotTurned));
+    std::printf("left_out %zu\n", writer.Overlaps().Count(TLabelOutcome::LeftOut));
+    std::printf("peak_mb %.1f\n", PeakMegabytes());
+    return sink > 0 ? 0 : 1;
+}

@@ -1,0 +1,63 @@
+#include "batch/OverlapReport.h"
+
+#include "batch/BatchReport.h"
+
+#include <array>
+#include <charconv>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// A field as RFC 4180 has it: quoted, with its quotes doubled, where it holds a separator, a
+// quote or a line end.
+std::string CsvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string quoted = "\"";
+    for (const char c : text) {
+        quoted += c;
+        if (c == '"')
+            quoted += '"';
+    }
+    return quoted + '"';
+}
+
+// The shortest text that reads back as the same number.
+std::string Number(double value) {
+    std::array<char, 32> buffer;
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string(buffer.data(), result.ptr);
+}
+
+const char *OutcomeText(TLabelOutcome outcome) {
+    switch (outcome) {
+    case TLabelOutcome::Written:
+        return "written";
+    case TLabelOutcome::Turned:
+        return "turned";
+    case TLabelOutcome::NotTurned:
+        return "not turned";
+    case TLabelOutcome::LeftOut:
+        return "left out";
+    }
+    return "";
+}
+
+} // namespace
+
+void WriteOverlapReport(std::ostream &out, const TLabelOverlaps &overlaps,
+                        const TAlturoNodeList &points, TPointLayout layout) {
+    out << "Point No.,Northing,Easting,Other Point No.,Other Northing,Other Easting,Meets,"
+           "Label\n";
+    const auto point = [&](std::size_t label) {
+        const std::size_t index = overlaps.Labels()[label].Node;
+        const TAlturoNodeRef node = points[index];
+        return CsvField(PointNumberText(layout, node, index)) + ',' + Number(node.Northing) + ',' +
+               Number(node.Easting);
+    };
+    for (const TLabelOverlap &overlap : overlaps.Overlaps())
+        out << point(overlap.Label) << ',' << point(overlap.Other) << ','
+            << (overlap.Kind == TOverlapKind::Label ? "label" : "point") << ','
+            << OutcomeText(overlaps.Labels()[overlap.Label].Outcome) << '\n';
+}

@@ -1,0 +1,317 @@
+// Labels that collide: what a label occupies, which pairs are found, and what "Turn to fit" and
+// "Leave out" write. Expected distances come from the text model in docs/drawing-server.md
+// (ROMANS: digits 20 units wide, "1" inked from 6 to 11, the others from 3 to 17; 21 units to the
+// height), not from the code under test.
+#include "cad/AutocadAuto.h"
+
+#include "automation/OleAuto.h"
+#include "drawing/DrawingApplication.h"
+#include "drawing/DrawingExtents.h"
+#include "drawing/DrawingServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+using drawing::TEntity;
+using drawing::TEntityKind;
+
+namespace {
+
+constexpr double Pi = 3.14159265358979;
+constexpr double Unit = 1.0 / 21; // a font unit, in heights
+constexpr double Whole = 1.8;     // heights at 1 : 1000
+constexpr double Decimal = 1.2;
+constexpr double Gap = 0.35; // between the whole part and the point
+// "12.3" at rotation 0: the whole part "12" is inked from 6 to 37 units and ends Gap before the
+// point; the decimal part "3" is inked from 3 to 17 units after it.
+constexpr double WholeLength = 31 * Unit * Whole;
+constexpr double DecimalEnd = 17 * Unit * Decimal;
+constexpr double LabelLength = Gap + WholeLength + DecimalEnd; // 3.9786
+
+TAlturoNode Node(double northing, double easting, double elevation) {
+    TAlturoNode node;
+    node.Northing = northing;
+    node.Easting = easting;
+    node.Elevation = elevation;
+    return node;
+}
+
+// A point `distance` from (1000, 500) along `degrees` (counter-clockwise from east).
+TAlturoNode NodeAt(double distance, double degrees, double elevation = 12.3) {
+    const double a = degrees * Pi / 180;
+    return Node(1000 + distance * std::sin(a), 500 + distance * std::cos(a), elevation);
+}
+
+class Labels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        automation::SetObjectProvider(&automation::BuiltinProvider());
+        drawing::RegisterDrawingServer();
+        Settings.SetPanelDefaults();
+        Settings.FRotationAngle = 0;
+        Auto.Nodes = &Nodes;
+        Auto.Settings = &Settings;
+    }
+    void TearDown() override {
+        automation::RevokeActiveObject(drawing::DrawingServerProgId);
+        automation::UnregisterClass(drawing::DrawingServerProgId);
+        automation::SetObjectProvider(nullptr);
+    }
+
+    // A fresh drawing for every run.
+    void Fire() {
+        automation::RevokeActiveObject(drawing::DrawingServerProgId);
+        Auto.FireToAutocad();
+    }
+    const drawing::TDrawing &Drawing() const {
+        return *drawing::TDrawingApplication::Of(Auto.Application())->Drawing();
+    }
+    std::vector<TEntity> Entities(TEntityKind kind) const {
+        std::vector<TEntity> found;
+        for (const TEntity &e : Drawing().Entities())
+            if (e.Kind == kind)
+                found.push_back(e);
+        return found;
+    }
+    const std::vector<TLabelOverlap> &Overlaps() const { return Auto.Overlaps().Overlaps(); }
+
+    TAlturoNodeList Nodes;
+    TAlturoSettings Settings;
+    TAutocadAuto Auto;
+};
+
+} // namespace
+
+// Two labels collide when their footprints share a point, whatever the rotation and the style;
+// a little farther apart they do not.
+TEST_F(Labels, TwoLabelsCollideUpToTheirLengthAlongTheBaseline) {
+    struct Case {
+        const char *name;
+        double rotation;
+        std::int32_t style;
+        double along;     // degrees from east of the second point
+        double threshold; // the farthest distance at which the labels meet
+    };
+    // Preset #1 leans the glyphs 15 degrees: the decimal part's box reaches tan 15 of its height
+    // further (its base on the point); the whole part's right end passes the point.
+    const double lean = std::tan(15 * Pi / 180);
+    const Case cases[] = {
+        {"side by side", 0, asUserDefine, 0, LabelLength},
+        {"turned with the text", 30, asUserDefine, 30, LabelLength},
+        {"against the baseline", -40, asUserDefine, 140, LabelLength},
+        {"stacked: the whole parts", 0, asUserDefine, 90, Whole},
+        {"preset #1", 0, asPreset1, 0, LabelLength + lean * Decimal},
+        {"preset #3 turns by 15", 0, asPreset3, 15, LabelLength},
+    };
+    for (const Case &c : cases) {
+        for (const double offset : {-1e-6, 1e-6}) {
+            SCOPED_TRACE(std::string(c.name) + (offset < 0 ? ", nearer" : ", farther"));
+            Settings.SetPanelDefaults();
+            Settings.FRotationAngle = c.rotation;
+            Settings.FAnnotationStyle = c.style;
+            Nodes = {NodeAt(0, 0), NodeAt(c.threshold + offset, c.along)};
+            Fire();
+            const bool meet = offset < 0;
+            ASSERT_EQ(Overlaps().size(), meet ? 1u : 0u);
+            if (meet) {
+                EXPECT_EQ(Overlaps()[0], (TLabelOverlap{1, 0, TOverlapKind::Label}));
+            }
+            EXPECT_EQ(Auto.Overlaps().CollidingLabels().size(), meet ? 2u : 0u);
+        }
+    }
+}
+
+// A third point under a label is found, a point that only the label's bounds hold is not, and a
+// point that was not written (every N-th) does not count.
+TEST_F(Labels, ALabelCollidesWithAWrittenPointInsideItsBoxes) {
+    // Under the middle of the whole part; just above it; the decimal part's end.
+    Nodes = {NodeAt(0, 0), Node(1000 + 0.9, 500 - Gap - WholeLength / 2, 50),
+             Node(1000 + Whole + 1e-6, 500 - Gap - WholeLength / 2, 50),
+             Node(1000, 500 + DecimalEnd - 1e-6, 50)};
+    Settings.FRotationAngle = 0;
+    Fire();
+    std::vector<TLabelOverlap> covered;
+    for (const TLabelOverlap &o : Overlaps())
+        if (o.Label == 0)
+            covered.push_back(o);
+    EXPECT_EQ(covered, (std::vector<TLabelOverlap>{{0, 1, TOverlapKind::Point},
+                                                   {0, 3, TOverlapKind::Point}}));
+
+    Settings.FSelectEvery = 2; // points 0 and 2 only
+    Fire();
+    for (const TLabelOverlap &o : Overlaps())
+        EXPECT_NE(o.Kind, TOverlapKind::Point) << o.Label << " covers " << o.Other;
+}
+
+// What is measured is what is drawn: every label's boxes are the boxes the drawing server gives
+// the texts it was sent, and its strokes the lines it holds, in every style and rotation.
+TEST_F(Labels, TheFootprintIsWhatTheDrawingHolds) {
+    Nodes = {Node(1000, 500, -12.345), Node(1010, 520, 7.0), Node(990, 480, -0.5)};
+    for (const std::int32_t style : {asUserDefine, asPreset1, asPreset2, asPreset3}) {
+        for (const double rotation : {-45.0, 0.0, 33.0}) {
+            SCOPED_TRACE(std::to_string(style) + " at " + std::to_string(rotation));
+            Settings.SetPanelDefaults();
+            Settings.FAnnotationStyle = style;
+            Settings.FRotationAngle = rotation;
+            Settings.FDecimals = 2;
+            Settings.FMinusStyle = msUnderline;
+            Settings.FDecimalPointStyle = dpDrawComma;
+            Settings.FFontName = style == asPreset2 ? u"ISOCT" : u"ROMANS";
+            Fire();
+
+            std::vector<drawing::TTextBox> drawn;
+            for (const TEntity &text : Entities(TEntityKind::Text))
+                drawn.push_back(drawing::TextBox(Drawing(), text));
+            const auto lines = Entities(TEntityKind::Line);
+            std::size_t box = 0;
+            std::size_t line = 0;
+            // Kept in single precision on the label's frame, rounded outward.
+            constexpr double Kept = 1e-6;
+            for (const TPlacedLabel &label : Auto.Overlaps().Labels()) {
+                const TLabelFootprint &f = label.Footprint;
+                for (std::size_t k = 0; k < f.BoxCount(); ++k, ++box) {
+                    ASSERT_LT(box, drawn.size());
+                    for (int c = 0; c < 4; ++c) {
+                        EXPECT_NEAR(f.Box(k).Corners[c].X, drawn[box].Corners[c].X, Kept);
+                        EXPECT_NEAR(f.Box(k).Corners[c].Y, drawn[box].Corners[c].Y, Kept);
+                    }
+                }
+                for (std::size_t k = 0; k < f.StrokeCount(); ++k, ++line) {
+                    ASSERT_LT(line, lines.size());
+                    EXPECT_NEAR(f.Stroke(k)[0].X, lines[line].First.X, Kept);
+                    EXPECT_NEAR(f.Stroke(k)[0].Y, lines[line].First.Y, Kept);
+                    EXPECT_NEAR(f.Stroke(k)[1].X, lines[line].Second.X, Kept);
+                    EXPECT_NEAR(f.Stroke(k)[1].Y, lines[line].Second.Y, Kept);
+                }
+            }
+            EXPECT_EQ(box, drawn.size());
+            EXPECT_EQ(line, lines.size());
+        }
+    }
+}
+
+// "Turn to fit": the second label turns about its point to the first angle of the list that is
+// free and reads upright; its decimal part stays on the point. The first label stays as set.
+TEST_F(Labels, TurnToFitTurnsTheLaterLabelToTheFirstFreeUprightAngle) {
+    Settings.FOverlappingLabels = olTurnToFit;
+    Settings.FRotationAngle = 45;
+    Nodes = {NodeAt(0, 0), NodeAt(2.5, 45)};
+    Fire();
+
+    const auto &labels = Auto.Overlaps().Labels();
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[0].Outcome, TLabelOutcome::Written);
+    EXPECT_EQ(labels[1].Outcome, TLabelOutcome::Turned);
+    EXPECT_TRUE(Overlaps().empty());
+
+    const auto texts = Entities(TEntityKind::Text);
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_NEAR(texts[0].Rotation, 45 * Pi / 180, 1e-12);
+    const double turned = texts[2].Rotation * 180 / Pi;
+    EXPECT_NEAR(texts[3].Rotation, texts[2].Rotation, 1e-12);
+    EXPECT_NEAR(texts[3].First.X, Nodes[1].Easting, 1e-9);
+    EXPECT_NEAR(texts[3].First.Y, Nodes[1].Northing, 1e-9);
+
+    // The angle taken is the first of the list that reads upright (45 + 60 and more do not) at
+    // which the label misses the first one; the angles before it were not free.
+    std::vector<double> tried;
+    for (const double turn : TurnAngles)
+        if (ReadsUpright(45 + turn))
+            tried.push_back(45 + turn);
+    EXPECT_EQ(tried, (std::vector<double>{45, 60, 30, 75, 15, 90, 0, -15, -30, -45}));
+    const auto at = [&](double degrees) {
+        return TLabelFootprint(DescribeLabel(
+            Settings, {Nodes[1].Northing, Nodes[1].Easting, Nodes[1].Elevation}, degrees));
+    };
+    std::size_t taken = 0;
+    while (taken < tried.size() && std::fabs(tried[taken] - turned) > 1e-9)
+        ++taken;
+    ASSERT_LT(taken, tried.size()) << turned;
+    EXPECT_GT(taken, 0u);
+    for (std::size_t k = 0; k < taken; ++k)
+        EXPECT_TRUE(at(tried[k]).Meets(labels[0].Footprint)) << tried[k];
+    EXPECT_FALSE(at(turned).Meets(labels[0].Footprint));
+}
+
+// A label that meets another at every angle is written as set and reported.
+TEST_F(Labels, TurnToFitWritesALabelWithNoFreeAngleAsSet) {
+    Settings.FOverlappingLabels = olTurnToFit;
+    Nodes = {NodeAt(0, 0), NodeAt(0.2, 10)};
+    Fire();
+    ASSERT_EQ(Auto.Overlaps().Count(TLabelOutcome::NotTurned), 1u);
+    EXPECT_EQ(Auto.Overlaps().Labels()[1].Outcome, TLabelOutcome::NotTurned);
+    EXPECT_NEAR(Entities(TEntityKind::Text)[2].Rotation, 0, 1e-12);
+    EXPECT_NE(std::ranges::find(Overlaps(), TLabelOverlap{1, 0, TOverlapKind::Label}),
+              Overlaps().end());
+}
+
+// "Leave out" keeps the first of two labels, and drops the whole of the second (texts, comma and
+// minus line); its point is still written, and a third label that only the left-out one would
+// have met is written.
+TEST_F(Labels, LeaveOutKeepsTheFirstOfTwoLabelsAndEveryPoint) {
+    Settings.FOverlappingLabels = olLeaveOut;
+    Settings.FDecimalPointStyle = dpDrawComma;
+    Settings.FMinusStyle = msDrawnLine;
+    Nodes = {NodeAt(0, 0), NodeAt(3, 0, -12.3), NodeAt(7, 0)};
+    Fire();
+
+    const auto &labels = Auto.Overlaps().Labels();
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_EQ(labels[0].Outcome, TLabelOutcome::Written);
+    EXPECT_EQ(labels[1].Outcome, TLabelOutcome::LeftOut);
+    EXPECT_EQ(labels[2].Outcome, TLabelOutcome::Written);
+    EXPECT_EQ(Entities(TEntityKind::Point).size(), 3u);
+    EXPECT_EQ(Entities(TEntityKind::Text).size(), 4u);
+    EXPECT_EQ(Entities(TEntityKind::Line).size(), 2u); // the two commas; no minus line
+    EXPECT_EQ(Overlaps(), (std::vector<TLabelOverlap>{{1, 0, TOverlapKind::Label}}));
+    EXPECT_TRUE(Auto.Overlaps().CollidingLabels().empty());
+}
+
+// Both choices send the calls of "Write all" for what they write: a turned label differs only in
+// its rotation and positions, a label left out is missing and its point is written.
+TEST_F(Labels, TurnedAndLeftOutLabelsGoThroughTheSameCalls) {
+    // "Text put Rotation VT_R8": the object's kind, the call kind, the member, the types.
+    const auto forms = [&](std::int32_t mode) {
+        static const std::regex head(R"(^(\w+)#\d+ (\w+ \w+)\()");
+        static const std::regex type(R"(VT_[A-Z0-9_|]+)");
+        Settings.FOverlappingLabels = mode;
+        std::ostringstream trace;
+        automation::SetCallTrace(&trace);
+        Fire();
+        automation::SetCallTrace(nullptr);
+        std::vector<std::string> calls;
+        std::istringstream in(trace.str());
+        for (std::string line; std::getline(in, line);) {
+            std::smatch m;
+            EXPECT_TRUE(std::regex_search(line, m, head)) << line;
+            std::string form = m[1].str() + " " + m[2].str();
+            for (std::sregex_iterator it(line.begin(), line.end(), type), end; it != end; ++it)
+                form += " " + it->str();
+            calls.push_back(form);
+        }
+        return calls;
+    };
+    Settings.FAnnotationStyle = asPreset1;
+    Nodes = {NodeAt(0, 0, -12.3)};
+    auto firstOnly = forms(olWriteAll);
+    Nodes = {NodeAt(0, 0, -12.3), NodeAt(2.5, 0, -12.3)};
+    const auto both = forms(olWriteAll);
+
+    EXPECT_EQ(forms(olTurnToFit), both);
+    EXPECT_EQ(Auto.Overlaps().Count(TLabelOutcome::Turned), 1u);
+    firstOnly.push_back("ModelSpace get AddPoint VT_BYREF|VT_VARIANT VT_ARRAY|VT_R8 VT_DISPATCH");
+    firstOnly.push_back("Point put Layer VT_BSTR VT_EMPTY");
+    EXPECT_EQ(forms(olLeaveOut), firstOnly);
+    EXPECT_EQ(Auto.Overlaps().Count(TLabelOutcome::LeftOut), 1u);
+}
+
+TEST(ReadsUpright, WithinNinetyDegreesOfTheXAxis) {
+    for (const double upright : {0.0, 45.0, 90.0, -90.0, 270.0, -270.0, 360.0, 425.0})
+        EXPECT_TRUE(ReadsUpright(upright)) << upright;
+    for (const double upsideDown : {90.5, 135.0, 180.0, -135.0, -180.0, 225.0, 540.0})
+        EXPECT_FALSE(ReadsUpright(upsideDown)) << upsideDown;
+}
