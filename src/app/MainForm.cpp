@@ -1,10 +1,13 @@
 #include "app/MainForm.h"
 
 #include "app/AnnotationPreview.h"
+#include "app/OverlappingLabels.h"
 #include "app/PointFileDialog.h"
 #include "app/RegionalSettings.h"
 #include "app/ScreenScaling.h"
 #include "app/WindowPlacement.h"
+#include "drawing/DrawingApplication.h"
+#include "drawing/window/DrawingWindow.h"
 #include "settings/AlturoText.h"
 #include "settings/ScreenMetrics.h"
 
@@ -436,6 +439,17 @@ void TfrmMain::FirePointsToCad() {
 void TfrmMain::ShowRunSummary() {
     SetStatusText(DescribeFireSummary(FAutocad->Summary()));
     FlushStatusText();
+    ShowOverlappingLabels();
+}
+
+void TfrmMain::ShowOverlappingLabels() {
+    const auto application = drawing::TDrawingApplication::Of(FAutocad->Application());
+    if (!application)
+        return; // another CAD program: it has no window of ours
+    if (drawing::TDrawingWindow *window =
+            drawing::TDrawingWindow::WindowOf(*application->Drawing()))
+        window->SetOverlay(
+            OverlappingLabelsOverlay(FAutocad->Overlaps(), FSettings->FHorizontalScale));
 }
 
 // While points are written the window takes no command that would change or free what the

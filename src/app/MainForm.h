@@ -168,6 +168,8 @@ private:
     void SetRunning(bool running);
     // The run's summary in the status bar, at once.
     void ShowRunSummary();
+    // Frames the run's colliding labels in the drawing window (View > "Overlapping labels").
+    void ShowOverlappingLabels();
 
     void SetStatusText(std::string_view text);
     void FlushStatusText();

@@ -128,6 +128,7 @@ const auto PanelOptionEntries = std::make_tuple(
     TOption<int>{"options/decimalPoint", &TPanelOptions::DecimalPoint, Within<0, 1>},
     TOption<int>{"options/selectEvery", &TPanelOptions::SelectEvery, Within<1, 1000000>},
     TOption<int>{"options/annotationStyle", &TPanelOptions::AnnotationStyle, Within<0, 3>},
+    TOption<int>{"options/overlappingLabels", &TPanelOptions::OverlappingLabels, Within<0, 2>},
     TOption<bool>{"options/automaticBands", &TPanelOptions::AutomaticBands, nullptr},
     TOption<double>{"options/bandInterval", &TPanelOptions::BandInterval, Positive});
 

@@ -92,11 +92,21 @@ EFireSettingsError::EFireSettingsError(const TSettingsProblem &problem)
 
 std::string DescribeFireSummary(const TFireSummary &summary) {
     const auto plural = [](std::size_t n) { return n == 1 ? "" : "s"; };
-    return std::string(summary.Stopped ? "Stopped: " : "Done: ") + std::to_string(summary.Written) +
-           " of " + std::to_string(summary.Selected) + " point" + plural(summary.Selected) +
-           " written, " + std::to_string(summary.Skipped) + " skipped after an error, " +
-           std::to_string(summary.OutsideBands) + " elevation" + plural(summary.OutsideBands) +
-           " in no color band.";
+    std::string text =
+        std::string(summary.Stopped ? "Stopped: " : "Done: ") + std::to_string(summary.Written) +
+        " of " + std::to_string(summary.Selected) + " point" + plural(summary.Selected) +
+        " written, " + std::to_string(summary.Skipped) + " skipped after an error, " +
+        std::to_string(summary.OutsideBands) + " elevation" + plural(summary.OutsideBands) +
+        " in no color band, " + std::to_string(summary.CollidingLabels) + " colliding label" +
+        plural(summary.CollidingLabels);
+    if (summary.OverlappingLabels == olTurnToFit)
+        text += ", " + std::to_string(summary.LabelsTurned) + " label" +
+                plural(summary.LabelsTurned) + " turned, " +
+                std::to_string(summary.LabelsNotTurned) + " could not be turned";
+    else if (summary.OverlappingLabels == olLeaveOut)
+        text += ", " + std::to_string(summary.LabelsLeftOut) + " label" +
+                plural(summary.LabelsLeftOut) + " left out";
+    return text + ".";
 }
 
 TAutocadAuto::TAutocadAuto() = default;
@@ -185,12 +195,12 @@ void TAutocadAuto::FirePoints() {
     FSummary = {};
     CheckSettings(TSettingsScope::Numbers);
     const std::size_t count = Nodes ? Nodes->size() : 0;
-    FOverlaps.Clear((count + static_cast<std::size_t>(Settings->FSelectEvery) - 1) /
-                    static_cast<std::size_t>(Settings->FSelectEvery));
+    const auto every = static_cast<std::size_t>(Settings->FSelectEvery);
+    FSummary.Selected = (count + every - 1) / every;
+    FSummary.OverlappingLabels = Settings->FOverlappingLabels;
+    FOverlaps.Clear(FSummary.Selected);
     if (count == 0)
         return;
-    const auto every = static_cast<std::size_t>(Settings->FSelectEvery);
-    FSummary.Selected = (count - 1) / every + 1;
 
     struct TBusyGuard {
         TAutocadAuto &Owner;
@@ -232,6 +242,10 @@ void TAutocadAuto::FirePoints() {
     }
     FSummary.Stopped = FSummary.Stopped || i < count;
     FOverlaps.Find();
+    FSummary.CollidingLabels = FOverlaps.CollidingLabels().size();
+    FSummary.LabelsTurned = FOverlaps.Count(TLabelOutcome::Turned);
+    FSummary.LabelsNotTurned = FOverlaps.Count(TLabelOutcome::NotTurned);
+    FSummary.LabelsLeftOut = FOverlaps.Count(TLabelOutcome::LeftOut);
 }
 
 bool ReadsUpright(double degrees) {
@@ -249,12 +263,12 @@ void TAutocadAuto::FirePoint(TSurveyPoint &p) {
     CheckSettings(TSettingsScope::Numbers);
 
     TPointLabel label = DescribeLabel(s, p, s.FRotationAngle);
-    FPlacing.Footprint = TLabelFootprint(label);
-    FPlacing.Outcome = PlaceLabel(label, FPlacing.Footprint);
+    FLabel.Footprint = TLabelFootprint(label);
+    FLabel.Outcome = PlaceLabel(label, FLabel.Footprint);
 
     DispatchPtr t1;
     FPointInBand = true; // a label left out writes no text that could miss its band
-    if (FPlacing.Outcome != TLabelOutcome::LeftOut)
+    if (FLabel.Outcome != TLabelOutcome::LeftOut)
         t1 = WriteTexts(label);
     AddPointEntity(p);
     if (t1 && label.MarksWanted)
@@ -262,7 +276,7 @@ void TAutocadAuto::FirePoint(TSurveyPoint &p) {
 }
 
 TLabelOutcome TAutocadAuto::PlaceLabel(TPointLabel &label, TLabelFootprint &footprint) {
-    FPlacing.Met.clear();
+    FLabel.Met.clear();
     switch (Settings->FOverlappingLabels) {
     case olTurnToFit: {
         if (FOverlaps.Free(footprint))
@@ -282,22 +296,22 @@ TLabelOutcome TAutocadAuto::PlaceLabel(TPointLabel &label, TLabelFootprint &foot
         return TLabelOutcome::NotTurned;
     }
     case olLeaveOut:
-        FPlacing.Met = FOverlaps.Met(footprint);
-        return FPlacing.Met.empty() ? TLabelOutcome::Written : TLabelOutcome::LeftOut;
+        FLabel.Met = FOverlaps.Met(footprint);
+        return FLabel.Met.empty() ? TLabelOutcome::Written : TLabelOutcome::LeftOut;
     default:
         return TLabelOutcome::Written;
     }
 }
 
 void TAutocadAuto::RecordLabel(std::size_t node) {
-    const bool leftOut = FPlacing.Outcome == TLabelOutcome::LeftOut;
+    const bool leftOut = FLabel.Outcome == TLabelOutcome::LeftOut;
     const bool placing =
         Settings->FOverlappingLabels == olTurnToFit || Settings->FOverlappingLabels == olLeaveOut;
     const TSurveyPoint point{(*Nodes)[node].Northing, (*Nodes)[node].Easting, 0.0};
     const std::size_t index = FOverlaps.Add(
-        node, FPlacing.Outcome, leftOut ? TLabelFootprint::PointOnly(point) : FPlacing.Footprint,
+        node, FLabel.Outcome, leftOut ? TLabelFootprint::PointOnly(point) : FLabel.Footprint,
         placing && !leftOut);
-    for (const std::size_t other : FPlacing.Met)
+    for (const std::size_t other : FLabel.Met)
         FOverlaps.AddLeftOutOverlap(index, other);
 }
 

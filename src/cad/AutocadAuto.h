@@ -57,10 +57,18 @@ struct TFireSummary {
     std::size_t Skipped = 0;      // points left out after an error
     std::size_t OutsideBands = 0; // written points whose elevation lies in no band
     bool Stopped = false;         // ended before its last point (Stop, or an error)
+    // Labels that collide (see TLabelOverlaps), as the overlapping labels setting left them.
+    std::int32_t OverlappingLabels = olWriteAll;
+    std::size_t CollidingLabels = 0; // written labels that meet a label or cover a point
+    std::size_t LabelsTurned = 0;
+    std::size_t LabelsNotTurned = 0; // no angle of the list was free: written as set
+    std::size_t LabelsLeftOut = 0;
 };
 
 // One line for the user: "Done: 32 of 32 points written, 0 skipped after an error, 3 elevations
-// in no color band." ("Stopped: ..." for a run that ended early).
+// in no color band, 2 colliding labels." ("Stopped: ..." for a run that ended early), and with
+// "Turn to fit" or "Leave out" how many labels were turned and could not be, or were left out:
+// "..., 0 colliding labels, 5 labels left out."
 std::string DescribeFireSummary(const TFireSummary &summary);
 
 // "Turn to fit": the angles a label that would meet one already written is turned to about its
@@ -131,11 +139,11 @@ private:
     bool FPointInBand = false; // whether the texts of the point written last found their band
     TLabelOverlaps FOverlaps;
     // The label of the point being written, recorded once the point is written whole.
-    struct TPlacing {
+    struct TLabelState {
         TLabelOutcome Outcome = TLabelOutcome::Written;
         TLabelFootprint Footprint;
         std::vector<std::size_t> Met; // the written labels a label left out would have met
-    } FPlacing;
+    } FLabel;
 
     void CheckSettings(TSettingsScope scope) const;
     void SetBusy(bool busy);

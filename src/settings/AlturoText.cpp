@@ -54,6 +54,10 @@ constexpr const char *EveryHint = "เลือกตัวเลขมาเข
 constexpr const char *ObliqueHint = " ค่ามุมองศาการเอียงของตัวเลขระดับ";
 constexpr const char *AutoBandHint = "แยกสีตัวเลขตามช่วงของค่าระดับ";
 constexpr const char *ApplyHint = "Apply auto color band.";
+constexpr const char *OverlapsHint =
+    "A label that would collide with one already written:\r1.Write all - write it as set\r"
+    "2.Turn to fit - turn it about its point to the first free angle\r3.Leave out - write "
+    "only its point";
 
 constexpr int LabelHeight = 13;
 constexpr int ControlHeight = 21;
@@ -313,9 +317,12 @@ void TAlturoText::BuildAutoCadGroup() {
     FDecimalsCombo = combo(2, 1, Items(DecimalsItems), 0, 120);
     label(2, 2, "Decimal point style : ", 57);
     FDecimalPointCombo = combo(2, 2, Items(DecimalPointItems), dpNone, 120);
+    // Beyond the design: the one free place of the grid, below the decimal point style.
+    label(2, 3, "Overlapping labels :", 75);
+    FOverlapsCombo = combo(2, 3, Items(OverlappingLabelsItems), olWriteAll, 120);
 
     for (QComboBox *shortItems : {FMinusStyleCombo, FDecimalsCombo, FRotationCombo,
-                                  FDecimalPointCombo, FEveryCombo, FObliqueCombo})
+                                  FDecimalPointCombo, FEveryCombo, FObliqueCombo, FOverlapsCombo})
         SetComboItemHeight(shortItems, ShortItemHeight);
 
     FScaleEdit->setToolTip(ToolTip(ScaleHint));
@@ -327,6 +334,7 @@ void TAlturoText::BuildAutoCadGroup() {
     FDecimalPointCombo->setToolTip(ToolTip(DecimalPointHint));
     FEveryCombo->setToolTip(ToolTip(EveryHint));
     FObliqueCombo->setToolTip(ToolTip(ObliqueHint));
+    FOverlapsCombo->setToolTip(ToolTip(OverlapsHint));
     KeepRoomForChildren(client);
 }
 
@@ -489,6 +497,7 @@ void TAlturoText::ReadSettings(TAlturoSettings &into) const {
     s.FDecimals = SelectedDecimals();
     s.FAnnotationStyle = SelectedIndex(FStyleCombo);
     s.FSelectEvery = StrToInt(Utf8(FEveryCombo->currentText()));
+    s.FOverlappingLabels = std::max(SelectedIndex(FOverlapsCombo), int{olWriteAll});
     ReadBandRows(s.FBands);
 }
 
@@ -546,6 +555,7 @@ TPanelOptions TAlturoText::Options() const {
     o.SelectEvery =
         TryStrToInt(Utf8(FEveryCombo->currentText()), every) ? every : defaults.SelectEvery;
     o.AnnotationStyle = index(FStyleCombo, defaults.AnnotationStyle);
+    o.OverlappingLabels = index(FOverlapsCombo, defaults.OverlappingLabels);
     o.AutomaticBands = FAutoBandCheck->isChecked();
     o.BandInterval = NumberOr(FIntervalEdit->text(), defaults.BandInterval);
     return o;
@@ -565,6 +575,7 @@ void TAlturoText::ShowOptions(const TPanelOptions &o) {
     FDecimalPointCombo->setCurrentIndex(o.DecimalPoint);
     FEveryCombo->setEditText(QString::number(o.SelectEvery));
     FStyleCombo->setCurrentIndex(o.AnnotationStyle);
+    FOverlapsCombo->setCurrentIndex(o.OverlappingLabels);
     FAutoBandCheck->setChecked(o.AutomaticBands);
     FIntervalEdit->setText(NumberText(o.BandInterval));
     FIntervalEdit->setEnabled(o.AutomaticBands);
@@ -609,9 +620,10 @@ void TAlturoText::BuildBandRows(int count) {
 // was built would otherwise come last, after "Apply".)
 void TAlturoText::SetTabOrder() {
     std::vector<QWidget *> order = {
-        FStyleCombo,        FScaleEdit,         FTextLayerCombo, FPointsLayerEdit, FFontNameCombo,
-        FTextHeightEdit,    FDecimalHeightEdit, FRotationCombo,  FMinusStyleCombo, FDecimalsCombo,
-        FDecimalPointCombo, FEveryCombo,        FObliqueCombo,   FAutoBandCheck,   FIntervalEdit};
+        FStyleCombo,      FScaleEdit,      FTextLayerCombo,    FPointsLayerEdit,
+        FFontNameCombo,   FTextHeightEdit, FDecimalHeightEdit, FRotationCombo,
+        FMinusStyleCombo, FDecimalsCombo,  FDecimalPointCombo, FEveryCombo,
+        FObliqueCombo,    FOverlapsCombo,  FAutoBandCheck,     FIntervalEdit};
     for (const auto &row : FBandRows)
         for (QWidget *control :
              {static_cast<QWidget *>(row->From()), static_cast<QWidget *>(row->To()),

@@ -119,6 +119,7 @@ public:
     QComboBox *FDecimalPointCombo = nullptr;
     QComboBox *FEveryCombo = nullptr;
     QComboBox *FObliqueCombo = nullptr;
+    QComboBox *FOverlapsCombo = nullptr; // "Overlapping labels"
     QGroupBox *FColorBandGroup = nullptr;
     QWidget *FBandToolPanel = nullptr;
     QCheckBox *FAutoBandCheck = nullptr;

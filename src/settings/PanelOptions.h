@@ -22,6 +22,7 @@ struct TPanelOptions {
     int DecimalPoint = dpNone;
     int SelectEvery = 1;
     int AnnotationStyle = asUserDefine;
+    int OverlappingLabels = olWriteAll;
     bool AutomaticBands = true;
     double BandInterval = DefaultBandInterval;
 };

@@ -2,9 +2,15 @@
 #include "QtPrinters.h"
 
 #include "app/MainForm.h"
+#include "drawing/DrawingApplication.h"
+#include "drawing/DrawingServer.h"
+#include "drawing/render/AciColors.h"
+#include "drawing/window/DrawingView.h"
+#include "drawing/window/DrawingWindow.h"
 #include "settings/AlturoFileGrid.h"
 #include "settings/AlturoText.h"
 #include "settings/BandRow.h"
+#include "settings/ColorPalette.h"
 #include "settings/ColorPicker.h"
 
 #include <QAction>
@@ -14,6 +20,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -23,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -273,8 +282,8 @@ TEST_F(MainFormTest, FireWritesEveryPointAndShowsTheProgress) {
     EXPECT_EQ(Cad.Created, 1);
     EXPECT_EQ(Points(), 5);
     EXPECT_GE(Texts(), 5);
-    const QString summary =
-        "Done: 5 of 5 points written, 0 skipped after an error, 0 elevations in no color band.";
+    const QString summary = "Done: 5 of 5 points written, 0 skipped after an error, 0 elevations "
+                            "in no color band, 0 colliding labels.";
     EXPECT_EQ(shown, QStringList({"Fire points to Autocad = 25 %", "Fire points to Autocad = 50 %",
                                   "Fire points to Autocad = 75 %", "Fire points to Autocad = 100 %",
                                   summary}));
@@ -283,6 +292,57 @@ TEST_F(MainFormTest, FireWritesEveryPointAndShowsTheProgress) {
     EXPECT_FALSE(Form->Running());
     EXPECT_TRUE(Form->cmdStopRun->isHidden());
     EXPECT_TRUE(Form->centralWidget()->isEnabled());
+}
+
+// After a run the drawing window frames each colliding label (View > "Overlapping labels"), in a
+// colour far from every colour a band's text can take and from the background.
+TEST_F(MainFormTest, FireFramesTheCollidingLabelsInTheDrawingWindow) {
+    // The server as the application registers it, with its window, and reached directly.
+    drawing::TDrawingWindow::RegisterServer();
+    automation::SetObjectProvider(&automation::BuiltinProvider());
+    automation::RevokeActiveObject(drawing::DrawingServerProgId);
+    struct Restore {
+        TProbeProvider &Cad;
+        ~Restore() {
+            automation::RevokeActiveObject(drawing::DrawingServerProgId);
+            drawing::RegisterDrawingServer();
+            automation::SetObjectProvider(&Cad);
+        }
+    } restore{Cad};
+    ASSERT_TRUE(Open("overlapping_nezd.csv"));
+    Form->Settings()->FRotationCombo->setEditText("0");
+    Form->mnuAutocadConnect->trigger();
+    EXPECT_TRUE(Form->StatusText().endsWith("in no color band, 2 colliding labels."))
+        << Form->StatusText().toStdString();
+
+    const auto application = drawing::TDrawingApplication::Of(Form->Autocad()->Application());
+    ASSERT_TRUE(application);
+    drawing::TDrawingWindow *window = drawing::TDrawingWindow::WindowOf(*application->Drawing());
+    ASSERT_NE(window, nullptr);
+    const drawing::TDrawingOverlay &overlay = window->View->Overlay();
+    EXPECT_EQ(window->mnuViewOverlay->text(), "Overlapping labels");
+    EXPECT_TRUE(window->mnuViewOverlay->isEnabled());
+    ASSERT_EQ(overlay.Outlines.size(), 2u);
+    // Each frame holds its label's point, the third point is in none.
+    for (const auto &[frame, easting] :
+         {std::pair{overlay.Outlines[0], 2000.0}, std::pair{overlay.Outlines[1], 2003.0}}) {
+        QPolygonF polygon;
+        for (const drawing::TPlanePoint &p : frame)
+            polygon << QPointF(p.X, p.Y);
+        EXPECT_TRUE(polygon.containsPoint(QPointF(easting, 1000), Qt::OddEvenFill)) << easting;
+        EXPECT_FALSE(polygon.containsPoint(QPointF(2050, 1050), Qt::OddEvenFill));
+    }
+
+    std::vector<drawing::TRgb> shown{drawing::ModelSpaceBackground};
+    for (const TPaletteEntry &entry : ColorPalette)
+        shown.push_back(drawing::AciColor(TAutocadAuto::ColorToAci(entry.Value)));
+    for (const drawing::TRgb &colour : shown)
+        EXPECT_GT(std::hypot(overlay.Color.red() - colour.R, overlay.Color.green() - colour.G,
+                             overlay.Color.blue() - colour.B),
+                  128)
+            << int(colour.R) << "," << int(colour.G) << "," << int(colour.B);
+    window->AskToSave = [](QWidget *, const QString &) { return QMessageBox::Discard; };
+    window->close();
 }
 
 TEST_F(MainFormTest, ToolButtonAsksFirstAndNoWritesNothing) {
@@ -360,7 +420,7 @@ TEST_F(MainFormTest, EscOrStopButtonEndsARunningJobAndBlocksOtherCommands) {
 
         EXPECT_EQ(Points(), 2) << how;
         EXPECT_EQ(Form->StatusText(), "Stopped: 2 of 5 points written, 0 skipped after an error, "
-                                      "0 elevations in no color band.");
+                                      "0 elevations in no color band, 0 colliding labels.");
         EXPECT_TRUE(Form->centralWidget()->isEnabled()) << "the controls are back at once";
         EXPECT_EQ(Cad.Created, createdBefore + 1) << how << ": no second run";
         EXPECT_EQ(Requests.size(), requests) << how << ": no open during the run";
@@ -543,7 +603,8 @@ TEST_F(MainFormTest, KeyboardReachesTheCommandsAndEveryOption) {
         panel.FPointsLayerEdit,   panel.FFontNameCombo,     panel.FTextHeightEdit,
         panel.FDecimalHeightEdit, panel.FRotationCombo,     panel.FMinusStyleCombo,
         panel.FDecimalsCombo,     panel.FDecimalPointCombo, panel.FEveryCombo,
-        panel.FObliqueCombo,      panel.FAutoBandCheck,     panel.FIntervalEdit};
+        panel.FObliqueCombo,      panel.FOverlapsCombo,     panel.FAutoBandCheck,
+        panel.FIntervalEdit};
     ASSERT_GE(visited.size(), expected.size());
     EXPECT_EQ(visited.mid(0, expected.size()), expected);
     // Then each row's enabled controls (the bounds and layer names are disabled in automatic

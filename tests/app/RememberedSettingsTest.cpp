@@ -40,12 +40,13 @@ protected:
                 panel.FDecimalPointCombo->currentText(),
                 panel.FEveryCombo->currentText(),
                 panel.FStyleCombo->currentText(),
+                panel.FOverlapsCombo->currentText(),
                 panel.FAutoBandCheck->isChecked() ? "on" : "off",
                 panel.FIntervalEdit->text()};
     }
     const QStringList Defaults = {
-        "1000",      "Multiple layers", "Points", "ROMANS", "1.8",         "1.2", "45", "0",
-        "Underline", "1 - Tenths",      "None",   "1",      "User define", "on",  "5"};
+        "1000",      "Multiple layers", "Points", "ROMANS", "1.8",         "1.2",       "45", "0",
+        "Underline", "1 - Tenths",      "None",   "1",      "User define", "Write all", "on", "5"};
 };
 
 TEST_F(RememberedTest, EveryOptionComesBackInTheNextRun) {
@@ -63,6 +64,7 @@ TEST_F(RememberedTest, EveryOptionComesBackInTheNextRun) {
     Panel().FDecimalPointCombo->setCurrentIndex(1);
     Panel().FEveryCombo->setEditText("3");
     Panel().FStyleCombo->setCurrentIndex(2);
+    Panel().FOverlapsCombo->setCurrentIndex(olTurnToFit);
     Panel().FAutoBandCheck->setChecked(false);
     Panel().FIntervalEdit->setText("2.5");
     const QStringList set = Shown(Panel());
@@ -116,6 +118,7 @@ TEST_F(RememberedTest, ForeignValuesInTheStoreMeanTheDefaults) {
         store.setValue("options/decimals", "2 - Hundredths");
         store.setValue("options/selectEvery", 0);
         store.setValue("options/annotationStyle", -1);
+        store.setValue("options/overlappingLabels", 3);
         store.setValue("options/automaticBands", "maybe");
         store.setValue("options/bandInterval", 0);
         store.setValue("options/pointsLayer", QStringList{"a", "b"});

@@ -85,7 +85,7 @@ TEST_F(BatchWrite, SavesADrawingThatEzdxfReadsBackAsWritten) {
     ASSERT_EQ(Run(), beOk) << Err.str();
     EXPECT_EQ(Err.str(),
               "Done: 3 of 3 points written, 0 skipped after an error, 0 elevations in no color "
-              "band.\n");
+              "band, 0 colliding labels.\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1)
         << "a temporary file was left";
 
@@ -106,8 +106,10 @@ TEST_F(BatchWrite, SavesADrawingThatEzdxfReadsBackAsWritten) {
 TEST_F(BatchWrite, WritesTheTraceAndTheProgressOnlyWhereAsked) {
     Job.TraceFile = (Dir / "calls.txt").string();
     ASSERT_EQ(Run(true), beOk) << Err.str();
-    EXPECT_EQ(Err.str(), "\rWriting points: 50%\rWriting points: 100%\nDone: 3 of 3 points "
-                         "written, 0 skipped after an error, 0 elevations in no color band.\n");
+    EXPECT_EQ(
+        Err.str(),
+        "\rWriting points: 50%\rWriting points: 100%\nDone: 3 of 3 points "
+        "written, 0 skipped after an error, 0 elevations in no color band, 0 colliding labels.\n");
 
     const std::string trace = Slurp(Job.TraceFile);
     EXPECT_TRUE(trace.starts_with("Application#1 put visible(VT_BOOL true) -> VT_EMPTY\n"))
@@ -147,7 +149,7 @@ TEST_F(BatchWrite, ExitsWithTwoOnInputAndOneOnWriteErrors) {
          },
          beWriteError,
          "Stopped: 0 of 3 points written, 0 skipped after an error, 0 elevations in no color "
-         "band.\nKey not found\n"},
+         "band, 0 colliding labels.\nKey not found\n"},
         {"folder that does not exist",
          [this](TBatchWriteJob &j) { j.OutputFile = (Dir / "missing" / "x.dxf").string(); },
          beWriteError,

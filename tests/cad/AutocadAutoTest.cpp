@@ -500,7 +500,7 @@ TEST_F(Writer, SummaryCountsThePointsWrittenAndTheElevationsInNoBand) {
     Auto.FireToAutocad();
     EXPECT_EQ(DescribeFireSummary(Auto.Summary()),
               "Stopped: 2 of 4 points written, 0 skipped after an error, 1 elevation in no "
-              "color band.");
+              "color band, 0 colliding labels.");
 }
 
 TEST_F(Writer, StoresThePresetIntoTheSettings) {
@@ -563,7 +563,7 @@ TEST_F(WriterErrors, RetryWritesThePointAgainFromItsFirstStep) {
     EXPECT_FALSE(Auto.Aborted());
     EXPECT_EQ(DescribeFireSummary(Auto.Summary()),
               "Done: 3 of 3 points written, 0 skipped after an error, 0 elevations in no color "
-              "band.");
+              "band, 0 colliding labels.");
 }
 
 TEST_F(WriterErrors, SkipGoesOnWithTheNextSelectedPoint) {
@@ -582,7 +582,7 @@ TEST_F(WriterErrors, SkipGoesOnWithTheNextSelectedPoint) {
     EXPECT_FALSE(Auto.Aborted());
     EXPECT_EQ(DescribeFireSummary(Auto.Summary()),
               "Done: 0 of 2 points written, 2 skipped after an error, 0 elevations in no color "
-              "band.");
+              "band, 0 colliding labels.");
 }
 
 TEST_F(WriterErrors, StopEndsTheRunAndSetsAbort) {
@@ -598,7 +598,7 @@ TEST_F(WriterErrors, StopEndsTheRunAndSetsAbort) {
     EXPECT_THAT(Busy, ElementsAre(true, false)); // the cursor stays normal once stopped
     EXPECT_EQ(DescribeFireSummary(Auto.Summary()),
               "Stopped: 0 of 3 points written, 0 skipped after an error, 0 elevations in no "
-              "color band.");
+              "color band, 0 colliding labels.");
 
     Auto.FireToAutocad(); // an aborted component writes nothing more
     EXPECT_EQ(TextStrings().size(), 1u);

@@ -247,6 +247,9 @@ TEST_F(Labels, TurnToFitWritesALabelWithNoFreeAngleAsSet) {
     EXPECT_NEAR(Entities(TEntityKind::Text)[2].Rotation, 0, 1e-12);
     EXPECT_NE(std::ranges::find(Overlaps(), TLabelOverlap{1, 0, TOverlapKind::Label}),
               Overlaps().end());
+    EXPECT_EQ(DescribeFireSummary(Auto.Summary()),
+              "Done: 2 of 2 points written, 0 skipped after an error, 2 elevations in no color "
+              "band, 2 colliding labels, 0 labels turned, 1 could not be turned.");
 }
 
 // "Leave out" keeps the first of two labels, and drops the whole of the second (texts, comma and
@@ -269,6 +272,10 @@ TEST_F(Labels, LeaveOutKeepsTheFirstOfTwoLabelsAndEveryPoint) {
     EXPECT_EQ(Entities(TEntityKind::Line).size(), 2u); // the two commas; no minus line
     EXPECT_EQ(Overlaps(), (std::vector<TLabelOverlap>{{1, 0, TOverlapKind::Label}}));
     EXPECT_TRUE(Auto.Overlaps().CollidingLabels().empty());
+    // A label left out has no text outside the bands (there are none here).
+    EXPECT_EQ(DescribeFireSummary(Auto.Summary()),
+              "Done: 3 of 3 points written, 0 skipped after an error, 2 elevations in no color "
+              "band, 0 colliding labels, 1 label left out.");
 }
 
 // Both choices send the calls of "Write all" for what they write: a turned label differs only in

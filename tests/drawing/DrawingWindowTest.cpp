@@ -5,6 +5,7 @@
 #include "drawing/window/DrawingPainter.h"
 #include "drawing/window/DrawingView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
@@ -129,6 +130,40 @@ TEST_F(ServerWindow, VisibleShowsAWindowThatDrawsWhatTheServerHoldsAsItGrows) {
 
     Put(App, "Visible", Variant::Bool(false));
     EXPECT_FALSE(window->isVisible());
+}
+
+// An overlay draws its outlines over the drawing in its own colour while its View item is
+// checked, and never into an exported picture; without outlines its item is there, disabled.
+TEST_F(ServerWindow, AnOverlayOutlinesWhatItIsGivenWhileItsItemIsChecked) {
+    Put(App, "Visible", Variant::Bool(true));
+    TDrawingWindow *window = Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    AddLine(0, 0, 100, 0, 7);
+    AddLine(0, 100, 100, 100, 7);
+    Settle();
+    EXPECT_FALSE(window->mnuViewOverlay->isVisible());
+
+    const QColor orange(255, 128, 64);
+    window->SetOverlay({"Marked things", orange, {{{40, 40}, {60, 40}, {60, 60}, {40, 60}}}});
+    EXPECT_TRUE(window->mnuViewOverlay->isVisible());
+    EXPECT_TRUE(window->mnuViewOverlay->isEnabled());
+    EXPECT_EQ(window->mnuViewOverlay->text(), "Marked things");
+    EXPECT_FALSE(window->mnuViewOverlay->isChecked());
+    const TDrawingView &view = *window->View;
+    const auto edge = [&] { return Around(view, 40, 50, 3); };
+    EXPECT_EQ(PixelsOf(window->View->grab().toImage(), orange, edge()), 0);
+
+    window->mnuViewOverlay->trigger();
+    EXPECT_TRUE(view.OverlayShown());
+    const QImage shown = window->View->grab().toImage();
+    EXPECT_GT(PixelsOf(shown, orange, edge()), 0);
+    EXPECT_EQ(PixelsOf(shown, orange, Around(view, 50, 50, 3)), 0) << "an outline, not a fill";
+    EXPECT_EQ(PixelsOf(view.Picture(view.size()), orange), 0) << "not part of the drawing";
+
+    window->SetOverlay({"Marked things", orange, {}});
+    EXPECT_FALSE(window->mnuViewOverlay->isEnabled());
+    EXPECT_EQ(PixelsOf(window->View->grab().toImage(), orange), 0);
 }
 
 TEST_F(ServerWindow, ClosingAsksFirstAndEndsTheInstance) {

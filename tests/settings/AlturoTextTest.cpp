@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -39,6 +40,7 @@ TEST_F(PanelTest, StartsOnThePointsPageWithEveryOptionAtItsDefault) {
         {"minus", &TAlturoText::FMinusStyleCombo, 2, "Underline", "Underline"},
         {"decimals", &TAlturoText::FDecimalsCombo, 3, "1 - Tenths", "1 - Tenths"},
         {"decimal point", &TAlturoText::FDecimalPointCombo, 2, "None", "None"},
+        {"overlapping labels", &TAlturoText::FOverlapsCombo, 3, "Write all", "Write all"},
     };
     for (const ComboDefault &expected : combos) {
         SCOPED_TRACE(expected.Name);
@@ -51,7 +53,7 @@ TEST_F(PanelTest, StartsOnThePointsPageWithEveryOptionAtItsDefault) {
     }
     for (const QComboBox *shortItems :
          {text.FMinusStyleCombo, text.FDecimalsCombo, text.FRotationCombo, text.FDecimalPointCombo,
-          text.FEveryCombo, text.FObliqueCombo})
+          text.FEveryCombo, text.FObliqueCombo, text.FOverlapsCombo})
         EXPECT_EQ(shortItems->itemData(0, Qt::SizeHintRole).toSize().height(), 13);
     EXPECT_EQ(text.FRotationCombo->itemText(90), "45");
     EXPECT_EQ(text.FEveryCombo->itemText(19), "20");
@@ -83,7 +85,8 @@ TEST_F(PanelTest, HintsBreakAtCarriageReturnsAndTabOrderFollowsTheOptions) {
     QWidget *order[] = {text.FScaleEdit,         text.FTextLayerCombo,  text.FPointsLayerEdit,
                         text.FFontNameCombo,     text.FTextHeightEdit,  text.FDecimalHeightEdit,
                         text.FRotationCombo,     text.FMinusStyleCombo, text.FDecimalsCombo,
-                        text.FDecimalPointCombo, text.FEveryCombo,      text.FObliqueCombo};
+                        text.FDecimalPointCombo, text.FEveryCombo,      text.FObliqueCombo,
+                        text.FOverlapsCombo};
     text.ShowPage(1);
     text.FScaleEdit->setFocus(Qt::TabFocusReason);
     for (std::size_t k = 1; k < std::size(order); ++k) {
@@ -110,6 +113,42 @@ TEST_F(PanelTest, ReadBackOfTheUntouchedPanelGivesTheDefaults) {
     EXPECT_EQ(text.FSelectEvery, 1);
     EXPECT_EQ(text.FMultipleLayers, 1);
     EXPECT_EQ(text.FAnnotationStyle, 0);
+    EXPECT_EQ(text.FOverlappingLabels, olWriteAll);
+}
+
+// "Overlapping labels" takes the one free place of the "AutoCad" group's grid, below "Decimal
+// point style :"; every designed control keeps its place, and none overlaps another.
+TEST_F(PanelTest, OverlappingLabelsTakesTheFreePlaceOfTheGrid) {
+    const std::pair<QWidget *, QPoint> designed[] = {
+        {text.FScaleEdit, {126, 6}},          {text.FTextLayerCombo, {126, 38}},
+        {text.FPointsLayerEdit, {126, 70}},   {text.FEveryCombo, {126, 102}},
+        {text.FFontNameCombo, {400, 6}},      {text.FTextHeightEdit, {400, 38}},
+        {text.FRotationCombo, {400, 70}},     {text.FObliqueCombo, {400, 102}},
+        {text.FMinusStyleCombo, {672, 6}},    {text.FDecimalsCombo, {672, 38}},
+        {text.FDecimalPointCombo, {672, 70}}, {text.FOverlapsCombo, {672, 102}},
+    };
+    for (const auto &[control, place] : designed)
+        EXPECT_EQ(control->pos(), place) << control->toolTip().left(20).toStdString();
+    EXPECT_EQ(text.FOverlapsCombo->width(), 120);
+
+    const QWidget *client = text.FOverlapsCombo->parentWidget();
+    const QLabel *caption = nullptr;
+    for (const QLabel *label : client->findChildren<QLabel *>())
+        if (label->text() == "Overlapping labels :")
+            caption = label;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->pos(), QPoint(556, 104));
+    // Nothing overlaps the new label or combo box.
+    for (const QWidget *added : {static_cast<const QWidget *>(caption),
+                                 static_cast<const QWidget *>(text.FOverlapsCombo)}) {
+        for (const QWidget *other : client->findChildren<QWidget *>()) {
+            if (other != added && other->parentWidget() == client) {
+                EXPECT_FALSE(added->geometry().intersects(other->geometry()))
+                    << other->metaObject()->className() << " at " << other->x() << ","
+                    << other->y();
+            }
+        }
+    }
 }
 
 TEST_F(PanelTest, ReadBackOfEditedControls) {
@@ -160,9 +199,14 @@ TEST_F(PanelTest, TypedTextsThatMatchNoItemReadBackAsNoSelection) {
 
     text.FFontNameCombo->setEditText("ISOCT");
     text.FDecimalPointCombo->setEditText("comma");
+    text.FOverlapsCombo->setEditText("Leave out");
     text.ReadSettings();
     EXPECT_EQ(text.FFontName, u"ISOCT");
     EXPECT_EQ(text.FDecimalPointStyle, -1);
+    EXPECT_EQ(text.FOverlappingLabels, olLeaveOut);
+    text.FOverlapsCombo->setEditText("Move");
+    text.ReadSettings();
+    EXPECT_EQ(text.FOverlappingLabels, olWriteAll); // no item: written as set
 }
 
 TEST(PanelReadBack, ConversionErrorsStopTheReadBackWhereTheyOccur) {

@@ -5,11 +5,13 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace drawing {
 
@@ -22,6 +24,9 @@ constexpr qint64 MaxRepaintDelayMs = 5000;
 constexpr qint64 PaintShareDivisor = 3;
 // One wheel notch (120 units) zooms by this factor.
 constexpr double ZoomPerNotch = 1.25;
+// The overlay's outlines: two pixels wide, and never smaller than a few pixels across.
+constexpr double OverlayPenWidth = 2;
+constexpr double OverlayLeastPixels = 6;
 
 } // namespace
 
@@ -103,7 +108,43 @@ void TDrawingView::paintEvent(QPaintEvent *event) {
     timer.start();
     QPainter painter(this);
     PaintDrawing(painter, *FDrawing, FFrame, event->rect());
+    if (FOverlayShown)
+        PaintOverlay(painter, event->rect());
     FLastPaintMs = timer.elapsed();
+}
+
+void TDrawingView::SetOverlay(TDrawingOverlay overlay) {
+    FOverlay = std::move(overlay);
+    update();
+}
+
+void TDrawingView::ShowOverlay(bool shown) {
+    FOverlayShown = shown;
+    update();
+}
+
+void TDrawingView::PaintOverlay(QPainter &painter, const QRectF &visible) const {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(FOverlay.Color, OverlayPenWidth));
+    painter.setBrush(Qt::NoBrush);
+    // Where an outline shrinks below a few pixels it is still marked, by a square of that size.
+    const QRectF area =
+        visible.adjusted(-OverlayPenWidth, -OverlayPenWidth, OverlayPenWidth, OverlayPenWidth);
+    for (const std::vector<TPlanePoint> &outline : FOverlay.Outlines) {
+        QPolygonF polygon;
+        for (const TPlanePoint &p : outline)
+            polygon << QPointF(FFrame.PixelX(p.X), FFrame.PixelY(p.Y));
+        const QRectF bounds = polygon.boundingRect();
+        if (!bounds.intersects(area) && !area.contains(bounds.center()))
+            continue;
+        if (bounds.width() < OverlayLeastPixels && bounds.height() < OverlayLeastPixels) {
+            const double half = OverlayLeastPixels / 2;
+            painter.drawRect(
+                QRectF(bounds.center() - QPointF(half, half), QSizeF(2 * half, 2 * half)));
+            continue;
+        }
+        painter.drawPolygon(polygon);
+    }
 }
 
 void TDrawingView::resizeEvent(QResizeEvent *event) {

@@ -4,6 +4,7 @@
 
 #include "drawing/Drawing.h"
 #include "drawing/render/PictureFrame.h"
+#include "drawing/window/DrawingOverlay.h"
 
 #include <QImage>
 #include <QWidget>
@@ -28,8 +29,14 @@ public:
     void ZoomAt(QPointF pixel, double factor);
     void PanBy(QPointF pixels);
 
-    // The whole drawing fitted into a picture of `size`, as exported.
+    // The whole drawing fitted into a picture of `size`, as exported (without the overlay).
     QImage Picture(QSize size) const;
+
+    // Outlines drawn over the drawing while shown.
+    void SetOverlay(TDrawingOverlay overlay);
+    const TDrawingOverlay &Overlay() const { return FOverlay; }
+    void ShowOverlay(bool shown);
+    bool OverlayShown() const { return FOverlayShown; }
 
 signals:
     // The drawing changed (an entity, layer or style was added or changed).
@@ -54,9 +61,12 @@ private:
     qint64 FLastPaintMs = 0;
     bool FPanning = false;
     QPointF FPanFrom;
+    TDrawingOverlay FOverlay;
+    bool FOverlayShown = false;
 
     void DrawingChange(TDrawingChange change, std::size_t index);
     void ScheduleRepaint();
+    void PaintOverlay(QPainter &painter, const QRectF &visible) const;
 };
 
 } // namespace drawing

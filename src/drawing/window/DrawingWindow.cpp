@@ -18,6 +18,7 @@
 
 #include <exception>
 #include <map>
+#include <utility>
 
 namespace drawing {
 
@@ -81,6 +82,9 @@ TDrawingWindow::TDrawingWindow(std::shared_ptr<TDrawing> drawing, QWidget *paren
     QMenu *view = menuBar()->addMenu(tr("&View"));
     mnuViewFit = view->addAction(tr("&Fit to Window"), View, &TDrawingView::FitToWindow);
     mnuViewFit->setShortcut(Qt::Key_Home);
+    mnuViewOverlay = view->addAction(QString(), View, &TDrawingView::ShowOverlay);
+    mnuViewOverlay->setCheckable(true);
+    mnuViewOverlay->setVisible(false);
 
     ChooseFile = [](QWidget *parent, const QString &caption, const QString &filter) {
         return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
@@ -140,6 +144,13 @@ TDrawingWindow *TDrawingWindow::ShowFor(const std::shared_ptr<TDrawingApplicatio
     window->show();
     window->raise();
     return window;
+}
+
+void TDrawingWindow::SetOverlay(TDrawingOverlay overlay) {
+    mnuViewOverlay->setText(overlay.Caption);
+    mnuViewOverlay->setVisible(true);
+    mnuViewOverlay->setEnabled(!overlay.Outlines.empty());
+    View->SetOverlay(std::move(overlay));
 }
 
 void TDrawingWindow::UpdateTitle() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "drawing/DrawingApplication.h"
+#include "drawing/window/DrawingOverlay.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -35,6 +36,12 @@ public:
     QAction *mnuFileExport;
     QAction *mnuFileClose;
     QAction *mnuViewFit;
+    QAction *mnuViewOverlay; // checkable; captioned by the overlay, hidden until there is one
+
+    // Outlines to draw over the drawing (they replace any before), shown through the View menu's
+    // item of the overlay's caption, which stays as the user left it. An overlay without outlines
+    // leaves the item disabled.
+    void SetOverlay(TDrawingOverlay overlay);
 
     // The size a new window opens at (nothing: its own) and where a closing window leaves its
     // size; the application sets them to keep the size between runs.
