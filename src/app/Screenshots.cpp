@@ -1,7 +1,8 @@
 // alturo-screenshots: starts the main window as the application does, opens a point file from
 // the "Options" page (where the window's activation puts the user) through the window's own
 // open command (the file chooser answered with the given path and filter entry), saves a picture
-// of each page, then fires the points into the drawing server and saves a picture of its window.
+// of each page, then fires the points into the drawing server and saves a picture of its window,
+// and one with the labels that collide framed.
 // scripts/screenshots runs it under Xvfb for the README.
 #include "app/AlturoApplication.h"
 #include "app/MainForm.h"
@@ -92,6 +93,10 @@ int main(int argc, char **argv) {
     drawingWindow->resize(1000, 700);
     drawingWindow->View->FitToWindow();
     if (!SaveWindow(*drawingWindow, output.filePath(QStringLiteral("alturo-drawing.png"))))
+        return 1;
+    // The labels that collide, framed (View > "Overlapping labels").
+    drawingWindow->mnuViewOverlay->trigger();
+    if (!SaveWindow(*drawingWindow, output.filePath(QStringLiteral("alturo-overlaps.png"))))
         return 1;
     // The drawing is left unsaved on purpose: no question on the way out.
     drawingWindow->AskToSave = [](QWidget *, const QString &) { return QMessageBox::Discard; };
