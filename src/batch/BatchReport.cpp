@@ -113,13 +113,9 @@ void WritePointList(std::ostream &out, const TAlturoNodeList &points, TPointLayo
     out << "Point No.\t"
         << (eastingFirst ? "Easting (m.)\tNorthing (m.)" : "Northing (m.)\tEasting (m.)")
         << "\tElevation (m.)\tDescription\n";
-    std::size_t running = 0;
+    std::size_t index = 0;
     for (const TAlturoNodeRef point : points) {
-        ++running;
-        if (HasPointNumbers(layout))
-            out << base::PrintableText(point.PointNo);
-        else
-            out << running;
+        out << base::PrintableText(PointNumberText(layout, point, index++));
         const double first = eastingFirst ? point.Easting : point.Northing;
         const double second = eastingFirst ? point.Northing : point.Easting;
         out << '\t' << Fixed(first, 10, 3, format) << '\t' << Fixed(second, 10, 3, format) << '\t'

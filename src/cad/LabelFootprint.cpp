@@ -1,7 +1,8 @@
 #include "cad/LabelFootprint.h"
 
+#include "cad/SinglePrecision.h"
+
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -20,30 +21,6 @@ TPoint PlanePoint(const TSurveyPoint &p) {
 
 double Dot(TPoint a, TPoint b) {
     return a.X * b.X + a.Y * b.Y;
-}
-
-// Single precision, rounded down or up, within the floats' range.
-float Down(double x) {
-    constexpr float Max = std::numeric_limits<float>::max();
-    if (!(x > -Max))
-        return -Max;
-    if (x >= Max)
-        return Max;
-    const auto f = static_cast<float>(x);
-    if (f <= x)
-        return f;
-    // The next float down: one step of the bits' magnitude, away from zero below it.
-    if (f == 0)
-        return -std::numeric_limits<float>::denorm_min();
-    const auto bits = std::bit_cast<std::uint32_t>(f);
-    return std::bit_cast<float>(f > 0 ? bits - 1 : bits + 1);
-}
-float Up(double x) {
-    return -Down(-x);
-}
-float Nearest(double x) {
-    constexpr double Max = std::numeric_limits<float>::max();
-    return static_cast<float>(std::clamp(x, -Max, Max));
 }
 
 TFrameBox Union(const TFrameBox &a, const TFrameBox &b) {
@@ -172,16 +149,17 @@ TLabelFootprint::TLabelFootprint(const TPointLabel &label) : FPoint(PlanePoint(l
         const drawing::TTextBox box = drawing::TextBox(texts[k]);
         const TPoint low = ToFrame(box.Corners[0]);
         const TPoint high = ToFrame(box.Corners[2]);
-        FBoxes[FBoxCount++] = {Down(std::min(low.X, high.X)), Up(std::max(low.X, high.X)),
-                               Down(std::min(low.Y, high.Y)), Up(std::max(low.Y, high.Y))};
+        FBoxes[FBoxCount++] = {
+            FloatBelow(std::min(low.X, high.X)), FloatAbove(std::max(low.X, high.X)),
+            FloatBelow(std::min(low.Y, high.Y)), FloatAbove(std::max(low.Y, high.Y))};
     }
     for (const auto &stroke : {label.Comma, label.Minus}) {
         if (!stroke)
             continue;
         const TPoint start = ToFrame(PlanePoint(stroke->Start));
         const TPoint end = ToFrame(PlanePoint(stroke->End));
-        FStrokes[FStrokeCount++] = {Nearest(start.X), Nearest(start.Y), Nearest(end.X),
-                                    Nearest(end.Y)};
+        FStrokes[FStrokeCount++] = {FloatNearest(start.X), FloatNearest(start.Y),
+                                    FloatNearest(end.X), FloatNearest(end.Y)};
     }
 
     for (std::size_t k = 0; k < FBoxCount; ++k)

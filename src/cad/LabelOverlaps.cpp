@@ -1,5 +1,7 @@
 #include "cad/LabelOverlaps.h"
 
+#include "cad/SinglePrecision.h"
+
 #include <boost/geometry/geometries/box.hpp>
 #include <boost/geometry/geometries/point.hpp>
 #include <boost/geometry/index/rtree.hpp>
@@ -32,20 +34,6 @@ using TTreePoint = bg::model::point<float, 2, bg::cs::cartesian>;
 using TTreeBox = bg::model::box<TTreePoint>;
 using TTreeEntry = std::pair<TTreeBox, std::uint32_t>; // the bounds of a label, its index
 
-float Below(double x) {
-    constexpr float Max = std::numeric_limits<float>::max();
-    if (!(x > -Max))
-        return -Max;
-    if (x >= Max)
-        return Max;
-    const auto f = static_cast<float>(x);
-    return f > x ? std::nextafter(f, -Max) : f;
-}
-
-float Above(double x) {
-    return -Below(-x);
-}
-
 bool BoundsMeet(const TTreeBox &a, const TTreeBox &b) {
     return !(a.max_corner().get<0>() < b.min_corner().get<0>() ||
              b.max_corner().get<0>() < a.min_corner().get<0>() ||
@@ -62,7 +50,7 @@ TTreeBox Union(const TTreeBox &a, const TTreeBox &b) {
 
 TTreeBox TreeBox(const TLabelFootprint &footprint, const TPlaneFrame &frame) {
     const TPlaneBounds b = footprint.BoundsOn(frame);
-    return {{Below(b.MinX), Below(b.MinY)}, {Above(b.MaxX), Above(b.MaxY)}};
+    return {{FloatBelow(b.MinX), FloatBelow(b.MinY)}, {FloatAbove(b.MaxX), FloatAbove(b.MaxY)}};
 }
 
 // The packed tree's nodes and the packing's own lists, made by the hundred thousand, come in

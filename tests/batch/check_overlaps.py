@@ -190,18 +190,13 @@ def check(batch, work, seed, count, size, settings):
     assert len(labels) == count
     pairs, covered = collisions(labels)
     reported = {(r["Point No."], r["Other Point No."], r["Meets"]) for r in rows}
-    for (i, j), sure in pairs.items():
-        key = (numbers[i], numbers[j], "label")
-        if sure == 1 and key not in reported:
-            problems.append(f"write: {key} meet but are not reported")
-        if sure == -1 and key in reported:
-            problems.append(f"write: {key} reported but lie apart")
-    for (a, b), sure in covered.items():
-        key = (numbers[a], numbers[b], "point")
-        if sure == 1 and key not in reported:
-            problems.append(f"write: {key} covered but not reported")
-        if sure == -1 and key in reported:
-            problems.append(f"write: {key} reported but not covered")
+    for found, kind in ((pairs, "label"), (covered, "point")):
+        for (i, j), sure in found.items():
+            key = (numbers[i], numbers[j], kind)
+            if sure == 1 and key not in reported:
+                problems.append(f"write: {key} meet but are not reported")
+            if sure == -1 and key in reported:
+                problems.append(f"write: {key} reported but do not meet")
     known = {(numbers[i], numbers[j], "label") for i, j in pairs} | \
             {(numbers[a], numbers[b], "point") for a, b in covered}
     problems += [f"write: {key} reported, bounds apart" for key in reported - known]

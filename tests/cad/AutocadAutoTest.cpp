@@ -1,11 +1,8 @@
 // The writer against the built-in drawing server: what the drawing holds after a run, and, where
 // the form of a call matters, the automation trace of the run.
-#include "cad/AutocadAuto.h"
+#include "WriterFixture.h"
 
-#include "automation/OleAuto.h"
 #include "automation/OleError.h"
-#include "drawing/DrawingApplication.h"
-#include "drawing/DrawingServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,14 +24,6 @@ namespace {
 constexpr double Pi = 3.14159265358979;
 constexpr double Near = 1e-9;
 
-TAlturoNode Node(double northing, double easting, double elevation) {
-    TAlturoNode node;
-    node.Northing = northing;
-    node.Easting = easting;
-    node.Elevation = elevation;
-    return node;
-}
-
 TColorBand Band(double from, double to, std::uint32_t color, std::u16string layer) {
     TColorBand band;
     band.FromElevation = from;
@@ -44,38 +33,13 @@ TColorBand Band(double from, double to, std::uint32_t color, std::u16string laye
     return band;
 }
 
-// One trace line reduced to what the member table fixes: "Text put Layer VT_BSTR".
-std::string CallForm(const std::string &line) {
-    static const std::regex head(R"(^(\w+)#\d+ (\w+) (\w+)\()");
-    static const std::regex type(R"(VT_[A-Z0-9_|]+)");
-    std::smatch m;
-    if (!std::regex_search(line, m, head))
-        return "unparsed: " + line;
-    std::string form = m[1].str() + " " + m[2].str() + " " + m[3].str();
-    const std::string args = line.substr(m.length(0), line.rfind(") -> ") - m.length(0));
-    for (std::sregex_iterator it(args.begin(), args.end(), type), end; it != end; ++it)
-        form += " " + it->str();
-    return form;
-}
-
-class Writer : public ::testing::Test {
+class Writer : public WriterFixture {
 protected:
     void SetUp() override {
-        automation::SetObjectProvider(&automation::BuiltinProvider());
-        drawing::RegisterDrawingServer();
-        Settings.SetPanelDefaults();
-        Settings.FBandCount = 0;
-        Auto.Nodes = &Nodes;
-        Auto.Settings = &Settings;
+        WriterFixture::SetUp();
         Auto.OnProgress = [this](TAutocadAuto &, std::int32_t &percent) {
             Progress.push_back(percent);
         };
-    }
-    void TearDown() override {
-        automation::SetCallTrace(nullptr);
-        automation::RevokeActiveObject(drawing::DrawingServerProgId);
-        automation::UnregisterClass(drawing::DrawingServerProgId);
-        automation::SetObjectProvider(nullptr);
     }
 
     // Bands as given, all of them in use.
@@ -104,16 +68,6 @@ protected:
         return forms;
     }
 
-    const drawing::TDrawing &Drawing() const {
-        return *drawing::TDrawingApplication::Of(Auto.Application())->Drawing();
-    }
-    std::vector<TEntity> Entities(TEntityKind kind) const {
-        std::vector<TEntity> found;
-        for (const TEntity &e : Drawing().Entities())
-            if (e.Kind == kind)
-                found.push_back(e);
-        return found;
-    }
     std::vector<std::string> TextStrings() const {
         std::vector<std::string> texts;
         for (const TEntity &e : Entities(TEntityKind::Text))
@@ -131,9 +85,6 @@ protected:
     }
     std::string LayerOf(const TEntity &e) const { return Drawing().Layers()[e.Layer].Name; }
 
-    TAlturoNodeList Nodes;
-    TAlturoSettings Settings;
-    TAutocadAuto Auto;
     std::vector<std::int32_t> Progress;
     std::ostringstream Trace;
 };

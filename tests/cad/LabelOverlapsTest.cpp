@@ -2,17 +2,13 @@
 // "Leave out" write. Expected distances come from the text model in docs/drawing-server.md
 // (ROMANS: digits 20 units wide, "1" inked from 6 to 11, the others from 3 to 17; 21 units to the
 // height), not from the code under test.
-#include "cad/AutocadAuto.h"
+#include "WriterFixture.h"
 
-#include "automation/OleAuto.h"
-#include "drawing/DrawingApplication.h"
 #include "drawing/DrawingExtents.h"
-#include "drawing/DrawingServer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -32,34 +28,17 @@ constexpr double WholeLength = 31 * Unit * Whole;
 constexpr double DecimalEnd = 17 * Unit * Decimal;
 constexpr double LabelLength = Gap + WholeLength + DecimalEnd; // 3.9786
 
-TAlturoNode Node(double northing, double easting, double elevation) {
-    TAlturoNode node;
-    node.Northing = northing;
-    node.Easting = easting;
-    node.Elevation = elevation;
-    return node;
-}
-
 // A point `distance` from (1000, 500) along `degrees` (counter-clockwise from east).
 TAlturoNode NodeAt(double distance, double degrees, double elevation = 12.3) {
     const double a = degrees * Pi / 180;
     return Node(1000 + distance * std::sin(a), 500 + distance * std::cos(a), elevation);
 }
 
-class Labels : public ::testing::Test {
+class Labels : public WriterFixture {
 protected:
     void SetUp() override {
-        automation::SetObjectProvider(&automation::BuiltinProvider());
-        drawing::RegisterDrawingServer();
-        Settings.SetPanelDefaults();
+        WriterFixture::SetUp();
         Settings.FRotationAngle = 0;
-        Auto.Nodes = &Nodes;
-        Auto.Settings = &Settings;
-    }
-    void TearDown() override {
-        automation::RevokeActiveObject(drawing::DrawingServerProgId);
-        automation::UnregisterClass(drawing::DrawingServerProgId);
-        automation::SetObjectProvider(nullptr);
     }
 
     // A fresh drawing for every run.
@@ -67,21 +46,7 @@ protected:
         automation::RevokeActiveObject(drawing::DrawingServerProgId);
         Auto.FireToAutocad();
     }
-    const drawing::TDrawing &Drawing() const {
-        return *drawing::TDrawingApplication::Of(Auto.Application())->Drawing();
-    }
-    std::vector<TEntity> Entities(TEntityKind kind) const {
-        std::vector<TEntity> found;
-        for (const TEntity &e : Drawing().Entities())
-            if (e.Kind == kind)
-                found.push_back(e);
-        return found;
-    }
     const std::vector<TLabelOverlap> &Overlaps() const { return Auto.Overlaps().Overlaps(); }
-
-    TAlturoNodeList Nodes;
-    TAlturoSettings Settings;
-    TAutocadAuto Auto;
 };
 
 } // namespace
@@ -281,10 +246,7 @@ TEST_F(Labels, LeaveOutKeepsTheFirstOfTwoLabelsAndEveryPoint) {
 // Both choices send the calls of "Write all" for what they write: a turned label differs only in
 // its rotation and positions, a label left out is missing and its point is written.
 TEST_F(Labels, TurnedAndLeftOutLabelsGoThroughTheSameCalls) {
-    // "Text put Rotation VT_R8": the object's kind, the call kind, the member, the types.
     const auto forms = [&](std::int32_t mode) {
-        static const std::regex head(R"(^(\w+)#\d+ (\w+ \w+)\()");
-        static const std::regex type(R"(VT_[A-Z0-9_|]+)");
         Settings.FOverlappingLabels = mode;
         std::ostringstream trace;
         automation::SetCallTrace(&trace);
@@ -292,14 +254,8 @@ TEST_F(Labels, TurnedAndLeftOutLabelsGoThroughTheSameCalls) {
         automation::SetCallTrace(nullptr);
         std::vector<std::string> calls;
         std::istringstream in(trace.str());
-        for (std::string line; std::getline(in, line);) {
-            std::smatch m;
-            EXPECT_TRUE(std::regex_search(line, m, head)) << line;
-            std::string form = m[1].str() + " " + m[2].str();
-            for (std::sregex_iterator it(line.begin(), line.end(), type), end; it != end; ++it)
-                form += " " + it->str();
-            calls.push_back(form);
-        }
+        for (std::string line; std::getline(in, line);)
+            calls.push_back(CallForm(line));
         return calls;
     };
     Settings.FAnnotationStyle = asPreset1;
@@ -310,8 +266,8 @@ TEST_F(Labels, TurnedAndLeftOutLabelsGoThroughTheSameCalls) {
 
     EXPECT_EQ(forms(olTurnToFit), both);
     EXPECT_EQ(Auto.Overlaps().Count(TLabelOutcome::Turned), 1u);
-    firstOnly.push_back("ModelSpace get AddPoint VT_BYREF|VT_VARIANT VT_ARRAY|VT_R8 VT_DISPATCH");
-    firstOnly.push_back("Point put Layer VT_BSTR VT_EMPTY");
+    firstOnly.push_back("ModelSpace get AddPoint VT_BYREF|VT_VARIANT VT_ARRAY|VT_R8");
+    firstOnly.push_back("Point put Layer VT_BSTR");
     EXPECT_EQ(forms(olLeaveOut), firstOnly);
     EXPECT_EQ(Auto.Overlaps().Count(TLabelOutcome::LeftOut), 1u);
 }
