@@ -2,7 +2,9 @@
 // with its settings and saves the DXF, then measures apart what the finding costs: the labels'
 // footprints (made while the writer writes) and the finding through the R-tree after the run.
 // With "turn" or "leave-out" the run itself places every label against those written before it.
-//   alturo-bench-overlaps [POINTS] [write|turn|leave-out] [DRAWING.dxf]
+//   alturo-bench-overlaps [POINTS] [write|turn|leave-out] [DRAWING.dxf] [ROTATION]
+// At the panel's rotation of 45 degrees no two labels of the grid meet; at 0 each meets the
+// next one along its row.
 #include "automation/OleAuto.h"
 #include "cad/AutocadAuto.h"
 #include "drawing/DrawingApplication.h"
@@ -12,6 +14,7 @@
 #include "BenchPoints.h"
 #include "ProcessClock.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,9 +24,11 @@ int main(int argc, char **argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const std::string mode = argc > 2 ? argv[2] : "write";
     const std::filesystem::path output = argc > 3 ? argv[3] : "overlaps-alturo.dxf";
+    const double rotation = argc > 4 ? std::atof(argv[4]) : 45;
 
     const TAlturoNodeList nodes = MakeBenchPoints(count);
     TAlturoSettings settings = MakeBenchSettings(nodes);
+    settings.FRotationAngle = rotation;
     settings.FOverlappingLabels = mode == "turn"        ? olTurnToFit
                                   : mode == "leave-out" ? olLeaveOut
                                                         : olWriteAll;
@@ -34,12 +39,14 @@ int main(int argc, char **argv) {
     writer.Nodes = &nodes;
     writer.Settings = &settings;
 
+    const auto clockStart = std::chrono::steady_clock::now();
     const double start = CpuSeconds();
     writer.FireToAutocad();
     const double fired = CpuSeconds();
     const auto &drawing = *drawing::TDrawingApplication::Of(writer.Application())->Drawing();
     drawing::SaveDxfFile(drawing, output);
     const double saved = CpuSeconds();
+    const double clock = Seconds(std::chrono::steady_clock::now() - clockStart);
 
     // The two parts of the finding again, on their own: the footprints (describing a label is
     // part of writing it, measuring it is not) and the finding after the run.
@@ -77,8 +84,12 @@ int main(int argc, char **argv) {
     std::printf("save_cpu_seconds %.3f\n", saved - fired);
     std::printf("footprints_cpu_seconds %.3f\n", footprints);
     std::printf("find_cpu_seconds %.3f\n", finding);
-    // What the footprints and the finding add to writing without them.
+    // What the footprints and the finding add to writing without them, in processor time and
+    // by the clock (which also counts the drawing's way to the disk; the finding computes only).
     std::printf("finding_share %.3f\n", (footprints + finding) / writing);
+    std::printf("writing_clock_seconds %.3f\n", clock - footprints - finding);
+    std::printf("finding_clock_share %.3f\n",
+                (footprints + finding) / (clock - footprints - finding));
     std::printf("colliding_labels %zu\n", writer.Overlaps().CollidingLabels().size());
     std::printf("overlaps %zu\n", writer.Overlaps().Overlaps().size());
     std::printf("turned %zu\n", writer.Overlaps().Count(TLabelOutcome::Turned));
