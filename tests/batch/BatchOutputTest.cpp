@@ -193,6 +193,10 @@ TEST(BatchOutput, OutputsThatNameOneFileOrThePointFileAreRefusedBeforeAnythingIs
         {{"-o", x, "--trace", survey}, "--trace \"" + survey + "\" names the point file itself.\n"},
         {{"--svg", folder / "hard.csv"},
          "--svg \"" + folder / "hard.csv" + "\" names the point file itself.\n"},
+        {{"--overlap-report", x, "-o", same},
+         "-o \"" + same + "\" and --overlap-report \"" + x + "\" name the same file.\n"},
+        {{"--overlap-report", survey},
+         "--overlap-report \"" + survey + "\" names the point file itself.\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Err);
