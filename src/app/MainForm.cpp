@@ -412,7 +412,7 @@ void TfrmMain::FirePointsToCad() {
     if (!FFileInfo.FileLoaded)
         return;
     // A stopped run stops only itself: the next one starts with a writer that is not aborted.
-    if (FAutocad->Aborted())
+    if (FAutocad->StopRequested())
         FAutocad = CreateAutocad();
     FAutocad->Nodes = FNodes;
     FAutocad->Settings = FSettings.get();
@@ -573,8 +573,7 @@ void TfrmMain::mnuFileResetOptionsClick() {
 void TfrmMain::StopRun() {
     if (!FRunning || !FAutocad)
         return;
-    std::int32_t unused = 0;
-    FAutocad->Abort(this, unused);
+    FAutocad->RequestStop();
 }
 
 void TfrmMain::tbtConnectAutocadClick() {

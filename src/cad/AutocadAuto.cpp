@@ -435,5 +435,5 @@ std::int32_t TAutocadAuto::ColorToAci(std::uint32_t color) {
 }
 
 void TAutocadAuto::Abort(void * /*sender*/, std::int32_t & /*value*/) {
-    FAbort = true;
+    RequestStop();
 }

@@ -91,7 +91,7 @@ public:
 
     TFireProgressEvent OnProgress; // after each point written
     // After a point failed: Retry writes it again from its first step, Skip goes on with the
-    // next selected point, Stop ends the run (and sets Aborted). Unassigned, the run stops and
+    // next selected point, Stop ends the run (as RequestStop does). Unassigned, the run stops and
     // the error propagates to the caller of FireToAutocad / FirePoints.
     TFireErrorEvent OnError;
     std::function<void()> OnIdle;          // let the window process pending messages, once a point
@@ -115,9 +115,13 @@ public:
     void DrawCommaAndMinusLine(const automation::DispatchPtr &wholeText, const TPointLabel &label);
     static std::int32_t ColorToAci(std::uint32_t color);
 
-    // Stops the run before the next point. Shaped as an event handler: the value is untouched.
+    // Stops the run before the next point. A stopped writer stays stopped: every later run
+    // writes nothing, so a caller that wants to write again makes a new one.
+    void RequestStop() { FAbort = true; }
+    bool StopRequested() const { return FAbort; }
+    // RequestStop in the shape of an event handler, for wiring to an event; the value is
+    // untouched.
     void Abort(void *sender, std::int32_t &value);
-    bool Aborted() const { return FAbort; }
     // What the last run did, also after one that ended in an error.
     const TFireSummary &Summary() const { return FSummary; }
     // The labels of the last run as they were written, and those that collide.

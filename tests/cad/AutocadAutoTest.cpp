@@ -442,16 +442,25 @@ TEST_F(Writer, SummaryCountsThePointsWrittenAndTheElevationsInNoBand) {
 
     // Stopped after the second point: the summary tells how far the run got.
     Auto.OnProgress = [this](TAutocadAuto &, std::int32_t &) {
-        if (Auto.Summary().Written == 2) {
-            std::int32_t unused = 0;
-            Auto.Abort(nullptr, unused);
-        }
+        if (Auto.Summary().Written == 2)
+            Auto.RequestStop();
     };
     Settings.FSelectEvery = 1;
     Auto.FireToAutocad();
     EXPECT_EQ(DescribeFireSummary(Auto.Summary()),
               "Stopped: 2 of 4 points written, 0 skipped after an error, 1 elevation in no "
               "color band, 0 colliding labels.");
+}
+
+// The event-shaped handler stops as RequestStop does and hands its value back as it came.
+TEST_F(Writer, AbortHandlerStopsTheWriterAndLeavesItsValue) {
+    Nodes = {Node(10, 20, 13.5)};
+    std::int32_t value = 42;
+    Auto.Abort(nullptr, value);
+    EXPECT_EQ(value, 42);
+    EXPECT_TRUE(Auto.StopRequested());
+    Auto.FireToAutocad();
+    EXPECT_TRUE(TextStrings().empty());
 }
 
 TEST_F(Writer, StoresThePresetIntoTheSettings) {
@@ -511,7 +520,7 @@ TEST_F(WriterErrors, RetryWritesThePointAgainFromItsFirstStep) {
     EXPECT_EQ(LayerOf(Entities(TEntityKind::Text)[1]), "AlturoText");
     EXPECT_THAT(Progress, ElementsAre(50, 100, 100));
     EXPECT_THAT(Busy, ElementsAre(true, false, true, false));
-    EXPECT_FALSE(Auto.Aborted());
+    EXPECT_FALSE(Auto.StopRequested());
     EXPECT_EQ(DescribeFireSummary(Auto.Summary()),
               "Done: 3 of 3 points written, 0 skipped after an error, 0 elevations in no color "
               "band, 0 colliding labels.");
@@ -530,13 +539,13 @@ TEST_F(WriterErrors, SkipGoesOnWithTheNextSelectedPoint) {
     EXPECT_EQ(TextStrings(), (std::vector<std::string>{"1", "3"}));
     EXPECT_TRUE(Entities(TEntityKind::Point).empty());
     EXPECT_TRUE(Progress.empty()); // only written points are reported
-    EXPECT_FALSE(Auto.Aborted());
+    EXPECT_FALSE(Auto.StopRequested());
     EXPECT_EQ(DescribeFireSummary(Auto.Summary()),
               "Done: 0 of 2 points written, 2 skipped after an error, 0 elevations in no color "
               "band, 0 colliding labels.");
 }
 
-TEST_F(WriterErrors, StopEndsTheRunAndSetsAbort) {
+TEST_F(WriterErrors, StopEndsTheRunAndStaysStopped) {
     Auto.OnError = [this](TAutocadAuto &, const std::string &message) {
         Messages.push_back(message);
         return TErrorChoice::Stop;
@@ -545,7 +554,7 @@ TEST_F(WriterErrors, StopEndsTheRunAndSetsAbort) {
 
     EXPECT_EQ(Messages.size(), 1u);
     EXPECT_EQ(TextStrings(), (std::vector<std::string>{"1"}));
-    EXPECT_TRUE(Auto.Aborted());
+    EXPECT_TRUE(Auto.StopRequested());
     EXPECT_THAT(Busy, ElementsAre(true, false)); // the cursor stays normal once stopped
     EXPECT_EQ(DescribeFireSummary(Auto.Summary()),
               "Stopped: 0 of 3 points written, 0 skipped after an error, 0 elevations in no "
@@ -566,7 +575,7 @@ TEST_F(WriterErrors, WithoutAnErrorHandlerTheErrorReachesTheCaller) {
             }
         },
         automation::EOleException);
-    EXPECT_TRUE(Auto.Aborted());
+    EXPECT_TRUE(Auto.StopRequested());
     EXPECT_THAT(Busy, ElementsAre(true, false));
 }
 
