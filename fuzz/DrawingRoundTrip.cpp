@@ -3,6 +3,7 @@
 #include "automation/Dispatch.h"
 #include "automation/OleAuto.h"
 #include "automation/OleError.h"
+#include "base/Utf16.h"
 #include "drawing/DrawingDxf.h"
 #include "drawing/DrawingServer.h"
 #include "drawing/render/SvgWriter.h"
@@ -78,7 +79,7 @@ Variant PointArg(TBytes &in) {
 }
 
 Variant TextArg(TBytes &in) {
-    return Variant::BStr(automation::Utf8ToUtf16(in.Text()));
+    return Variant::BStr(base::Utf8ToUtf16(in.Text()));
 }
 
 // One call made of the next bytes. The server refuses bad values as a CAD program does; those

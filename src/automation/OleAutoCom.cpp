@@ -3,6 +3,8 @@
 #include "TraceDispatch.h"
 #include "VariantCom.h"
 
+#include "base/Utf16.h"
+
 #include <objbase.h>
 #include <oleauto.h>
 #include <windows.h>
@@ -101,7 +103,7 @@ private:
         code = MAKE_HRESULT(SEVERITY_ERROR, FACILITY_DISPATCH, info.wCode);
     if (description.empty())
         throw EOleSysError(code, ErrorText(code));
-    throw EOleException(Utf16ToUtf8(description), Utf16ToUtf8(source), code);
+    throw EOleException(base::Utf16ToUtf8(description), base::Utf16ToUtf8(source), code);
 }
 
 std::string TComDispatch::KindName() const {
@@ -114,7 +116,7 @@ std::string TComDispatch::KindName() const {
         BSTR text = nullptr;
         if (SUCCEEDED(type->GetDocumentation(MEMBERID_NIL, &text, nullptr, nullptr, nullptr)) &&
             text)
-            name = Utf16ToUtf8(FromBstr(text));
+            name = base::Utf16ToUtf8(FromBstr(text));
         SysFreeString(text);
         type->Release();
     }
@@ -122,7 +124,7 @@ std::string TComDispatch::KindName() const {
 }
 
 DISPID TComDispatch::IdOfName(std::string_view member) const {
-    std::wstring name = ToWide(Utf8ToUtf16(member));
+    std::wstring name = ToWide(base::Utf8ToUtf16(member));
     LPOLESTR names[] = {name.data()};
     DISPID id = DISPID_UNKNOWN;
     const HRESULT hr = FObject->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);

@@ -2,6 +2,8 @@
 
 #include "OleError.h"
 
+#include "base/Utf16.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -34,7 +36,7 @@ std::string ErrorText(const EOleError &error) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(error.Code()));
     return std::string("error ") + code + " " +
-           Variant::BStr(Utf8ToUtf16(error.what())).ValueText();
+           Variant::BStr(base::Utf8ToUtf16(error.what())).ValueText();
 }
 
 // The server must see its own objects, not our proxies, when an object is passed as an argument.

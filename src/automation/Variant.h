@@ -81,12 +81,4 @@ private:
     const Variant &Target() const;
 };
 
-// UTF-8 <-> UTF-16, replacing invalid sequences with U+FFFD.
-std::u16string Utf8ToUtf16(std::string_view text);
-std::string Utf16ToUtf8(std::u16string_view text);
-// The same into a caller's buffer of at least `text.size()` units, or 3 * `text.size()` bytes
-// (what the longest conversion takes); return the end of what was written.
-char16_t *Utf8ToUtf16(std::string_view text, char16_t *out);
-char *Utf16ToUtf8(std::u16string_view text, char *out);
-
 } // namespace automation

@@ -2,6 +2,8 @@
 
 #include "OleError.h"
 
+#include "base/Utf16.h"
+
 #include <oleauto.h>
 #include <windows.h>
 
@@ -197,7 +199,7 @@ std::string ErrorText(HRESULT hr) {
     while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' '))
         text.pop_back();
     // Not every system has a text for every OLE code (Wine lacks most of them).
-    return text.empty() ? SystemErrorText(hr) : Utf16ToUtf8(text);
+    return text.empty() ? SystemErrorText(hr) : base::Utf16ToUtf8(text);
 }
 
 TComArguments::TComArguments(std::span<Variant> args, IObjectBridge &bridge)

@@ -1,6 +1,7 @@
 #include "base/OutputFile.h"
 
 #include "base/FileStreamBuf.h"
+#include "base/Hash.h"
 #include "base/TemporaryFiles.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ std::string RandomText() {
     static std::atomic<std::uint64_t> calls{0};
     std::uint64_t state =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-        (calls.fetch_add(1) * 0x9E3779B97F4A7C15u);
+        (calls.fetch_add(1) * GoldenRatio64);
     try {
         std::random_device device;
         state ^= (static_cast<std::uint64_t>(device()) << 32) ^ device();
@@ -49,7 +50,7 @@ std::string RandomText() {
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string text;
     for (int k = 0; k < 8; ++k) {
-        state += 0x9E3779B97F4A7C15u; // splitmix64
+        state += GoldenRatio64; // splitmix64
         std::uint64_t z = state;
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
@@ -135,15 +136,6 @@ bool IsDirectKind(const struct stat &status) {
 EOutputError::EOutputError(const std::string &file, const std::string &reason, std::error_code code)
     : std::runtime_error("Cannot write file \"" + file + "\": " + reason + "."), FFile(file),
       FCode(code) {}
-
-std::string Utf8Name(const fs::path &path) {
-    const std::u8string name = path.u8string();
-    return std::string(name.begin(), name.end());
-}
-
-fs::path PathFromUtf8(std::string_view utf8) {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
 
 struct TOutputFile::TState {
     std::string Name;

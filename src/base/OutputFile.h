@@ -14,6 +14,8 @@
 //   SIGHUP ends the process (base/TemporaryFiles.h).
 #pragma once
 
+#include "base/Utf8Path.h"
+
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -60,11 +62,6 @@ private:
     struct TState;
     std::unique_ptr<TState> F;
 };
-
-// A name in UTF-8, as messages give it, and back: the path the system understands (Windows reads
-// a plain string in its ANSI code page).
-std::string Utf8Name(const std::filesystem::path &path);
-std::filesystem::path PathFromUtf8(std::string_view utf8);
 
 // Whether the name leads to a character device or a pipe, which is written as it is.
 bool IsWrittenDirectly(const std::filesystem::path &path);

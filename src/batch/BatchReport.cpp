@@ -1,7 +1,7 @@
 #include "batch/BatchReport.h"
 
-#include "automation/Variant.h"
 #include "base/PrintableText.h"
+#include "base/Utf16.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -99,7 +99,7 @@ void WriteColorBands(std::ostream &out, const TAlturoSettings &settings) {
         out << FormatFixed(band.FromElevation, decimals, settings.FormatSettings) << '\t'
             << FormatFixed(band.ToElevation, decimals, settings.FormatSettings) << '\t'
             << ColorName(band.Color) << '\t'
-            << base::PrintableText(automation::Utf16ToUtf8(band.LayerName)) << '\n';
+            << base::PrintableText(base::Utf16ToUtf8(band.LayerName)) << '\n';
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "automation/OleAuto.h"
 #include "automation/OleError.h"
+#include "base/Utf16.h"
 
 #include <algorithm>
 #include <array>
@@ -324,7 +325,7 @@ DispatchPtr TAutocadAuto::WriteTexts(const TPointLabel &label) {
 
     // The plain whole part goes by reference; one with a sign or code in front is built for the
     // call and goes by value.
-    std::u16string whole = automation::Utf8ToUtf16(label.Whole);
+    std::u16string whole = base::Utf8ToUtf16(label.Whole);
     Variant wholeText = label.WholeSigned ? Variant::BStr(whole) : Variant::RefBStr(&whole);
     const DispatchPtr t1 = AddText(FModelSpace, std::move(wholeText), pt1, label.WholeHeight);
     automation::Put(t1, "HorizontalAlignment", Variant::I1(2));
@@ -342,7 +343,7 @@ DispatchPtr TAutocadAuto::WriteTexts(const TPointLabel &label) {
     Update(t1);
 
     if (label.DecimalWanted) {
-        std::u16string decimal = automation::Utf8ToUtf16(label.Decimal);
+        std::u16string decimal = base::Utf8ToUtf16(label.Decimal);
         const DispatchPtr t2 =
             AddText(FModelSpace, Variant::RefBStr(&decimal), pt1, label.DecimalHeight);
         automation::Put(t2, "HorizontalAlignment", Variant::I1(0));

@@ -58,10 +58,10 @@ TTreeBox TreeBox(const TLabelFootprint &footprint, const TPlaneFrame &frame) {
 // first touch of each fresh small page of the heap had cost more than the packing itself.
 class TLargeBlocks : public std::pmr::memory_resource {
     void *do_allocate(std::size_t bytes, std::size_t /*alignment: at most the heap's*/) override {
-        return AlturoNodeListDetail::AllocateBlock(bytes);
+        return base::AllocateBlock(bytes);
     }
     void do_deallocate(void *block, std::size_t bytes, std::size_t) override {
-        AlturoNodeListDetail::FreeBlock(block, bytes);
+        base::FreeBlock(block, bytes);
     }
     bool do_is_equal(const std::pmr::memory_resource &other) const noexcept override {
         return this == &other;
@@ -197,8 +197,7 @@ void TLabelOverlaps::Find() {
     FPlacing.reset();
     TLargeBlocks largeBlocks;
     std::pmr::monotonic_buffer_resource arena(
-        std::max(FLabels.size() * TreeBytesPerLabel, AlturoNodeListDetail::LargeBlock),
-        &largeBlocks);
+        std::max(FLabels.size() * TreeBytesPerLabel, base::LargeBlock), &largeBlocks);
     const TPackedTree tree = [&] {
         std::pmr::vector<TTreeEntry> entries(&arena);
         entries.reserve(FLabels.size());

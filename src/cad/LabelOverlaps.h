@@ -6,8 +6,8 @@
 // it is written.
 #pragma once
 
+#include "base/BlockAllocator.h"
 #include "cad/LabelFootprint.h"
-#include "points/AlturoNodeList.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -46,8 +46,7 @@ struct TLabelOverlap {
 };
 
 // A million labels are kept at once: in large blocks, which Linux backs with large pages.
-using TPlacedLabels =
-    std::vector<TPlacedLabel, AlturoNodeListDetail::TBlockAllocator<TPlacedLabel>>;
+using TPlacedLabels = std::vector<TPlacedLabel, base::TBlockAllocator<TPlacedLabel>>;
 
 class TLabelOverlaps {
 public:

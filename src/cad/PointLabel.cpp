@@ -1,6 +1,6 @@
 #include "cad/PointLabel.h"
 
-#include "automation/Variant.h"
+#include "base/Utf16.h"
 #include "cad/AutocadAuto.h"
 
 #include <array>
@@ -104,7 +104,7 @@ TPointLabel DescribeLabel(const TAlturoSettings &s, const TSurveyPoint &p, doubl
     label.Point = p;
     label.Rotation = rotation;
     label.Oblique = s.FObliqueAngle;
-    label.Font = automation::Utf16ToUtf8(s.FFontName) + ".SHX";
+    label.Font = base::Utf16ToUtf8(s.FFontName) + ".SHX";
 
     // AutoCAD's underline code, or a minus sign, before the whole part of a negative value.
     const char *sign = "";

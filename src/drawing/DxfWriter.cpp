@@ -1,6 +1,8 @@
 #include "DxfWriter.h"
 
-#include "automation/Variant.h"
+#include "base/Hash.h"
+#include "base/Utf16.h"
+#include "base/WordScan.h"
 
 #include <algorithm>
 #include <array>
@@ -16,8 +18,9 @@ namespace drawing {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 18;
-constexpr std::size_t kLongestCode = 16;  // a group code line: any int, its sign and line end
-constexpr std::size_t kRecentReals = 256; // a power of two: the slot is the top bits of a hash
+constexpr std::size_t kLongestCode = 16; // a group code line: any int, its sign and line end
+constexpr unsigned kRecentRealBits = 8;  // the slot is the top bits of a hash
+constexpr std::size_t kRecentReals = std::size_t{1} << kRecentRealBits;
 
 // Whether the text at `pos` (a backslash) would read as an escape sequence (\U+ or \M+).
 bool StartsEscape(std::u16string_view text, std::size_t pos) {
@@ -33,37 +36,15 @@ bool IsPlainByte(char c) {
     return c >= 0x20 && c < 0x7F && c != '^' && c != '\\';
 }
 
-constexpr std::uint64_t kOnes = 0x0101010101010101u;
-constexpr std::uint64_t kHighBits = kOnes * 0x80;
-
-// Whether a byte of `word` is below `limit` (at most 0x80); exact, as no borrow can reach a
-// byte's high bit unless a lower byte was below the limit.
-bool HasByteBelow(std::uint64_t word, unsigned char limit) {
-    return ((word - kOnes * limit) & ~word & kHighBits) != 0;
-}
-
-bool HasByte(std::uint64_t word, unsigned char c) {
-    return HasByteBelow(word ^ (kOnes * c), 1);
-}
-
 // IsPlainByte for eight bytes at once: names and numbers make up most of a drawing's text.
-bool IsPlainWord(std::uint64_t word) {
-    return (word & kHighBits) == 0 && !HasByteBelow(word, 0x20) && !HasByte(word, 0x7F) &&
-           !HasByte(word, '^') && !HasByte(word, '\\');
+std::uint64_t NotPlainBytes(std::uint64_t word) {
+    return (word & base::HighBits) | base::BytesBelow(word, 0x20) | base::BytesEqual(word, 0x7F) |
+           base::BytesEqual(word, '^') | base::BytesEqual(word, '\\');
 }
 
 bool IsPlain(std::string_view text) {
-    if (text.size() < 8)
-        return std::all_of(text.begin(), text.end(), IsPlainByte);
-    // The last word ends with the text, overlapping the one before.
-    for (std::size_t pos = 0;; pos += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + std::min(pos, text.size() - 8), 8);
-        if (!IsPlainWord(word))
-            return false;
-        if (pos + 8 >= text.size())
-            return true;
-    }
+    const auto notPlain = [](char c) { return !IsPlainByte(c); };
+    return base::FindByte(text, 0, NotPlainBytes, notPlain) == text.size();
 }
 
 // The lines of the group codes below 1000 (all that a drawing of ours uses), right-aligned in
@@ -189,7 +170,7 @@ char *ShortestText(char *out, double value) {
 } // namespace
 
 std::string DxfText(std::string_view utf8) {
-    const std::u16string text = automation::Utf8ToUtf16(utf8);
+    const std::u16string text = base::Utf8ToUtf16(utf8);
     std::u16string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -205,7 +186,7 @@ std::string DxfText(std::string_view utf8) {
             out += c;
         }
     }
-    return automation::Utf16ToUtf8(out);
+    return base::Utf16ToUtf8(out);
 }
 
 TDxfWriter::TDxfWriter(std::ostream &out)
@@ -263,7 +244,7 @@ std::string_view TDxfWriter::RealText(double value) {
     if (value == 0)
         value = 0.0; // no "-0"
     const auto bits = std::bit_cast<std::uint64_t>(value);
-    TRealText &entry = FRecentReals[(bits * 0x9E3779B97F4A7C15u) >> 56];
+    TRealText &entry = FRecentReals[base::HashSlot(bits, kRecentRealBits)];
     if (entry.Length == 0 || entry.Bits != bits) {
         entry.Bits = bits;
         entry.Length = static_cast<std::uint8_t>(ShortestText(entry.Text, value) - entry.Text);

@@ -1,10 +1,13 @@
-// The entities of a drawing in the order they were made, in blocks of 2 MB. A run of several
-// hundred thousand entities grows it without ever moving or touching again the ones already
-// made, and each block is one allocation (a deque's blocks hold four entities each). It reads as
-// a standard sequence: size, operator[], iteration.
+// The entities of a drawing in the order they were made, in blocks of 2 MB (base::LargeBlock,
+// each asked for as a large page). A run of several hundred thousand entities grows it without
+// ever moving or touching again the ones already made, and each block is one allocation (a
+// deque's blocks hold four entities each). It reads as a standard sequence: size, operator[],
+// iteration.
 #pragma once
 
 #include "Entity.h"
+
+#include "base/BlockAllocator.h"
 
 #include <cstddef>
 #include <iterator>
@@ -62,14 +65,11 @@ public:
     const_iterator end() const { return {this, FSize}; }
 
 private:
-    static constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
+    static constexpr std::size_t kBlockBytes = base::LargeBlock;
     static constexpr std::size_t kPerBlock = kBlockBytes / sizeof(TEntity);
 
     // Raw storage: the entities in it are constructed by push_back and destroyed by the list.
-    struct TReleaseBlock {
-        void operator()(TEntity *block) const;
-    };
-    std::vector<std::unique_ptr<TEntity, TReleaseBlock>> FBlocks;
+    std::vector<std::unique_ptr<TEntity, base::TBlockFree>> FBlocks;
     std::size_t FSize = 0;
 };
 

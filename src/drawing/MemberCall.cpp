@@ -1,10 +1,11 @@
 #include "MemberCall.h"
 
 #include "automation/OleError.h"
+#include "base/Utf16.h"
+#include "base/WordScan.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -14,25 +15,25 @@ using automation::EOleSysError;
 
 namespace {
 
+// ASCII letters differ between their cases in this bit alone.
+constexpr char CaseBit = 0x20;
+
 // Whether `member` is `folded` in any letter case. `folded` holds lower-case ASCII letters only,
-// so setting bit 0x20 of a byte of `member` gives that letter exactly when the byte is the letter
-// in either case. Eight bytes are compared at a time, the last eight (overlapping the ones
+// so setting the case bit of a byte of `member` gives that letter exactly when the byte is the
+// letter in either case. Eight bytes are compared at a time, the last eight (overlapping the ones
 // before) ending the name.
 bool SameLetters(std::string_view member, std::string_view folded) {
     const std::size_t size = member.size();
     if (size < 8) {
         for (std::size_t i = 0; i < size; ++i)
-            if ((member[i] | 0x20) != folded[i])
+            if ((member[i] | CaseBit) != folded[i])
                 return false;
         return true;
     }
+    constexpr std::uint64_t caseBits = base::EachByte * CaseBit;
     for (std::size_t pos = 0;; pos += 8) {
         const std::size_t at = std::min(pos, size - 8);
-        std::uint64_t a;
-        std::uint64_t b;
-        std::memcpy(&a, member.data() + at, 8);
-        std::memcpy(&b, folded.data() + at, 8);
-        if ((a | 0x2020202020202020u) != b)
+        if ((base::WordAt(member.data() + at) | caseBits) != base::WordAt(folded.data() + at))
             return false;
         if (pos + 8 >= size)
             return true;
@@ -59,7 +60,7 @@ TMemberNames::TMemberNames(std::initializer_list<std::string_view> names) {
             throw std::logic_error("a member name of letters only was expected");
         std::string folded(name);
         for (char &c : folded)
-            c = static_cast<char>(c | 0x20);
+            c = static_cast<char>(c | CaseBit);
         std::size_t slot = SlotOf(folded);
         while (FSlot[slot] != 0)
             slot = (slot + 1) % kSlots;
@@ -70,8 +71,8 @@ TMemberNames::TMemberNames(std::initializer_list<std::string_view> names) {
 
 std::size_t TMemberNames::SlotOf(std::string_view name) {
     // Case bits set, so that both cases of a name hash alike.
-    const auto first = static_cast<std::size_t>(name.front() | 0x20);
-    const auto last = static_cast<std::size_t>(name.back() | 0x20);
+    const auto first = static_cast<std::size_t>(name.front() | CaseBit);
+    const auto last = static_cast<std::size_t>(name.back() | CaseBit);
     return (name.size() * 7 + first * 3 + last) % kSlots;
 }
 
@@ -103,7 +104,7 @@ void ExpectMethod(CallKind kind, std::span<Variant> args, std::size_t count) {
 }
 
 std::string TextArg(const Variant &arg) {
-    return automation::Utf16ToUtf8(arg.AsString());
+    return base::Utf16ToUtf8(arg.AsString());
 }
 
 double NumberArg(const Variant &arg) {
@@ -127,10 +128,10 @@ template <typename TFind> std::uint32_t NamedArg(const Variant &arg, TFind find)
     std::optional<std::uint32_t> found;
     if (name.size() <= kLongestName) {
         char utf8[3 * kLongestName];
-        const char *end = automation::Utf16ToUtf8(name, utf8);
+        const char *end = base::Utf16ToUtf8(name, utf8);
         found = find(std::string_view(utf8, static_cast<std::size_t>(end - utf8)));
     } else {
-        found = find(automation::Utf16ToUtf8(name));
+        found = find(base::Utf16ToUtf8(name));
     }
     if (!found)
         KeyNotFound();
@@ -155,7 +156,7 @@ TPoint3 PointArg(const Variant &arg) {
 }
 
 Variant TextValue(std::string_view text) {
-    return Variant::BStr(automation::Utf8ToUtf16(text));
+    return Variant::BStr(base::Utf8ToUtf16(text));
 }
 
 Variant PointValue(const TPoint3 &point) {

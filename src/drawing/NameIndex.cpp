@@ -1,23 +1,25 @@
 #include "NameIndex.h"
 
+#include "base/Hash.h"
+#include "base/WordScan.h"
+
 #include <algorithm>
-#include <cstring>
 
 namespace drawing {
 
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101u;
-constexpr std::uint64_t kHighBits = kOnes * 0x80;
+using base::EachByte;
+using base::HighBits;
 
 // Eight bytes with the ASCII capitals made small. Each byte's low seven bits plus a bias set the
 // byte's high bit when they reach 'A' or pass 'Z', without a carry into the next byte; bytes with
 // the high bit set (UTF-8 beyond ASCII) are left alone.
 std::uint64_t Folded(std::uint64_t word) {
-    const std::uint64_t low = word & ~kHighBits;
-    const std::uint64_t fromA = low + kOnes * (0x80 - 'A');
-    const std::uint64_t pastZ = low + kOnes * (0x80 - 'Z' - 1);
-    const std::uint64_t capitals = fromA & ~pastZ & ~word & kHighBits;
+    const std::uint64_t low = word & ~HighBits;
+    const std::uint64_t fromA = low + EachByte * (0x80 - 'A');
+    const std::uint64_t pastZ = low + EachByte * (0x80 - 'Z' - 1);
+    const std::uint64_t capitals = fromA & ~pastZ & ~word & HighBits;
     return word | (capitals >> 2);
 }
 
@@ -30,7 +32,7 @@ std::size_t WordCount(std::string_view name) {
 std::uint64_t FoldedWord(std::string_view name, std::size_t index) {
     std::uint64_t word = 0;
     if (name.size() >= 8) {
-        std::memcpy(&word, name.data() + std::min(8 * index, name.size() - 8), 8);
+        word = base::WordAt(name.data() + std::min(8 * index, name.size() - 8));
     } else {
         for (std::size_t i = 0; i < name.size(); ++i)
             word |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
@@ -41,7 +43,7 @@ std::uint64_t FoldedWord(std::string_view name, std::size_t index) {
 std::uint64_t HashOf(std::string_view name) {
     std::uint64_t hash = name.size();
     for (std::size_t i = 0; i < WordCount(name); ++i)
-        hash = (hash ^ FoldedWord(name, i)) * 0x9E3779B97F4A7C15u;
+        hash = (hash ^ FoldedWord(name, i)) * base::GoldenRatio64;
     return hash ^ (hash >> 29);
 }
 

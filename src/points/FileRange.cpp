@@ -2,6 +2,8 @@
 
 #include "points/ReadRejection.h"
 
+#include "base/Utf8Path.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -15,14 +17,6 @@ namespace {
 // that the block the system has just copied in is still in the processor's cache when its lines
 // are read.
 constexpr std::size_t BlockSize = std::size_t{1} << 18;
-
-std::filesystem::path PathOf(const std::string &utf8) {
-#ifdef _WIN32
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-#else
-    return std::filesystem::path(utf8);
-#endif
-}
 
 class TFileRange {
 public:
@@ -66,7 +60,7 @@ private:
 } // namespace
 
 TRangeSource FileRanges(const std::string &path) {
-    return [file = PathOf(path)](std::uint64_t begin, std::uint64_t end) {
+    return [file = base::PathFromUtf8(path)](std::uint64_t begin, std::uint64_t end) {
         auto range = std::make_shared<TFileRange>(file, begin, end);
         return TBlockSource([range] { return range->Next(); });
     };
@@ -74,7 +68,7 @@ TRangeSource FileRanges(const std::string &path) {
 
 std::uint64_t FileSizeOf(const std::string &path) {
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(PathOf(path), error);
+    const std::uintmax_t size = std::filesystem::file_size(base::PathFromUtf8(path), error);
     return error ? 0 : size;
 }
 

@@ -8,9 +8,9 @@
 // goes away.
 #pragma once
 
-#include <bit>
+#include "base/WordScan.h"
+
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -48,8 +48,11 @@ void SplitLine(std::string_view line, std::vector<std::string> &fields, char sep
 
 namespace LineFieldsDetail {
 
+// Blanks, tabs and control characters: every code up to the blank's.
+inline constexpr unsigned char Blank = 32;
+
 inline bool IsBlankOrControl(char c) {
-    return static_cast<unsigned char>(c) <= 32;
+    return static_cast<unsigned char>(c) <= Blank;
 }
 
 inline std::size_t SkipBlanks(std::string_view line, std::size_t p) {
@@ -59,26 +62,14 @@ inline std::size_t SkipBlanks(std::string_view line, std::size_t p) {
 }
 
 // The end of the unquoted field that starts at p: the first separator, blank or control
-// character. Fields are short, so eight bytes are tested at once where the byte order allows:
-// the lowest byte flagged as below 33 or as zero after the separator is taken out is the first
-// such byte.
+// character. Fields are short, so eight bytes are tested at once.
 inline std::size_t UnquotedFieldEnd(std::string_view line, std::size_t p, char separator) {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t ones = 0x0101010101010101u;
-        constexpr std::uint64_t tops = 0x8080808080808080u;
-        for (; p + 8 <= line.size(); p += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, line.data() + p, 8);
-            const std::uint64_t seps = word ^ (ones * static_cast<unsigned char>(separator));
-            const std::uint64_t ends =
-                ((word - ones * 33) & ~word & tops) | ((seps - ones) & ~seps & tops);
-            if (ends != 0)
-                return p + static_cast<std::size_t>(std::countr_zero(ends)) / 8;
-        }
-    }
-    while (p < line.size() && line[p] != separator && !IsBlankOrControl(line[p]))
-        ++p;
-    return p;
+    const auto stopWord = [separator](std::uint64_t word) {
+        return base::BytesBelow(word, Blank + 1) |
+               base::BytesEqual(word, static_cast<unsigned char>(separator));
+    };
+    const auto stops = [separator](char c) { return c == separator || IsBlankOrControl(c); };
+    return base::FindByte(line, p, stopWord, stops);
 }
 
 } // namespace LineFieldsDetail

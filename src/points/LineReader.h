@@ -8,8 +8,9 @@
 // stays bounded whatever it is fed.
 #pragma once
 
+#include "base/WordScan.h"
+
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -48,21 +49,14 @@ private:
 
 namespace LineReaderDetail {
 
-// The position of the first byte at or after i that may end a line (code 26 or less), or the
-// size of the block. Eight bytes are tested at once: a word has a byte below 27 exactly when
-// subtracting 27 from every byte borrows into that byte's top bit where the byte had none.
+// The bytes that may end a line: LF (10), CR (13) and Ctrl-Z (26), and the others below them.
+inline constexpr unsigned char CtrlZ = 0x1A;
+
+// The position of the first byte at or after i that may end a line, or the size of the block.
 inline std::size_t NextControl(std::string_view block, std::size_t i) {
-    constexpr std::uint64_t ones = 0x0101010101010101u;
-    constexpr std::uint64_t tops = 0x8080808080808080u;
-    for (; i + 8 <= block.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, block.data() + i, 8);
-        if (((word - ones * 27) & ~word & tops) != 0)
-            break;
-    }
-    while (i < block.size() && static_cast<unsigned char>(block[i]) > 26)
-        ++i;
-    return i;
+    return base::FindByte(
+        block, i, [](std::uint64_t word) { return base::BytesBelow(word, CtrlZ + 1); },
+        [](char c) { return static_cast<unsigned char>(c) <= CtrlZ; });
 }
 
 } // namespace LineReaderDetail
@@ -131,7 +125,7 @@ bool TLineReader::FeedPiece(std::string_view block, LineHandler &onLine) {
                     ++i;
             }
             start = i + 1;
-        } else if (c == 0x1A) {
+        } else if (c == LineReaderDetail::CtrlZ) {
             Emit(block.substr(start, i - start), onLine);
             FStopped = true;
             return false;

@@ -1,6 +1,6 @@
 #include "settings/AlturoSettings.h"
 
-#include "automation/Variant.h"
+#include "base/Utf16.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +50,7 @@ std::string BandLayerName(std::string_view fromText, std::string_view toText) {
 }
 
 std::u16string WideText(std::string_view utf8) {
-    return automation::Utf8ToUtf16(utf8);
+    return base::Utf8ToUtf16(utf8);
 }
 
 std::u16string LayerNameFromText(std::string_view typed, std::u16string_view fallback) {

@@ -1,8 +1,8 @@
 #include "settings/SettingsProblem.h"
 
-#include "automation/Variant.h"
 #include "base/PrintableText.h"
 #include "base/SymbolName.h"
+#include "base/Utf16.h"
 
 #include <charconv>
 #include <cmath>
@@ -20,7 +20,7 @@ std::string Quoted(std::string_view text) {
 }
 
 std::optional<TSettingsProblem> CheckName(TSettingId setting, const std::u16string &name) {
-    const std::string utf8 = automation::Utf16ToUtf8(name);
+    const std::string utf8 = base::Utf16ToUtf8(name);
     if (const auto problem = base::SymbolNameProblem(utf8))
         return Problem(setting, Quoted(utf8),
                        "must be a name a drawing can hold (" + *problem + ")");

@@ -1,6 +1,7 @@
 #include "drawing/DrawingServer.h"
 #include "automation/OleAuto.h"
 #include "automation/OleError.h"
+#include "base/Utf16.h"
 
 #include <gtest/gtest.h>
 
@@ -288,7 +289,7 @@ TEST_F(Server, LayerAndStyleNamesTheDrawingFileCannotHoldAreRefused) {
         u"a<b", u"x/y", u"say \"hi\"", u"a:b", u"line\nbreak", u"", std::u16string(256, u'L')};
     for (const std::u16string &name : names) {
         const auto error = ErrorOf([&] { Add("Layers", name); });
-        EXPECT_EQ(error.first, DISP_E_EXCEPTION) << Utf16ToUtf8(name);
+        EXPECT_EQ(error.first, DISP_E_EXCEPTION) << base::Utf16ToUtf8(name);
         EXPECT_EQ(ErrorOf([&] { Add("TextStyles", name); }).first, DISP_E_EXCEPTION);
     }
     EXPECT_EQ(ErrorOf([&] { Add("Layers", u"a|b"); }).second, "Invalid layer name \"a|b\"");

@@ -1,6 +1,8 @@
 #include "points/AlturoFileManager.h"
 #include "points/AlturoNodeList.h"
 
+#include "base/BlockAllocator.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -125,7 +127,7 @@ TEST(ReadFile, FileOfManyBlocks) {
     EXPECT_DOUBLE_EQ(reader.FileInfo.MaxElevation, 9.99);
     EXPECT_EQ(reader.Nodes.back().PointNo, std::to_string(points));
     EXPECT_DOUBLE_EQ(reader.Nodes.back().Easting, 650000 + points + 0.5);
-    constexpr std::size_t recordsInALargeBlock = AlturoNodeListDetail::LargeBlock / 32;
+    constexpr std::size_t recordsInALargeBlock = base::LargeBlock / 32;
     EXPECT_LE(reader.Nodes.capacity(), points + points / 8 + recordsInALargeBlock)
         << "sized once, near the count";
 }

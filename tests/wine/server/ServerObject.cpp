@@ -3,6 +3,7 @@
 #include "CallLog.h"
 #include "ServerState.h"
 #include "automation/VariantCom.h"
+#include "base/Utf16.h"
 
 #include <algorithm>
 #include <array>
@@ -97,7 +98,7 @@ void FillException(EXCEPINFO *info, const std::string &description, HRESULT code
         return;
     *info = EXCEPINFO{};
     info->bstrSource = SysAllocString(L"AutoCAD");
-    const std::wstring text = com::ToWide(Utf8ToUtf16(description));
+    const std::wstring text = com::ToWide(base::Utf8ToUtf16(description));
     info->bstrDescription = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     info->scode = code;
 }
