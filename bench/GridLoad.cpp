@@ -64,7 +64,7 @@ void BM_AlturoFileGrid(benchmark::State &state) {
     Measure(state, [] {
         auto grid = std::make_unique<TAlturoFileGrid>(nullptr, 1.0);
         grid->ClearCells();
-        grid->Layout = 0;
+        grid->Layout = plPNEZD;
         grid->SetupColumns();
         grid->Points = &MillionPoints();
         grid->LoadPoints();

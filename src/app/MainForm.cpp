@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include "app/AnnotationPreview.h"
+#include "app/MainFormMetrics.h"
 #include "app/OverlappingLabels.h"
 #include "app/PointFileDialog.h"
 #include "app/RegionalSettings.h"
@@ -9,7 +10,7 @@
 #include "drawing/DrawingApplication.h"
 #include "drawing/window/DrawingWindow.h"
 #include "settings/AlturoText.h"
-#include "settings/ScreenMetrics.h"
+#include "settings/ScreenScale.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,6 @@
 #include "app/ScreenScaling.h"
 
 #include "settings/ScreenMetrics.h"
-#include "settings/ScreenScale.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,10 +8,6 @@
 #include <QWidget>
 
 #include <cmath>
-
-double ScreenScaleFactor() {
-    return PrimaryScreenScaleFactor();
-}
 
 namespace {
 

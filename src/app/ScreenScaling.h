@@ -1,13 +1,9 @@
-// Adapting windows designed at 96 pixels per inch for a 1366 x 768 screen to the screen they
-// show on. The arithmetic is in settings/ScreenMetrics.h; this unit asks Qt for the screen and
-// walks the widget tree.
+// Adapting windows designed at 96 pixels per inch to the pixels per inch of the screen they show
+// on. The arithmetic is in settings/ScreenMetrics.h; this unit asks Qt for the screen and walks
+// the widget tree. How much larger the screen is (ScreenScaleFactor) is in settings/ScreenScale.h.
 #pragma once
 
 class QWidget;
-
-// The scale factor of the primary screen against the 1366 x 768 design screen, measured afresh
-// on every call (1.0 when there is no screen at all).
-double ScreenScaleFactor();
 
 // Rescales `control` and every widget inside it from designDpi to the screen's logical pixels
 // per inch: position and size, the fixed sizes that layouts honour, and the font of a page

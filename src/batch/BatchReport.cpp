@@ -24,13 +24,6 @@ std::string Fixed(double value, int width, int decimals, const TFormatSettings &
     return PadLeft(FormatFixed(value, decimals, format), static_cast<std::size_t>(width));
 }
 
-bool EastingFirst(TPointLayout layout) {
-    return layout == plPENZD || layout == plENZD;
-}
-bool HasPointNumbers(TPointLayout layout) {
-    return layout == plPNEZD || layout == plPENZD;
-}
-
 std::string ColorName(std::uint32_t color) {
     if (const auto name = PaletteName(color))
         return std::string(*name);
@@ -104,20 +97,20 @@ void WriteColorBands(std::ostream &out, const TAlturoSettings &settings) {
 }
 
 std::string PointNumberText(TPointLayout layout, const TAlturoNodeRef &point, std::size_t index) {
-    return HasPointNumbers(layout) ? std::string(point.PointNo) : std::to_string(index + 1);
+    return RuleOf(layout).HasPointNo ? std::string(point.PointNo) : std::to_string(index + 1);
 }
 
 void WritePointList(std::ostream &out, const TAlturoNodeList &points, TPointLayout layout,
                     const TFormatSettings &format) {
-    const bool eastingFirst = EastingFirst(layout);
+    const bool northingFirst = RuleOf(layout).NorthingFirst;
     out << "Point No.\t"
-        << (eastingFirst ? "Easting (m.)\tNorthing (m.)" : "Northing (m.)\tEasting (m.)")
+        << (northingFirst ? "Northing (m.)\tEasting (m.)" : "Easting (m.)\tNorthing (m.)")
         << "\tElevation (m.)\tDescription\n";
     std::size_t index = 0;
     for (const TAlturoNodeRef point : points) {
         out << base::PrintableText(PointNumberText(layout, point, index++));
-        const double first = eastingFirst ? point.Easting : point.Northing;
-        const double second = eastingFirst ? point.Northing : point.Easting;
+        const double first = northingFirst ? point.Northing : point.Easting;
+        const double second = northingFirst ? point.Easting : point.Northing;
         out << '\t' << Fixed(first, 10, 3, format) << '\t' << Fixed(second, 10, 3, format) << '\t'
             << Fixed(point.Elevation, 10, 3, format) << '\t'
             << base::PrintableText(point.Description) << '\n';

@@ -24,11 +24,19 @@ inline constexpr TLayoutRule LayoutRules[] = {
     {3, false, false, "ENZD", " is not valid of [E,N,Z,D]/[E,N,Z] CSV format."},
 };
 
+// The rule of a layout; nothing for a code outside the four, which callers that hold the layout
+// as a plain number (the grid, the settings) may be handed.
+inline const TLayoutRule *FindRule(TPointLayout layout) {
+    if (layout < plPNEZD || layout > plENZD)
+        return nullptr;
+    return &LayoutRules[layout];
+}
+
 // Throws std::invalid_argument for a value outside the four layouts.
 inline const TLayoutRule &RuleOf(TPointLayout layout) {
-    if (layout < plPNEZD || layout > plENZD)
-        throw std::invalid_argument("unknown point layout");
-    return LayoutRules[layout];
+    if (const TLayoutRule *rule = FindRule(layout))
+        return *rule;
+    throw std::invalid_argument("unknown point layout");
 }
 
 // The layout's column letters as the dialog names them: "P,N,E,Z,D".

@@ -60,7 +60,7 @@ public:
 } // namespace
 
 TAlturoFileGrid::TAlturoFileGrid(QWidget *parent, std::optional<double> scaleFactor)
-    : QTableView(parent), FScaleFactor(scaleFactor.value_or(PrimaryScreenScaleFactor())),
+    : QTableView(parent), FScaleFactor(scaleFactor.value_or(ScreenScaleFactor())),
       FGridFont(QStringLiteral("ARIAL"), 10, QFont::Bold), FModel(new TPointTableModel(this)) {
     FGridFont.setStyleHint(QFont::AnyStyle);
     setFont(FGridFont);
@@ -97,11 +97,12 @@ void TAlturoFileGrid::ClearCells() {
 }
 
 void TAlturoFileGrid::SetupColumns() {
-    if (Layout < 0 || Layout > 3)
+    const TLayoutRule *rule = FindRule(Layout);
+    if (rule == nullptr)
         return;
     SetRowCount(BlankRowCount);
     ApplySizes();
-    SetHeaders(Layout == 1 || Layout == 3 ? EastingFirstHeaders : NorthingFirstHeaders);
+    SetHeaders(rule->NorthingFirst ? NorthingFirstHeaders : EastingFirstHeaders);
 }
 
 void TAlturoFileGrid::LoadPoints() {
@@ -114,7 +115,7 @@ void TAlturoFileGrid::LoadPoints() {
 void TAlturoFileGrid::ShowBlank() {
     Points = nullptr;
     ClearCells();
-    Layout = 0;
+    Layout = plPNEZD;
     SetupColumns();
 }
 

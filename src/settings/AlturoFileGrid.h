@@ -9,6 +9,7 @@
 
 #include "points/AlturoNodeList.h"
 #include "points/FormatSettings.h"
+#include "points/PointLayout.h"
 
 #include <QFont>
 #include <QTableView>
@@ -30,13 +31,13 @@ public:
     explicit TAlturoFileGrid(QWidget *parent = nullptr,
                              std::optional<double> scaleFactor = std::nullopt);
 
-    int Layout = 0;                          // point file layout 0..3
+    TPointLayout Layout = plPNEZD;           // the point file's layout
     const TAlturoNodeList *Points = nullptr; // not owned
 
     // Every cell empty; row count and sizes stay.
     void ClearCells();
-    // Columns, sizes, the blank row count and the header texts of Layout; any other layout
-    // changes nothing.
+    // Columns, sizes, the blank row count and the header texts of Layout; a code outside the four
+    // layouts changes nothing.
     void SetupColumns();
     // One row per point of Points (with the busy cursor).
     void LoadPoints();

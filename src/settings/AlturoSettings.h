@@ -5,6 +5,7 @@
 
 #include "points/AlturoNodeList.h"
 #include "points/FormatSettings.h"
+#include "points/PointLayout.h"
 #include "settings/ColorPalette.h"
 
 #include <array>
@@ -98,7 +99,7 @@ public:
     TColorBandList FBands;
     std::int32_t FBandCount = 0;
     const TAlturoNodeList *FPoints = nullptr; // not owned
-    std::int32_t FLayout = 0;
+    TPointLayout FLayout = plPNEZD;
 
     TFormatSettings FormatSettings; // for band names
 

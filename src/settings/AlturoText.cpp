@@ -156,7 +156,7 @@ double NumberOrDefault(const QLineEdit *edit, double fallback, const TFormatSett
 } // namespace
 
 TAlturoText::TAlturoText(QWidget *parent, std::optional<double> scaleFactor)
-    : QObject(parent), FScaleFactor(scaleFactor.value_or(PrimaryScreenScaleFactor())) {
+    : QObject(parent), FScaleFactor(scaleFactor.value_or(ScreenScaleFactor())) {
     FMultipleLayers = 0;
     const QLocale locale;
     FormatSettings.DecimalSeparator = Utf8(locale.decimalPoint());

@@ -42,7 +42,7 @@ void TPointCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         (option.state & QStyle::State_Selected) || index == FGrid->currentIndex();
     painter->fillRect(rect,
                       option.palette.color(highlighted ? QPalette::Highlight : QPalette::Base));
-    if (FGrid->Layout < 0 || FGrid->Layout > 3)
+    if (FindRule(FGrid->Layout) == nullptr)
         return;
 
     const QString text = index.data(Qt::DisplayRole).toString();

@@ -13,14 +13,6 @@ QString Coordinate(double value, const TFormatSettings &format) {
     return text.rightJustified(fieldWidth, QLatin1Char(' '));
 }
 
-bool EastingFirst(int layout) {
-    return layout == 1 || layout == 3;
-}
-
-bool HasPointNumbers(int layout) {
-    return layout == 0 || layout == 1;
-}
-
 } // namespace
 
 TPointTableModel::TPointTableModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -68,16 +60,17 @@ void TPointTableModel::SetRowCount(int rows) {
 
 void TPointTableModel::ClearCells() {
     FPoints = nullptr;
-    FLayout = -1;
+    FRule = nullptr;
     if (FRows > 0)
         emit dataChanged(index(0, 0), index(FRows - 1, ColumnCount - 1));
 }
 
-void TPointTableModel::WriteCells(const TAlturoNodeList *points, int layout) {
-    if (layout < 0 || layout > 3)
+void TPointTableModel::WriteCells(const TAlturoNodeList *points, TPointLayout layout) {
+    const TLayoutRule *rule = FindRule(layout);
+    if (rule == nullptr)
         return;
     FPoints = points;
-    FLayout = layout;
+    FRule = rule;
     if (FRows > 0)
         emit dataChanged(index(0, 0), index(FRows - 1, ColumnCount - 1));
 }
@@ -88,18 +81,18 @@ void TPointTableModel::SetHeaderLines(const std::array<QString, ColumnCount> &li
 }
 
 QString TPointTableModel::CellText(int row, int column) const {
-    if (FPoints == nullptr || row < 0 || static_cast<std::size_t>(row) >= FPoints->size())
+    if (FPoints == nullptr || FRule == nullptr || row < 0 ||
+        static_cast<std::size_t>(row) >= FPoints->size())
         return {};
     const TAlturoNodeRef point = (*FPoints)[row];
-    const bool eastingFirst = EastingFirst(FLayout);
+    const bool northingFirst = FRule->NorthingFirst;
     switch (column) {
     case 0:
-        return HasPointNumbers(FLayout) ? QString::fromUtf8(point.PointNo)
-                                        : QString::number(row + 1);
+        return FRule->HasPointNo ? QString::fromUtf8(point.PointNo) : QString::number(row + 1);
     case 1:
-        return Coordinate(eastingFirst ? point.Easting : point.Northing, FormatSettings);
+        return Coordinate(northingFirst ? point.Northing : point.Easting, FormatSettings);
     case 2:
-        return Coordinate(eastingFirst ? point.Northing : point.Easting, FormatSettings);
+        return Coordinate(northingFirst ? point.Easting : point.Northing, FormatSettings);
     case 3:
         return Coordinate(point.Elevation, FormatSettings);
     case 4:

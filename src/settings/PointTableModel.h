@@ -5,6 +5,7 @@
 
 #include "points/AlturoNodeList.h"
 #include "points/FormatSettings.h"
+#include "points/PointLayout.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -31,9 +32,9 @@ public:
     void SetRowCount(int rows);
     // Every cell empty; the row count stays.
     void ClearCells();
-    // Cells of the first points.size() rows from `points` in `layout`; a layout outside 0..3
-    // writes nothing. The list is not owned and must outlive the model's use of it.
-    void WriteCells(const TAlturoNodeList *points, int layout);
+    // Cells of the first points.size() rows from `points` in `layout`; a code outside the four
+    // layouts writes nothing. The list is not owned and must outlive the model's use of it.
+    void WriteCells(const TAlturoNodeList *points, TPointLayout layout);
     // Header lines per column, separated by '\n'; an empty text shows no header text.
     void SetHeaderLines(const std::array<QString, ColumnCount> &lines);
 
@@ -44,6 +45,6 @@ public:
 private:
     int FRows = 0;
     const TAlturoNodeList *FPoints = nullptr;
-    int FLayout = -1;
+    const TLayoutRule *FRule = nullptr; // of the points' layout; none while the cells are empty
     std::array<QString, ColumnCount> FHeaderLines;
 };

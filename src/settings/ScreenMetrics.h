@@ -19,8 +19,3 @@ int ScaledPixels(int designPixels, double factor);
 
 // Vertical distance between two colour band rows: the factor reduced to a step of 1.0 to 2.0.
 int BandRowPitch(double factor);
-
-// Tool button and status bar sizes of the main window, and the icon size its image lists use.
-int ToolButtonSize(double factor);
-int StatusBarHeight(double factor);
-int ImageListSize(double factor);

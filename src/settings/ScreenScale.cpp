@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-double PrimaryScreenScaleFactor() {
+double ScreenScaleFactor() {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return 1.0;

@@ -25,7 +25,7 @@ class GridTest : public ::testing::Test {
 protected:
     GridTest() : grid(nullptr, 1.0) { grid.resize(600, 400); }
 
-    void Load(const TAlturoNodeList &points, int layout) {
+    void Load(const TAlturoNodeList &points, TPointLayout layout) {
         grid.ClearCells();
         grid.Layout = layout;
         grid.SetupColumns();
@@ -101,7 +101,7 @@ TEST_F(GridTest, TextStaysInsideItsCellAtTheSmallestFactors) {
     for (const double factor : {800.0 / 1366, 0.5}) {
         SCOPED_TRACE(factor);
         TAlturoFileGrid small(nullptr, factor);
-        for (int layout : {0, 1}) {
+        for (const TPointLayout layout : {plPNEZD, plPENZD}) {
             small.ClearCells();
             small.Layout = layout;
             small.SetupColumns();
@@ -129,15 +129,15 @@ TEST_F(GridTest, TextStaysInsideItsCellAtTheSmallestFactors) {
 
 TEST_F(GridTest, EachLayoutShowsItsColumnsAndHeaders) {
     struct Case {
-        int Layout;
+        TPointLayout Layout;
         QStringList Row1;
         QString Column1Header;
     };
     const Case cases[] = {
-        {0, {"A1", "    12.500", "   345.250", "   101.200", "kerb"}, "Northing\n(m.)"},
-        {1, {"A1", "   345.250", "    12.500", "   101.200", "kerb"}, "Easting\n(m.)"},
-        {2, {"1", "    12.500", "   345.250", "   101.200", "kerb"}, "Northing\n(m.)"},
-        {3, {"1", "   345.250", "    12.500", "   101.200", "kerb"}, "Easting\n(m.)"},
+        {plPNEZD, {"A1", "    12.500", "   345.250", "   101.200", "kerb"}, "Northing\n(m.)"},
+        {plPENZD, {"A1", "   345.250", "    12.500", "   101.200", "kerb"}, "Easting\n(m.)"},
+        {plNEZD, {"1", "    12.500", "   345.250", "   101.200", "kerb"}, "Northing\n(m.)"},
+        {plENZD, {"1", "   345.250", "    12.500", "   101.200", "kerb"}, "Easting\n(m.)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Layout);
@@ -155,26 +155,26 @@ TEST_F(GridTest, EachLayoutShowsItsColumnsAndHeaders) {
 }
 
 TEST_F(GridTest, AnUnknownLayoutKeepsTheColumnsAndWritesNoCells) {
-    Load(Sample, 1);
-    Load(Sample, 7);
+    Load(Sample, plPENZD);
+    Load(Sample, static_cast<TPointLayout>(7));
     EXPECT_EQ(grid.RowCount(), 4);
     EXPECT_EQ(RowTexts(1), QStringList(5, QString()));
     EXPECT_EQ(HeaderLines(1), "Easting\n(m.)");
 
     const TAlturoNodeList none;
-    Load(none, 0);
+    Load(none, plPNEZD);
     EXPECT_EQ(grid.RowCount(), 1);
 }
 
 TEST_F(GridTest, ClearCellsEmptiesEveryCellAndKeepsTheRows) {
-    Load(Sample, 0);
+    Load(Sample, plPNEZD);
     grid.ClearCells();
     EXPECT_EQ(grid.RowCount(), 4);
     EXPECT_EQ(RowTexts(1), QStringList(5, QString()));
 }
 
 TEST_F(GridTest, HomeEndUpAndDownMoveTheCurrentCell) {
-    Load(Sample, 0);
+    Load(Sample, plPNEZD);
     struct Step {
         Qt::Key Key;
         Qt::KeyboardModifiers Modifiers;
@@ -200,7 +200,7 @@ TEST_F(GridTest, HomeEndUpAndDownMoveTheCurrentCell) {
 }
 
 TEST_F(GridTest, EachWheelMessageMovesOneRow) {
-    Load(Sample, 0);
+    Load(Sample, plPNEZD);
     for (const auto &[delta, row] :
          {std::pair{120, 1}, {-120, 2}, {-1200, 3}, {-15, 3}, {15, 2}, {240, 1}, {120, 1}}) {
         Wheel(delta);
@@ -209,7 +209,7 @@ TEST_F(GridTest, EachWheelMessageMovesOneRow) {
 }
 
 TEST_F(GridTest, SelectedCellsKeepTheirColumnColours) {
-    Load(Sample, 0);
+    Load(Sample, plPNEZD);
     grid.show();
     grid.selectAll();
     const QImage image = grid.viewport()->grab().toImage();
@@ -244,7 +244,7 @@ TEST_F(GridTest, AMillionPointsLoadAsAMillionRows) {
     TAlturoNodeList million;
     for (std::size_t i = 0; i < 1'000'000; ++i)
         million.push_back(TAlturoNodeRef{{}, 0.0, 0.0, static_cast<double>(i) / 1000.0, {}});
-    Load(million, 2);
+    Load(million, plNEZD);
     EXPECT_EQ(grid.RowCount(), 1'000'001);
     EXPECT_EQ(grid.Cells(0, 1'000'000), "1000000");
     EXPECT_EQ(grid.Cells(3, 1'000'000), "   999.999");

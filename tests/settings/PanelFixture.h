@@ -47,7 +47,7 @@ protected:
     }
 
     // What the main window does after a successful read.
-    void Load(const TAlturoNodeList &list, int layout = 0) {
+    void Load(const TAlturoNodeList &list, TPointLayout layout = plPNEZD) {
         text.FLayout = layout;
         text.FPoints = &list;
         text.RefreshPoints();

@@ -48,12 +48,6 @@ TEST(PixelSizes, RoundHalvesToEven) {
     const int scaled[] = {120, 135, 135, 105, 180, 52, 30};
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(ScaledPixels(designed[i], 1.5), scaled[i]) << designed[i];
-
-    EXPECT_EQ(ToolButtonSize(1.0), 32);
-    EXPECT_EQ(ToolButtonSize(1.40556), 45);
-    EXPECT_EQ(ToolButtonSize(1.5), 48);
-    EXPECT_EQ(StatusBarHeight(1.0), 12);
-    EXPECT_EQ(StatusBarHeight(1.875), 22); // 22.5 to the even neighbour
 }
 
 TEST(BandRowPitch, StepsOfTheScaleFactor) {
@@ -64,16 +58,6 @@ TEST(BandRowPitch, StepsOfTheScaleFactor) {
                  {2.0, 32},  {2.5, 37}, {3.0, 41}, {3.01, 46}, {3.5, 46}};
     for (const auto &c : cases)
         EXPECT_EQ(BandRowPitch(c.Factor), c.Pitch) << c.Factor;
-}
-
-TEST(ImageListSize, IconSetForTheFactor) {
-    const struct {
-        double Factor;
-        int Size;
-    } cases[] = {{1.0, 32},  {1.5, 32}, {1.51, 48}, {2.0, 48},
-                 {2.81, 64}, {3.0, 64}, {4.0, 128}, {4.5, 32}};
-    for (const auto &c : cases)
-        EXPECT_EQ(ImageListSize(c.Factor), c.Size) << c.Factor;
 }
 
 } // namespace
