@@ -1,14 +1,14 @@
 // The layers or text styles of a drawing by name. Names compare without regard to ASCII letter
-// case, as CAD programs compare them, and a run asks for a layer by name several times a point,
-// so the names are hashed and compared eight folded bytes at a time, without a folded copy.
+// case, as CAD programs compare them, so each is kept under its folded form.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
-#include <vector>
 
 namespace drawing {
 
@@ -20,12 +20,11 @@ public:
     std::pair<std::uint32_t, bool> Add(std::string_view name);
 
 private:
-    std::size_t SlotOf(std::uint64_t hash) const;
-    void Grow();
-
-    std::vector<std::string> FNames;   // in the order of their positions
-    std::vector<std::uint32_t> FSlots; // position + 1, 0 for none; a power of two, half free
-    unsigned FSlotBits = 0;
+    // Looked up by a view, so that a folded name on the stack needs no string of its own.
+    struct THash : std::hash<std::string_view> {
+        using is_transparent = void;
+    };
+    std::unordered_map<std::string, std::uint32_t, THash, std::equal_to<>> FPositions;
 };
 
 } // namespace drawing
