@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -126,11 +127,15 @@ inline std::string_view TTextBytes::At(TTextOffset at) const {
 // The length and the first, middle and last bytes tell most codes apart; texts under one hash
 // are compared.
 inline TTextOffset TRecentTexts::Store(TTextBytes &texts, std::string_view text) {
+    // The byte of text at i, moved to the place-th byte of the key.
+    const auto byteAt = [text](std::size_t i, unsigned place) {
+        return static_cast<std::uint64_t>(static_cast<unsigned char>(text[i]))
+               << (CHAR_BIT * place);
+    };
     std::uint64_t key = text.size();
     if (!text.empty())
-        key = key * base::FnvPrime64 ^ static_cast<unsigned char>(text.front()) ^
-              static_cast<std::uint64_t>(static_cast<unsigned char>(text.back())) << 8 ^
-              static_cast<std::uint64_t>(static_cast<unsigned char>(text[text.size() / 2])) << 16;
+        key = key * base::FnvPrime64 ^ byteAt(0, 0) ^ byteAt(text.size() - 1, 1) ^
+              byteAt(text.size() / 2, 2);
     TTextOffset &recent = FSlots[base::HashSlot(key, SlotBits)];
     if (recent != 0 && texts.At(recent - 1) == text)
         return recent - 1;
