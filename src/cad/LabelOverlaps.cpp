@@ -1,5 +1,6 @@
 #include "cad/LabelOverlaps.h"
 
+#include "cad/BoxGrid.h"
 #include "cad/SinglePrecision.h"
 
 #include <boost/geometry/geometries/box.hpp>
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <exception>
 #include <limits>
-#include <memory_resource>
 #include <span>
 #include <stdexcept>
 #include <thread>
@@ -34,59 +34,29 @@ using TTreePoint = bg::model::point<float, 2, bg::cs::cartesian>;
 using TTreeBox = bg::model::box<TTreePoint>;
 using TTreeEntry = std::pair<TTreeBox, std::uint32_t>; // the bounds of a label, its index
 
-bool BoundsMeet(const TTreeBox &a, const TTreeBox &b) {
-    return !(a.max_corner().get<0>() < b.min_corner().get<0>() ||
-             b.max_corner().get<0>() < a.min_corner().get<0>() ||
-             a.max_corner().get<1>() < b.min_corner().get<1>() ||
-             b.max_corner().get<1>() < a.min_corner().get<1>());
-}
-
-TTreeBox Union(const TTreeBox &a, const TTreeBox &b) {
-    return {{std::min(a.min_corner().get<0>(), b.min_corner().get<0>()),
-             std::min(a.min_corner().get<1>(), b.min_corner().get<1>())},
-            {std::max(a.max_corner().get<0>(), b.max_corner().get<0>()),
-             std::max(a.max_corner().get<1>(), b.max_corner().get<1>())}};
+TGridBox Bounds(const TLabelFootprint &footprint, const TPlaneFrame &frame) {
+    const TPlaneBounds b = footprint.BoundsOn(frame);
+    return {FloatBelow(b.MinX), FloatBelow(b.MinY), FloatAbove(b.MaxX), FloatAbove(b.MaxY)};
 }
 
 TTreeBox TreeBox(const TLabelFootprint &footprint, const TPlaneFrame &frame) {
-    const TPlaneBounds b = footprint.BoundsOn(frame);
-    return {{FloatBelow(b.MinX), FloatBelow(b.MinY)}, {FloatAbove(b.MaxX), FloatAbove(b.MaxY)}};
+    const TGridBox b = Bounds(footprint, frame);
+    return {{b.MinX, b.MinY}, {b.MaxX, b.MaxY}};
 }
-
-// The packed tree's nodes and the packing's own lists, made by the hundred thousand, come in
-// turn from a few large blocks, which Linux backs with large pages: on a virtual machine the
-// first touch of each fresh small page of the heap had cost more than the packing itself.
-class TLargeBlocks : public std::pmr::memory_resource {
-    void *do_allocate(std::size_t bytes, std::size_t /*alignment: at most the heap's*/) override {
-        return base::AllocateBlock(bytes);
-    }
-    void do_deallocate(void *block, std::size_t bytes, std::size_t) override {
-        base::FreeBlock(block, bytes);
-    }
-    bool do_is_equal(const std::pmr::memory_resource &other) const noexcept override {
-        return this == &other;
-    }
-};
-
-// Packed once from all labels for the finding after a run.
-constexpr std::size_t TreeLeaf = 16;
-using TPackedTree =
-    bgi::rtree<TTreeEntry, bgi::linear<TreeLeaf>, bgi::indexable<TTreeEntry>,
-               bgi::equal_to<TTreeEntry>, std::pmr::polymorphic_allocator<TTreeEntry>>;
-// What the packed tree takes a label, with the packing's own lists, about.
-constexpr std::size_t TreeBytesPerLabel = 80;
 
 // The labels placed one by one while a run turns or leaves out labels: split quadratically as it
 // grows, which keeps its boxes tight without the R*-tree's reinsertions.
-using TGrowingTree = bgi::rtree<TTreeEntry, bgi::quadratic<TreeLeaf>>;
+using TGrowingTree = bgi::rtree<TTreeEntry, bgi::quadratic<16>>;
 
 // Every overlap, each pair once, from the label written later: whether the labels meet, and
-// whether either covers the other's point. The tree is asked in its own order a leaf's worth of
-// labels at a time: one query for neighbours in the drawing, whose answers each of them then
-// sifts by its own bounds. That takes a third of the time of one query a label.
-std::vector<TLabelOverlap> FindAmong(const TPackedTree &tree, const TPlacedLabels &labels) {
+// whether either covers the other's point. The grid proposes the pairs whose bounds meet.
+std::vector<TLabelOverlap> FindAmong(const TPlacedLabels &labels, const TPlaneFrame &frame) {
+    std::vector<TGridBox, base::TBlockAllocator<TGridBox>> bounds;
+    bounds.reserve(labels.size());
+    for (const TPlacedLabel &label : labels)
+        bounds.push_back(Bounds(label.Footprint, frame));
     std::vector<TLabelOverlap> found;
-    const auto compare = [&](std::size_t later, std::size_t earlier) {
+    TBoxGrid(bounds).ForEachMeetingPair([&](std::size_t earlier, std::size_t later) {
         const TLabelFootprint &a = labels[later].Footprint;
         const TLabelFootprint &b = labels[earlier].Footprint;
         if (a.Meets(b))
@@ -95,36 +65,7 @@ std::vector<TLabelOverlap> FindAmong(const TPackedTree &tree, const TPlacedLabel
             found.push_back({later, earlier, TOverlapKind::Point});
         if (b.Covers(a.Point()))
             found.push_back({earlier, later, TOverlapKind::Point});
-    };
-    std::vector<TTreeEntry> batch;
-    std::vector<TTreeEntry> candidates;
-    const auto ask = [&] {
-        TTreeBox all = batch.front().first;
-        std::uint32_t newest = 0;
-        for (const TTreeEntry &entry : batch) {
-            all = Union(all, entry.first);
-            newest = std::max(newest, entry.second);
-        }
-        // Only labels written before the newest of the batch can be the earlier of a pair.
-        candidates.clear();
-        tree.query(bgi::intersects(all),
-                   boost::make_function_output_iterator([&](const TTreeEntry &candidate) {
-                       if (candidate.second < newest)
-                           candidates.push_back(candidate);
-                   }));
-        for (const TTreeEntry &entry : batch)
-            for (const TTreeEntry &candidate : candidates)
-                if (candidate.second < entry.second && BoundsMeet(entry.first, candidate.first))
-                    compare(entry.second, candidate.second);
-        batch.clear();
-    };
-    for (const TTreeEntry &entry : tree) {
-        batch.push_back(entry);
-        if (batch.size() == TreeLeaf)
-            ask();
-    }
-    if (!batch.empty())
-        ask();
+    });
     return found;
 }
 
@@ -195,22 +136,8 @@ void TLabelOverlaps::AddLeftOutOverlap(std::size_t label, std::size_t other) {
 
 void TLabelOverlaps::Find() {
     FPlacing.reset();
-    TLargeBlocks largeBlocks;
-    std::pmr::monotonic_buffer_resource arena(
-        std::max(FLabels.size() * TreeBytesPerLabel, base::LargeBlock), &largeBlocks);
-    const TPackedTree tree = [&] {
-        std::pmr::vector<TTreeEntry> entries(&arena);
-        entries.reserve(FLabels.size());
-        for (std::size_t i = 0; i < FLabels.size(); ++i)
-            entries.emplace_back(TreeBox(FLabels[i].Footprint, FFrame),
-                                 static_cast<std::uint32_t>(i));
-        return TPackedTree(entries.begin(), entries.end(), bgi::linear<TreeLeaf>(),
-                           bgi::indexable<TTreeEntry>(), bgi::equal_to<TTreeEntry>(),
-                           std::pmr::polymorphic_allocator<TTreeEntry>(&arena));
-    }();
-
     FOverlaps = FLeftOut;
-    const std::vector<TLabelOverlap> found = FindAmong(tree, FLabels);
+    const std::vector<TLabelOverlap> found = FindAmong(FLabels, FFrame);
     FOverlaps.insert(FOverlaps.end(), found.begin(), found.end());
     // In the order of writing.
     std::ranges::sort(FOverlaps, [](const TLabelOverlap &a, const TLabelOverlap &b) {
