@@ -1,6 +1,6 @@
 // What finding the labels that collide adds to writing: fires the points of alturo-bench-fire
 // with its settings and saves the DXF, then measures apart what the finding costs: the labels'
-// footprints (made while the writer writes) and the finding through the R-tree after the run.
+// footprints (made while the writer writes), keeping them, and the finding after the run.
 // With "turn" or "leave-out" the run itself places every label against those written before it.
 //   alturo-bench-overlaps [POINTS] [write|turn|leave-out] [DRAWING.dxf] [ROTATION]
 // At the panel's rotation of 45 degrees no two labels of the grid meet; at 0 each meets the
@@ -70,26 +70,35 @@ int main(int argc, char **argv) {
         for (const TPlacedLabel &placed : labels)
             sink += TLabelFootprint(label(placed)).BoxCount();
     });
+    // Keeping each label for the finding is part of what it costs (and in a run, of the firing).
     TLabelOverlaps again;
-    again.Clear(labels.size());
-    for (const TPlacedLabel &placed : labels)
-        again.Add(placed.Node, placed.Outcome, placed.Footprint, false);
-    const double finding = cpu([&] { again.Find(); });
+    const double keeping = cpu([&] {
+        again.Clear(labels.size());
+        for (const TPlacedLabel &placed : labels)
+            again.Add(placed.Node, placed.Outcome, placed.Footprint, false);
+    });
+    // The finding, with the colliding labels counted for the summary.
+    const double finding = cpu([&] {
+        again.Find();
+        sink += again.CollidingLabels().size();
+    });
 
     const double footprints = measuring - describing;
-    const double writing = (saved - start) - footprints - finding;
+    const double added = footprints + keeping + finding;
+    const double writing = (saved - start) - added;
     std::printf("points %d\n", count);
     std::printf("mode %s\n", mode.c_str());
     std::printf("fire_cpu_seconds %.3f\n", fired - start);
     std::printf("save_cpu_seconds %.3f\n", saved - fired);
     std::printf("footprints_cpu_seconds %.3f\n", footprints);
+    std::printf("keep_cpu_seconds %.3f\n", keeping);
     std::printf("find_cpu_seconds %.3f\n", finding);
-    // What the footprints and the finding add to writing without them, in processor time and
-    // by the clock (which also counts the drawing's way to the disk; the finding computes only).
-    std::printf("finding_share %.3f\n", (footprints + finding) / writing);
-    std::printf("writing_clock_seconds %.3f\n", clock - footprints - finding);
-    std::printf("finding_clock_share %.3f\n",
-                (footprints + finding) / (clock - footprints - finding));
+    // What the footprints, keeping the labels and the finding add to writing without them, in
+    // processor time and by the clock (which also counts the drawing's way to the disk; the
+    // finding computes only).
+    std::printf("finding_share %.3f\n", added / writing);
+    std::printf("writing_clock_seconds %.3f\n", clock - added);
+    std::printf("finding_clock_share %.3f\n", added / (clock - added));
     std::printf("colliding_labels %zu\n", writer.Overlaps().CollidingLabels().size());
     std::printf("overlaps %zu\n", writer.Overlaps().Overlaps().size());
     std::printf("turned %zu\n", writer.Overlaps().Count(TLabelOutcome::Turned));

@@ -222,8 +222,14 @@ bool TLabelFootprint::Meets(const TLabelFootprint &other) const {
         map.Sin = other.FSin * FCos - other.FCos * FSin;
         if (!ShapesMeet(BoxShape(FAll), map(BoxShape(other.FAll))))
             return false;
-    } else if (!BoxesMeet(FAll, other.FAll, map.Origin)) {
-        return false; // most neighbours part here
+    } else {
+        if (!BoxesMeet(FAll, other.FAll, map.Origin))
+            return false; // most neighbours part here
+        // On one frame two upright boxes meet as their intervals do.
+        for (std::size_t i = 0; i < FBoxCount; ++i)
+            for (std::size_t j = 0; j < other.FBoxCount; ++j)
+                if (BoxesMeet(FBoxes[i], other.FBoxes[j], map.Origin))
+                    return true;
     }
 
     const auto shapes = [](const TLabelFootprint &f) {

@@ -139,27 +139,38 @@ void TLabelOverlaps::Find() {
     FOverlaps = FLeftOut;
     const std::vector<TLabelOverlap> found = FindAmong(FLabels, FFrame);
     FOverlaps.insert(FOverlaps.end(), found.begin(), found.end());
-    // In the order of writing.
-    std::ranges::sort(FOverlaps, [](const TLabelOverlap &a, const TLabelOverlap &b) {
-        return std::tie(a.Label, a.Kind, a.Other) < std::tie(b.Label, b.Kind, b.Other);
-    });
+    // In the order of writing: by label in one counting pass, then each label's few overlaps.
+    std::vector<std::uint32_t> starts(FLabels.size() + 1, 0);
+    for (const TLabelOverlap &overlap : FOverlaps)
+        ++starts[overlap.Label + 1];
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        starts[i] += starts[i - 1];
+    std::vector<TLabelOverlap> ordered(FOverlaps.size());
+    for (const TLabelOverlap &overlap : FOverlaps)
+        ordered[starts[overlap.Label]++] = overlap;
+    const auto earlier = [](const TLabelOverlap &a, const TLabelOverlap &b) {
+        return std::tie(a.Kind, a.Other) < std::tie(b.Kind, b.Other);
+    };
+    for (std::size_t label = 0, from = 0; label < FLabels.size(); from = starts[label++])
+        std::sort(ordered.begin() + static_cast<std::ptrdiff_t>(from),
+                  ordered.begin() + static_cast<std::ptrdiff_t>(starts[label]), earlier);
+    FOverlaps = std::move(ordered);
 }
 
 std::vector<std::size_t> TLabelOverlaps::CollidingLabels() const {
-    std::vector<std::size_t> colliding;
-    const auto written = [this](std::size_t i) {
-        return FLabels[i].Outcome != TLabelOutcome::LeftOut;
-    };
+    std::vector<bool> colliding(FLabels.size());
     for (const TLabelOverlap &overlap : FOverlaps) {
-        if (!written(overlap.Label))
+        if (FLabels[overlap.Label].Outcome == TLabelOutcome::LeftOut)
             continue;
-        colliding.push_back(overlap.Label);
+        colliding[overlap.Label] = true;
         if (overlap.Kind == TOverlapKind::Label)
-            colliding.push_back(overlap.Other);
+            colliding[overlap.Other] = true;
     }
-    std::ranges::sort(colliding);
-    colliding.erase(std::unique(colliding.begin(), colliding.end()), colliding.end());
-    return colliding;
+    std::vector<std::size_t> labels;
+    for (std::size_t i = 0; i < colliding.size(); ++i)
+        if (colliding[i])
+            labels.push_back(i);
+    return labels;
 }
 
 std::size_t TLabelOverlaps::Count(TLabelOutcome outcome) const {

@@ -4,16 +4,27 @@
 // height), not from the code under test.
 #include "WriterFixture.h"
 
+#include "cad/BoxGrid.h"
 #include "drawing/DrawingExtents.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <ostream>
+#include <random>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 using drawing::TEntity;
 using drawing::TEntityKind;
+
+// Readable failures: the pair and the kind.
+void PrintTo(const TLabelOverlap &o, std::ostream *out) {
+    *out << o.Label << (o.Kind == TOverlapKind::Label ? " meets " : " covers ") << o.Other;
+}
 
 namespace {
 
@@ -277,4 +288,88 @@ TEST(ReadsUpright, WithinNinetyDegreesOfTheXAxis) {
         EXPECT_TRUE(ReadsUpright(upright)) << upright;
     for (const double upsideDown : {90.5, 135.0, 180.0, -135.0, -180.0, 225.0, 540.0})
         EXPECT_FALSE(ReadsUpright(upsideDown)) << upsideDown;
+}
+
+// The finding against every pair compared one by one: random dense labels of mixed rotations,
+// sizes and styles, points whose labels were left out, and one label far longer than the others
+// (an elevation of 1e30 written with three decimals). Every overlap, each once, in the same order.
+TEST_F(Labels, TheFindingFindsWhatComparingEveryPairFinds) {
+    std::mt19937 random(13);
+    std::uniform_real_distribution<double> across(0, 40);
+    std::uniform_real_distribution<double> elevation(-99.999, 999.999);
+    std::uniform_int_distribution<int> pick(0, 9);
+    constexpr double Rotations[] = {45, 45, 45, 45, 45, 45, 0, -30, 90, 12.5};
+    Settings.FAnnotationStyle = asUserDefine;
+    Settings.FDecimals = 3;
+    Settings.FMinusStyle = msDrawnLine;
+    Settings.FDecimalPointStyle = dpDrawComma;
+
+    TLabelOverlaps overlaps;
+    overlaps.Clear();
+    for (std::size_t i = 0; i < 800; ++i) {
+        const TSurveyPoint point{1000 + across(random), 500 + across(random),
+                                 i == 400 ? 1e30 : elevation(random)};
+        Settings.FTextHeight = 1.0 + pick(random) * 0.3;
+        Settings.FDecimalTextHeight = Settings.FTextHeight * 2 / 3;
+        if (pick(random) == 0) {
+            overlaps.Add(i, TLabelOutcome::LeftOut, TLabelFootprint::PointOnly(point), false);
+            continue;
+        }
+        const TLabelFootprint footprint(DescribeLabel(Settings, point, Rotations[pick(random)]));
+        overlaps.Add(i, TLabelOutcome::Written, footprint, false);
+    }
+    overlaps.Find();
+
+    std::vector<TLabelOverlap> expected;
+    const auto &labels = overlaps.Labels();
+    for (std::size_t later = 0; later < labels.size(); ++later) {
+        const TLabelFootprint &a = labels[later].Footprint;
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            const TLabelFootprint &b = labels[earlier].Footprint;
+            if (a.Meets(b))
+                expected.push_back({later, earlier, TOverlapKind::Label});
+            if (a.Covers(b.Point()))
+                expected.push_back({later, earlier, TOverlapKind::Point});
+            if (b.Covers(a.Point()))
+                expected.push_back({earlier, later, TOverlapKind::Point});
+        }
+    }
+    std::ranges::sort(expected, [](const TLabelOverlap &a, const TLabelOverlap &b) {
+        return std::tie(a.Label, a.Kind, a.Other) < std::tie(b.Label, b.Kind, b.Other);
+    });
+    ASSERT_GT(expected.size(), 1000u); // dense enough to test the finding
+    EXPECT_EQ(overlaps.Overlaps(), expected);
+}
+
+// The grid's pairs against every pair compared, where the boxes are far from alike: one box
+// covering all others, points, boxes stacked on one another, and boxes at the floats' ends.
+TEST(BoxGrid, FindsEveryPairOfBoxesThatMeetOnce) {
+    constexpr float Far = std::numeric_limits<float>::max();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> at(0, 100);
+    std::uniform_real_distribution<float> size(0, 4);
+    std::vector<TGridBox> boxes;
+    for (int i = 0; i < 2000; ++i) {
+        const float x = at(random);
+        const float y = at(random);
+        const float w = i % 10 == 0 ? 0 : size(random);
+        boxes.push_back({x, y, x + w, y + w / 3});
+    }
+    boxes.push_back({-5, -5, 105, 105});
+    for (int i = 0; i < 20; ++i)
+        boxes.push_back({50, 50, 52, 51});
+    boxes.push_back({-Far, -Far, -Far, -Far});
+    boxes.push_back({Far, Far, Far, Far});
+    boxes.push_back({-Far, 10, Far, 10});
+
+    std::vector<std::pair<std::size_t, std::size_t>> found;
+    TBoxGrid(boxes).ForEachMeetingPair(
+        [&](std::size_t i, std::size_t j) { found.emplace_back(i, j); });
+    std::ranges::sort(found);
+    std::vector<std::pair<std::size_t, std::size_t>> expected;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j)
+            if (BoxesMeet(boxes[i], boxes[j]))
+                expected.emplace_back(i, j);
+    EXPECT_EQ(found, expected);
 }
