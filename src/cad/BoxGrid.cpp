@@ -63,15 +63,19 @@ TBoxGrid::TBoxGrid(std::span<const TGridBox> boxes) : FBoxes(boxes) {
     FPerWidth = 1 / cellSize(TypicalSize(boxes, width), maxX - FOriginX);
     FPerHeight = 1 / cellSize(TypicalSize(boxes, height), maxY - FOriginY);
 
-    const auto forEachCell = [&](const TGridBox &box, auto &&visit) {
-        const TCells cells = CellsOf(box);
+    const auto forEachCell = [](const TCells &cells, auto &&visit) {
         for (std::int32_t y = cells.Y0; y <= cells.Y1; ++y)
             for (std::int32_t x = cells.X0; x <= cells.X1; ++x)
                 visit(x, y);
     };
+    const std::size_t buckets = std::bit_ceil(count);
+    const auto mask = static_cast<std::uint32_t>(buckets - 1);
+    FStarts.resize(buckets + 1);
+    // Each bucket's entries counted; where the boxes would cover too many cells, the cells grow.
     const std::uint64_t limit = MostEntriesPerBox * count;
     std::uint64_t entries = 0;
     for (;;) {
+        std::fill(FStarts.begin(), FStarts.end(), 0u);
         entries = 0;
         for (const TGridBox &box : boxes) {
             const TCells cells = CellsOf(box);
@@ -79,25 +83,20 @@ TBoxGrid::TBoxGrid(std::span<const TGridBox> boxes) : FBoxes(boxes) {
                        static_cast<std::uint64_t>(cells.Y1 - cells.Y0 + 1);
             if (entries > limit)
                 break;
+            forEachCell(cells,
+                        [&](std::int32_t x, std::int32_t y) { ++FStarts[Hash(x, y, mask) + 1]; });
         }
         if (entries <= limit)
             break;
         FPerWidth /= 2;
         FPerHeight /= 2;
     }
-
-    const std::size_t buckets = std::bit_ceil(count);
-    const auto mask = static_cast<std::uint32_t>(buckets - 1);
-    FStarts.resize(buckets + 1);
-    std::fill(FStarts.begin(), FStarts.end(), 0u);
-    for (const TGridBox &box : boxes)
-        forEachCell(box, [&](std::int32_t x, std::int32_t y) { ++FStarts[Hash(x, y, mask) + 1]; });
     for (std::size_t b = 1; b <= buckets; ++b)
         FStarts[b] += FStarts[b - 1];
     // Each bucket's start moves on as it fills, to where the next one starts; then all shift back.
     FEntries.resize(entries);
     for (std::size_t i = 0; i < count; ++i)
-        forEachCell(boxes[i], [&](std::int32_t x, std::int32_t y) {
+        forEachCell(CellsOf(boxes[i]), [&](std::int32_t x, std::int32_t y) {
             FEntries[FStarts[Hash(x, y, mask)]++] = {static_cast<std::uint32_t>(i), x, y};
         });
     std::copy_backward(FStarts.begin(), FStarts.end() - 1, FStarts.end());
