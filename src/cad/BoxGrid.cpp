@@ -24,12 +24,6 @@ template <class F> double TypicalSize(std::span<const TGridBox> boxes, F size) {
     return *middle;
 }
 
-// Neighbouring cells of a row go to neighbouring buckets, so that boxes written row by row fill
-// the buckets nearly in order; rows are spread by a large odd factor.
-std::uint32_t Hash(std::int32_t x, std::int32_t y, std::uint32_t mask) {
-    return (static_cast<std::uint32_t>(x) + static_cast<std::uint32_t>(y) * 0x9E3779B1u) & mask;
-}
-
 } // namespace
 
 TBoxGrid::TBoxGrid(std::span<const TGridBox> boxes) : FBoxes(boxes) {
@@ -63,16 +57,14 @@ TBoxGrid::TBoxGrid(std::span<const TGridBox> boxes) : FBoxes(boxes) {
     FPerWidth = 1 / cellSize(TypicalSize(boxes, width), maxX - FOriginX);
     FPerHeight = 1 / cellSize(TypicalSize(boxes, height), maxY - FOriginY);
 
-    const auto forEachCell = [](const TCells &cells, auto &&visit) {
-        for (std::int32_t y = cells.Y0; y <= cells.Y1; ++y)
-            for (std::int32_t x = cells.X0; x <= cells.X1; ++x)
-                visit(x, y);
-    };
     const std::size_t buckets = std::bit_ceil(count);
-    const auto mask = static_cast<std::uint32_t>(buckets - 1);
+    FMask = static_cast<std::uint32_t>(buckets - 1);
+    const std::uint32_t row = Bucket(0, 1);
+    FRowsApart = buckets >= 4 && row != 0 && row != 1 && row != FMask;
     FStarts.resize(buckets + 1);
     // Each bucket's entries counted; where the boxes would cover too many cells, the cells grow.
     const std::uint64_t limit = MostEntriesPerBox * count;
+    std::vector<std::uint32_t> cellBuckets;
     std::uint64_t entries = 0;
     for (;;) {
         std::fill(FStarts.begin(), FStarts.end(), 0u);
@@ -83,8 +75,9 @@ TBoxGrid::TBoxGrid(std::span<const TGridBox> boxes) : FBoxes(boxes) {
                        static_cast<std::uint64_t>(cells.Y1 - cells.Y0 + 1);
             if (entries > limit)
                 break;
-            forEachCell(cells,
-                        [&](std::int32_t x, std::int32_t y) { ++FStarts[Hash(x, y, mask) + 1]; });
+            BucketsOf(box, cellBuckets);
+            for (const std::uint32_t bucket : cellBuckets)
+                ++FStarts[bucket + 1];
         }
         if (entries <= limit)
             break;
@@ -94,11 +87,26 @@ TBoxGrid::TBoxGrid(std::span<const TGridBox> boxes) : FBoxes(boxes) {
     for (std::size_t b = 1; b <= buckets; ++b)
         FStarts[b] += FStarts[b - 1];
     // Each bucket's start moves on as it fills, to where the next one starts; then all shift back.
-    FEntries.resize(entries);
-    for (std::size_t i = 0; i < count; ++i)
-        forEachCell(CellsOf(boxes[i]), [&](std::int32_t x, std::int32_t y) {
-            FEntries[FStarts[Hash(x, y, mask)]++] = {static_cast<std::uint32_t>(i), x, y};
-        });
+    FEntries.resize(FStarts[buckets]);
+    for (std::size_t i = 0; i < count; ++i) {
+        BucketsOf(boxes[i], cellBuckets);
+        for (const std::uint32_t bucket : cellBuckets)
+            FEntries[FStarts[bucket]++] = static_cast<std::uint32_t>(i);
+    }
     std::copy_backward(FStarts.begin(), FStarts.end() - 1, FStarts.end());
     FStarts[0] = 0;
+}
+
+void TBoxGrid::BucketsOf(const TGridBox &box, std::vector<std::uint32_t> &buckets) const {
+    buckets.clear();
+    const TCells cells = CellsOf(box);
+    for (std::int32_t y = cells.Y0; y <= cells.Y1; ++y)
+        for (std::int32_t x = cells.X0; x <= cells.X1; ++x)
+            buckets.push_back(Bucket(x, y));
+    // Within two by two cells, the buckets differ where rows are not one bucket apart.
+    const bool fewCells = cells.X1 - cells.X0 <= 1 && cells.Y1 - cells.Y0 <= 1;
+    if (!(fewCells && FRowsApart) && buckets.size() > 1) {
+        std::ranges::sort(buckets);
+        buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
+    }
 }

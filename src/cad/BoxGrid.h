@@ -2,8 +2,9 @@
 // the boxes and the pairs found: a uniform grid whose cell is about the size of a typical box.
 // A box goes into every cell it covers, so a box far larger than the others costs cells, not
 // comparisons with every other box; should the boxes cover too many cells, the cells grow. A pair
-// is reported from the one cell that holds the lower left corner of the two boxes' common part.
-// The cells are kept by a counting sort on their hashed coordinates, in a few flat arrays.
+// is reported from the bucket of the one cell that holds the lower left corner of the two boxes'
+// common part. Cells are hashed into buckets, a box into each bucket once, by a counting sort into
+// one flat array of box numbers.
 #pragma once
 
 #include "base/BlockAllocator.h"
@@ -33,25 +34,18 @@ public:
 
     // Calls `pair(i, j)`, i < j, once for every two boxes that meet, in no particular order.
     template <class F> void ForEachMeetingPair(F &&pair) const {
-        for (std::size_t bucket = 0; bucket + 1 < FStarts.size(); ++bucket) {
-            const TEntry *first = FEntries.data() + FStarts[bucket];
-            const TEntry *last = FEntries.data() + FStarts[bucket + 1];
-            for (const TEntry *a = first; a != last; ++a)
-                for (const TEntry *b = a + 1; b != last; ++b)
-                    if (a->CellX == b->CellX && a->CellY == b->CellY &&
-                        BoxesMeet(FBoxes[a->Index], FBoxes[b->Index]) &&
-                        ReportedHere(*a, FBoxes[b->Index]))
-                        pair(std::min(a->Index, b->Index), std::max(a->Index, b->Index));
+        for (std::uint32_t bucket = 0; bucket + 1 < FStarts.size(); ++bucket) {
+            const std::uint32_t *first = FEntries.data() + FStarts[bucket];
+            const std::uint32_t *last = FEntries.data() + FStarts[bucket + 1];
+            for (const std::uint32_t *a = first; a != last; ++a)
+                for (const std::uint32_t *b = a + 1; b != last; ++b)
+                    if (BoxesMeet(FBoxes[*a], FBoxes[*b]) &&
+                        CornerBucket(FBoxes[*a], FBoxes[*b]) == bucket)
+                        pair(std::min(*a, *b), std::max(*a, *b));
         }
     }
 
 private:
-    // A box in one of its cells.
-    struct TEntry {
-        std::uint32_t Index;
-        std::int32_t CellX;
-        std::int32_t CellY;
-    };
     // Large blocks, left unwritten until the counting sort fills them.
     template <class T> struct TRawBlocks : base::TBlockAllocator<T> {
         template <class U> struct rebind { using other = TRawBlocks<U>; };
@@ -67,7 +61,9 @@ private:
     double FOriginY = 0;
     double FPerWidth = 1; // cells a drawing unit
     double FPerHeight = 1;
-    std::vector<TEntry, TRawBlocks<TEntry>> FEntries; // by bucket
+    std::uint32_t FMask = 0; // buckets less one
+    bool FRowsApart = false; // the cells of a row and the next are never in one bucket
+    std::vector<std::uint32_t, TRawBlocks<std::uint32_t>> FEntries; // box numbers by bucket
     // Where each bucket's entries start, and the end.
     std::vector<std::uint32_t, TRawBlocks<std::uint32_t>> FStarts;
 
@@ -85,10 +81,17 @@ private:
         return {Cell(box.MinX, FOriginX, FPerWidth), Cell(box.MaxX, FOriginX, FPerWidth),
                 Cell(box.MinY, FOriginY, FPerHeight), Cell(box.MaxY, FOriginY, FPerHeight)};
     }
-    // Whether `a`'s cell holds the lower left corner of what `a` and `b` share.
-    bool ReportedHere(const TEntry &a, const TGridBox &b) const {
-        const TGridBox &box = FBoxes[a.Index];
-        return Cell(std::max(box.MinX, b.MinX), FOriginX, FPerWidth) == a.CellX &&
-               Cell(std::max(box.MinY, b.MinY), FOriginY, FPerHeight) == a.CellY;
+    // Neighbouring cells of a row go to neighbouring buckets, so that boxes written row by row
+    // fill the buckets nearly in order; rows are spread by a large odd factor.
+    std::uint32_t Bucket(std::int32_t x, std::int32_t y) const {
+        return (static_cast<std::uint32_t>(x) + static_cast<std::uint32_t>(y) * 0x9E3779B1u) &
+               FMask;
     }
+    // The bucket of the cell that holds the lower left corner of what `a` and `b` share.
+    std::uint32_t CornerBucket(const TGridBox &a, const TGridBox &b) const {
+        return Bucket(Cell(std::max(a.MinX, b.MinX), FOriginX, FPerWidth),
+                      Cell(std::max(a.MinY, b.MinY), FOriginY, FPerHeight));
+    }
+    // The buckets of a box's cells, each once, into `buckets`.
+    void BucketsOf(const TGridBox &box, std::vector<std::uint32_t> &buckets) const;
 };
