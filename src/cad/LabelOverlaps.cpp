@@ -24,12 +24,12 @@ namespace {
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
 
-// The trees hold each label's bounds on the first label's frame (from its point, along its
+// The grid and the tree hold each label's bounds on the first label's frame (from its point, along its
 // baseline), in single precision rounded outward. On that frame the labels that share its
 // rotation (all but those turned to fit) have bounds as tight as their own frames, where the
 // drawing's axes would give a label at 45 degrees bounds twice its size, and eight neighbours
 // to test instead of one or two. Floats halve the memory to go through and leave a millimetre or
-// less to spare within some ten kilometres. A tree only proposes; the footprints decide.
+// less to spare within some ten kilometres. The index only proposes; the footprints decide.
 using TTreePoint = bg::model::point<float, 2, bg::cs::cartesian>;
 using TTreeBox = bg::model::box<TTreePoint>;
 using TTreeEntry = std::pair<TTreeBox, std::uint32_t>; // the bounds of a label, its index

@@ -1,9 +1,9 @@
 // TLabelOverlaps keeps the labels of a run as the writer placed them and finds those that
 // collide: a label that meets another label, or covers another survey point that was written.
-// Candidates come from an R-tree of the footprints' bounds (Boost.Geometry); each candidate is
-// then tested exactly on the rotated boxes and the strokes. While a run turns or leaves out
-// labels, the labels placed so far are kept in a second R-tree that each new label asks before
-// it is written.
+// After a run, candidate pairs come from a uniform grid of the footprints' bounds (TBoxGrid);
+// each is then tested exactly on the rotated boxes and the strokes. While a run turns or leaves
+// out labels, the labels placed so far are kept in an R-tree (Boost.Geometry) that each new label
+// asks before it is written.
 #pragma once
 
 #include "base/BlockAllocator.h"
