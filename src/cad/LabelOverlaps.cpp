@@ -24,8 +24,8 @@ namespace {
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
 
-// The grid and the tree hold each label's bounds on the first label's frame (from its point, along its
-// baseline), in single precision rounded outward. On that frame the labels that share its
+// The grid and the tree hold each label's bounds on the first label's frame (from its point, along
+// its baseline), in single precision rounded outward. On that frame the labels that share its
 // rotation (all but those turned to fit) have bounds as tight as their own frames, where the
 // drawing's axes would give a label at 45 degrees bounds twice its size, and eight neighbours
 // to test instead of one or two. Floats halve the memory to go through and leave a millimetre or
@@ -139,8 +139,10 @@ void TLabelOverlaps::Find() {
     FOverlaps = FLeftOut;
     const std::vector<TLabelOverlap> found = FindAmong(FLabels, FFrame);
     FOverlaps.insert(FOverlaps.end(), found.begin(), found.end());
+    if (FOverlaps.size() < 2)
+        return;
     // In the order of writing: by label in one counting pass, then each label's few overlaps.
-    std::vector<std::uint32_t> starts(FLabels.size() + 1, 0);
+    std::vector<std::size_t> starts(FLabels.size() + 1, 0);
     for (const TLabelOverlap &overlap : FOverlaps)
         ++starts[overlap.Label + 1];
     for (std::size_t i = 1; i < starts.size(); ++i)
