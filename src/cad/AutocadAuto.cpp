@@ -80,7 +80,9 @@ namespace {
 
 // "\"Text height\" must be more than 0, not -1.8."
 std::string PanelWording(const TSettingsProblem &problem) {
-    std::string subject = "\"" + PanelCaption(problem) + "\"";
+    std::string subject = "\"";
+    subject += PanelCaption(problem);
+    subject += '"';
     if (problem.Setting == TSettingId::BandLayer)
         subject += " of color band " + std::to_string(problem.Band + 1);
     return subject + " " + problem.Rule + ", not " + problem.Value + ".";
