@@ -126,7 +126,7 @@ TLabelFootprint::TLabelFootprint(const TPointLabel &label) : FPoint(PlanePoint(l
     }
     std::tie(FCos, FSin) = lastTurn;
 
-    drawing::TTextSpec whole;
+    drawing::TTextProperties whole;
     whole.Text = label.Whole;
     whole.Font = font;
     whole.Height = label.WholeHeight;
@@ -134,9 +134,9 @@ TLabelFootprint::TLabelFootprint(const TPointLabel &label) : FPoint(PlanePoint(l
     whole.ObliqueAngle = LabelRadians(label.Oblique);
     whole.HorizontalAlignment = 2;
     whole.Insertion = whole.Alignment = PlanePoint(label.WholeAlignment);
-    std::array<drawing::TTextSpec, 2> texts{whole, whole};
+    std::array<drawing::TTextProperties, 2> texts{whole, whole};
     if (label.DecimalWanted) {
-        drawing::TTextSpec &decimal = texts[1];
+        drawing::TTextProperties &decimal = texts[1];
         decimal.Text = label.Decimal;
         decimal.Height = label.DecimalHeight;
         decimal.HorizontalAlignment = 0;

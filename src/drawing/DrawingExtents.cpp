@@ -50,18 +50,18 @@ double TExtents::Height() const {
 
 namespace {
 
-TTextSpec SpecIn(const TEntity &text, TTextFont font) {
-    TTextSpec spec;
-    spec.Text = text.Text;
-    spec.Font = font;
-    spec.Height = text.Height;
-    spec.Rotation = text.Rotation;
-    spec.ObliqueAngle = text.ObliqueAngle;
-    spec.HorizontalAlignment = text.HorizontalAlignment;
-    spec.VerticalAlignment = text.VerticalAlignment;
-    spec.Insertion = {text.First.X, text.First.Y};
-    spec.Alignment = {text.Second.X, text.Second.Y};
-    return spec;
+TTextProperties PropertiesIn(const TEntity &text, TTextFont font) {
+    TTextProperties properties;
+    properties.Text = text.Text;
+    properties.Font = font;
+    properties.Height = text.Height;
+    properties.Rotation = text.Rotation;
+    properties.ObliqueAngle = text.ObliqueAngle;
+    properties.HorizontalAlignment = text.HorizontalAlignment;
+    properties.VerticalAlignment = text.VerticalAlignment;
+    properties.Insertion = {text.First.X, text.First.Y};
+    properties.Alignment = {text.Second.X, text.Second.Y};
+    return properties;
 }
 
 TTextFont FontOfStyle(const TDrawing &drawing, std::uint32_t style) {
@@ -80,7 +80,7 @@ void AddEntity(TExtents &extents, const TEntity &entity, TTextFont font) {
         break;
     case TEntityKind::Text:
         // A text lies in the plane of its insertion point.
-        for (const TPlanePoint &corner : TextBox(SpecIn(entity, font)).Corners)
+        for (const TPlanePoint &corner : TextBox(PropertiesIn(entity, font)).Corners)
             extents.Add(corner.X, corner.Y, entity.First.Z);
         break;
     }
@@ -88,12 +88,12 @@ void AddEntity(TExtents &extents, const TEntity &entity, TTextFont font) {
 
 } // namespace
 
-TTextSpec TextSpecOf(const TDrawing &drawing, const TEntity &text) {
-    return SpecIn(text, FontOfStyle(drawing, text.Style));
+TTextProperties TextPropertiesOf(const TDrawing &drawing, const TEntity &text) {
+    return PropertiesIn(text, FontOfStyle(drawing, text.Style));
 }
 
 TTextBox TextBox(const TDrawing &drawing, const TEntity &text) {
-    return TextBox(TextSpecOf(drawing, text));
+    return TextBox(TextPropertiesOf(drawing, text));
 }
 
 TExtents EntityExtents(const TDrawing &drawing, const TEntity &entity) {

@@ -30,7 +30,7 @@ struct TExtents {
 };
 
 // A text entity as the text metrics take it; it refers to the entity's text.
-TTextSpec TextSpecOf(const TDrawing &drawing, const TEntity &text);
+TTextProperties TextPropertiesOf(const TDrawing &drawing, const TEntity &text);
 // The box of a text entity (corners in drawing units), as every picture of it draws it.
 TTextBox TextBox(const TDrawing &drawing, const TEntity &text);
 

@@ -15,11 +15,11 @@ using namespace drawing;
 constexpr double Pi = 3.14159265358979323846;
 constexpr double Unit = 1.0 / 21; // of the Hershey glyphs, in heights
 
-TTextSpec Spec(std::string_view text, double height = 2) {
-    TTextSpec spec;
-    spec.Text = text;
-    spec.Height = height;
-    return spec;
+TTextProperties Properties(std::string_view text, double height = 2) {
+    TTextProperties properties;
+    properties.Text = text;
+    properties.Height = height;
+    return properties;
 }
 
 void ExpectCorners(const TTextBox &box, const std::array<TPlanePoint, 4> &expected,
@@ -62,7 +62,7 @@ TEST(TextMetrics, ControlCodesBecomeCharactersAndUnderlining) {
 // not a character's side bearing before it; the decimal part starts one bearing after the point.
 TEST(TextMetrics, AnElevationsPartsLieWhereACadProgramPutsThem) {
     const double h = 2; // 2 mm at 1:1000
-    TTextSpec whole = Spec("13", h);
+    TTextProperties whole = Properties("13", h);
     whole.HorizontalAlignment = 2;
     whole.Alignment = {1000 - 0.35, 500};
     ExpectCorners(TextBox(whole),
@@ -72,7 +72,7 @@ TEST(TextMetrics, AnElevationsPartsLieWhereACadProgramPutsThem) {
                     {999.65 - 31 * Unit * h, 500 + h}}},
                   "whole part");
 
-    TTextSpec decimal = Spec("45", 1.5);
+    TTextProperties decimal = Properties("45", 1.5);
     decimal.VerticalAlignment = 2;
     decimal.Alignment = {1000, 500};
     ExpectCorners(TextBox(decimal),
@@ -105,26 +105,28 @@ TEST(TextMetrics, EveryAlignmentHangsTheBoxOnItsPoint) {
         {4, 3, -width / 2, -1}, // the vertical alignment does not count for "middle"
     };
     for (const Case &c : cases) {
-        TTextSpec spec = Spec("10");
-        spec.HorizontalAlignment = c.Horizontal;
-        spec.VerticalAlignment = c.Vertical;
+        TTextProperties properties = Properties("10");
+        properties.HorizontalAlignment = c.Horizontal;
+        properties.VerticalAlignment = c.Vertical;
         const TPlanePoint at{100, 50};
-        (c.Horizontal == 0 && c.Vertical == 0 ? spec.Insertion : spec.Alignment) = at;
-        (c.Horizontal == 0 && c.Vertical == 0 ? spec.Alignment : spec.Insertion) = {-7, -7};
+        (c.Horizontal == 0 && c.Vertical == 0 ? properties.Insertion : properties.Alignment) = at;
+        (c.Horizontal == 0 && c.Vertical == 0 ? properties.Alignment : properties.Insertion) = {-7,
+                                                                                                -7};
         const double x = 100 + c.BoxLeft;
         const double y = 50 + c.BoxBottom;
-        ExpectCorners(TextBox(spec), {{{x, y}, {x + width, y}, {x + width, y + 2}, {x, y + 2}}},
+        ExpectCorners(TextBox(properties),
+                      {{{x, y}, {x + width, y}, {x + width, y + 2}, {x, y + 2}}},
                       std::to_string(c.Horizontal) + "/" + std::to_string(c.Vertical));
     }
 
     // Aligned and fit texts run from the insertion point to the alignment point; aligned keeps
     // the proportions, fit only stretches.
     for (int horizontal : {3, 5}) {
-        TTextSpec spec = Spec("10");
-        spec.HorizontalAlignment = horizontal;
-        spec.Insertion = {0, 0};
-        spec.Alignment = {30, 40};
-        const TTextBox box = TextBox(spec);
+        TTextProperties properties = Properties("10");
+        properties.HorizontalAlignment = horizontal;
+        properties.Insertion = {0, 0};
+        properties.Alignment = {30, 40};
+        const TTextBox box = TextBox(properties);
         const double height = horizontal == 3 ? 2 * 50 / width : 2;
         const double c = 0.6;
         const double s = 0.8;
@@ -137,7 +139,7 @@ TEST(TextMetrics, EveryAlignmentHangsTheBoxOnItsPoint) {
 
 TEST(TextMetrics, RotationLeanAndUnderlineShapeTheBox) {
     // Turned a quarter: the box runs up from the point.
-    TTextSpec turned = Spec("10");
+    TTextProperties turned = Properties("10");
     turned.Rotation = Pi / 2;
     turned.Insertion = {10, 10};
     const double left = 6 * Unit * 2;
@@ -146,7 +148,7 @@ TEST(TextMetrics, RotationLeanAndUnderlineShapeTheBox) {
                   {{{10, 10 + left}, {10, 10 + right}, {8, 10 + right}, {8, 10 + left}}}, "turned");
 
     // Leaning 45 degrees: the top leans a height to the right; the box holds it.
-    TTextSpec leaning = Spec("10");
+    TTextProperties leaning = Properties("10");
     leaning.ObliqueAngle = Pi / 4;
     ExpectCorners(TextBox(leaning), {{{left, 0}, {right + 2, 0}, {right + 2, 2}, {left, 2}}},
                   "leaning");
@@ -156,7 +158,7 @@ TEST(TextMetrics, RotationLeanAndUnderlineShapeTheBox) {
                   "leaning back");
 
     // An underline under the ink of "10" reaches below the baseline and no further sideways.
-    const TTextLayout underlined = LayoutText(Spec("%%u10"));
+    const TTextLayout underlined = LayoutText(Properties("%%u10"));
     ASSERT_EQ(underlined.Underlines.size(), 1u);
     EXPECT_NEAR(underlined.Underlines[0].From, 6 * Unit, 1e-12);
     EXPECT_NEAR(underlined.Underlines[0].To, 37 * Unit, 1e-12);
@@ -170,31 +172,31 @@ TEST(TextMetrics, FontsCharactersAndEmptyTexts) {
     EXPECT_EQ(TextFontOf("C:\\Fonts\\isocp.shx"), TTextFont::Isoct);
     EXPECT_EQ(TextFontOf("ROMANS.SHX"), TTextFont::Romans);
     EXPECT_EQ(TextFontOf("txt"), TTextFont::Romans);
-    TTextSpec iso = Spec("-12");
+    TTextProperties iso = Properties("-12");
     iso.Font = TTextFont::Isoct;
     const TTextLayout isoLayout = LayoutText(iso);
-    const TTextLayout romansLayout = LayoutText(Spec("-12"));
+    const TTextLayout romansLayout = LayoutText(Properties("-12"));
     EXPECT_NEAR(isoLayout.Ink.Width(), 0.75 * romansLayout.Ink.Width(), 1e-12);
 
     // The minus is a stroke at 9/21 of the height; a full stop sits on the baseline.
-    const TTextLayout minus = LayoutText(Spec("-"));
+    const TTextLayout minus = LayoutText(Properties("-"));
     EXPECT_NEAR(minus.Ink.Bottom, 9 * Unit, 1e-12);
     EXPECT_NEAR(minus.Ink.Top, 9 * Unit, 1e-12);
-    EXPECT_NEAR(LayoutText(Spec("1.5")).Ink.Bottom, 0, 1e-12);
-    EXPECT_NEAR(LayoutText(Spec(",")).Ink.Bottom, -4 * Unit, 1e-12);
+    EXPECT_NEAR(LayoutText(Properties("1.5")).Ink.Bottom, 0, 1e-12);
+    EXPECT_NEAR(LayoutText(Properties(",")).Ink.Bottom, -4 * Unit, 1e-12);
 
     // A character the table lacks has a digit's box and is drawn in a system font.
-    const TTextLayout thai = LayoutText(Spec("\u0E04"));
+    const TTextLayout thai = LayoutText(Properties("\u0E04"));
     ASSERT_EQ(thai.Glyphs.size(), 1u);
     EXPECT_TRUE(thai.Glyphs[0].Glyph->Fallback());
     EXPECT_NEAR(thai.Ink.Left, 3 * Unit, 1e-12);
     EXPECT_NEAR(thai.Ink.Right, 17 * Unit, 1e-12);
-    EXPECT_FALSE(LayoutText(Spec("7")).Glyphs[0].Glyph->Fallback());
+    EXPECT_FALSE(LayoutText(Properties("7")).Glyphs[0].Glyph->Fallback());
 
     // Nothing to draw: a box of no height along the spaces' advance, or of no size at all.
-    EXPECT_TRUE(LayoutText(Spec("")).Glyphs.empty());
-    ExpectCorners(TextBox(Spec("")), {{{0, 0}, {0, 0}, {0, 0}, {0, 0}}}, "empty");
-    ExpectCorners(TextBox(Spec("  ")), {{{0, 0}, {64 * Unit, 0}, {64 * Unit, 0}, {0, 0}}},
+    EXPECT_TRUE(LayoutText(Properties("")).Glyphs.empty());
+    ExpectCorners(TextBox(Properties("")), {{{0, 0}, {0, 0}, {0, 0}, {0, 0}}}, "empty");
+    ExpectCorners(TextBox(Properties("  ")), {{{0, 0}, {64 * Unit, 0}, {64 * Unit, 0}, {0, 0}}},
                   "spaces");
 }
 
@@ -203,14 +205,14 @@ TEST(TextMetrics, BoxesOfTextsAsLargeAsTheDoublesReachStayFinite) {
     for (double height : {1.0, 1e300, Max})
         for (double x : {-Max, 0.0, Max})
             for (int horizontal : {0, 2, 4, 5}) {
-                TTextSpec spec = Spec("%%u-123.45", height);
-                spec.HorizontalAlignment = horizontal;
-                spec.VerticalAlignment = horizontal == 0 ? 0 : 2;
-                spec.Rotation = 1;
-                spec.ObliqueAngle = 85 * Pi / 180;
-                spec.Insertion = {x, -x};
-                spec.Alignment = {-x, x};
-                const TTextLayout layout = LayoutText(spec);
+                TTextProperties properties = Properties("%%u-123.45", height);
+                properties.HorizontalAlignment = horizontal;
+                properties.VerticalAlignment = horizontal == 0 ? 0 : 2;
+                properties.Rotation = 1;
+                properties.ObliqueAngle = 85 * Pi / 180;
+                properties.Insertion = {x, -x};
+                properties.Alignment = {-x, x};
+                const TTextLayout layout = LayoutText(properties);
                 for (const TPlanePoint &corner : layout.Box.Corners)
                     EXPECT_TRUE(std::isfinite(corner.X) && std::isfinite(corner.Y))
                         << height << ' ' << x << ' ' << horizontal;

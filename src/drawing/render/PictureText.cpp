@@ -31,9 +31,9 @@ TAffine FrameToPixels(const TTextPlacement &p, const TPictureFrame &frame) {
 
 TPictureText PlaceText(const TDrawing &drawing, const TEntity &text, const TPictureFrame &frame) {
     TPictureText placed;
-    const TTextSpec spec = TextSpecOf(drawing, text);
-    placed.Font = spec.Font;
-    placed.Layout = LayoutText(spec);
+    const TTextProperties properties = TextPropertiesOf(drawing, text);
+    placed.Font = properties.Font;
+    placed.Layout = LayoutText(properties);
     placed.ToPixels = FrameToPixels(placed.Layout.Placement, frame);
     placed.PixelHeight = Finite(frame.Scale * placed.Layout.Placement.Height);
     return placed;

@@ -220,7 +220,7 @@ double LeanOf(double oblique) {
     return lean;
 }
 
-TAnchored Anchor(const TTextSpec &text, const TInkBox &ink) {
+TAnchored Anchor(const TTextProperties &text, const TInkBox &ink) {
     enum : int { hLeft, hCenter, hRight, hAligned, hMiddle, hFit };
     TAnchored a;
     TTextPlacement &p = a.Placement;
@@ -378,7 +378,7 @@ char32_t NextCodePoint(std::string_view text, std::size_t &pos) {
     return code;
 }
 
-TTextLayout LayoutText(const TTextSpec &text) {
+TTextLayout LayoutText(const TTextProperties &text) {
     TTextLayout layout;
     layout.Ink = Measure(text.Text, text.Font, &layout.Glyphs, &layout.Underlines);
     const TAnchored anchored = Anchor(text, layout.Ink);
@@ -387,7 +387,7 @@ TTextLayout LayoutText(const TTextSpec &text) {
     return layout;
 }
 
-TTextBox TextBox(const TTextSpec &text) {
+TTextBox TextBox(const TTextProperties &text) {
     const TInkBox ink = Measure(text.Text, text.Font, nullptr, nullptr);
     return BoxOf(Anchor(text, ink), ink);
 }

@@ -72,7 +72,7 @@ inline constexpr double UnderlineV = -0.2;
 inline constexpr double DescenderV = -7.0 / 21.0;
 
 // A single-line text as a CAD program holds it (the properties of a TEXT entity).
-struct TTextSpec {
+struct TTextProperties {
     std::string_view Text; // UTF-8, with the control codes %%u, %%o, %%d, %%p, %%c and %%%
     TTextFont Font = TTextFont::Romans;
     double Height = 1;           // drawing units
@@ -124,9 +124,9 @@ struct TTextLayout {
     TTextBox Box;
 };
 
-TTextLayout LayoutText(const TTextSpec &text);
+TTextLayout LayoutText(const TTextProperties &text);
 // The same box as LayoutText gives, without laying out the glyphs.
-TTextBox TextBox(const TTextSpec &text);
+TTextBox TextBox(const TTextProperties &text);
 
 // The characters of a text once its control codes are read, each with whether it is underlined.
 // Malformed UTF-8 gives U+FFFD.
