@@ -1,7 +1,8 @@
 #include "base/PrintableText.h"
 
+#include "base/Utf8.h"
+
 #include <cstdint>
-#include <utility>
 
 namespace base {
 
@@ -15,31 +16,6 @@ void AppendHex(std::string &out, const char *prefix, std::uint32_t value, int di
         out += HexDigits[(value >> shift) & 0xF];
 }
 
-// The code point of the well-formed UTF-8 sequence at the start of `text` and its length, or a
-// length of 0 when it is not one (overlong forms, surrogates and values past U+10FFFF included).
-std::pair<std::uint32_t, std::size_t> Decode(std::string_view text) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return {lead, 1};
-    const std::size_t length = (lead >> 5) == 0x6    ? 2
-                               : (lead >> 4) == 0xE  ? 3
-                               : (lead >> 3) == 0x1E ? 4
-                                                     : 0;
-    if (length == 0 || length > text.size())
-        return {0, 0};
-    std::uint32_t code = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(k) & 0xC0) != 0x80)
-            return {0, 0};
-        code = (code << 6) | (byte(k) & 0x3F);
-    }
-    constexpr std::uint32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < Smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return {0, 0};
-    return {code, length};
-}
-
 } // namespace
 
 std::string PrintableText(std::string_view text, TLineEnds lineEnds) {
@@ -47,7 +23,8 @@ std::string PrintableText(std::string_view text, TLineEnds lineEnds) {
     out.reserve(text.size());
     const bool keepLineEnds = lineEnds == TLineEnds::Keep;
     for (std::size_t i = 0; i < text.size();) {
-        const auto [code, length] = Decode(text.substr(i));
+        char32_t code = 0;
+        const std::size_t length = Utf8SequenceAt(text, i, code);
         if (length == 0) {
             AppendHex(out, "\\x", static_cast<unsigned char>(text[i]), 2);
             ++i;

@@ -1,27 +1,10 @@
 #include "base/Utf16.h"
 
+#include "base/Utf8.h"
+
 namespace base {
 
 namespace {
-
-char *PutUtf8(char *out, char32_t c) {
-    if (c < 0x80) {
-        *out++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (c >> 6));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | (c >> 12));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | (c >> 18));
-        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
 
 char16_t *PutUtf16(char16_t *out, char32_t c) {
     if (c < 0x10000) {
@@ -32,39 +15,6 @@ char16_t *PutUtf16(char16_t *out, char32_t c) {
         *out++ = static_cast<char16_t>(0xDC00 | (c & 0x3FF));
     }
     return out;
-}
-
-// One code point from `text` at `pos` (advanced past it); a malformed, overlong or surrogate
-// sequence yields U+FFFD and consumes one byte, as decoders that replace errors do.
-char32_t DecodeUtf8(std::string_view text, std::size_t &pos) {
-    constexpr char32_t kReplacement = 0xFFFD;
-    const auto lead = static_cast<unsigned char>(text[pos++]);
-    if (lead < 0x80)
-        return lead;
-    int extra;
-    char32_t c;
-    char32_t minimum;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1, c = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, c = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, c = lead & 0x07, minimum = 0x10000;
-    } else {
-        return kReplacement;
-    }
-    if (pos + extra > text.size())
-        return kReplacement;
-    for (int i = 0; i < extra; ++i) {
-        const auto next = static_cast<unsigned char>(text[pos + i]);
-        if ((next & 0xC0) != 0x80)
-            return kReplacement;
-        c = (c << 6) | (next & 0x3F);
-    }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        return kReplacement;
-    pos += extra;
-    return c;
 }
 
 } // namespace

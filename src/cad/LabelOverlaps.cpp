@@ -10,12 +10,8 @@
 #include <boost/iterator/function_output_iterator.hpp>
 
 #include <algorithm>
-#include <cmath>
-#include <exception>
 #include <limits>
-#include <span>
 #include <stdexcept>
-#include <thread>
 #include <tuple>
 #include <utility>
 

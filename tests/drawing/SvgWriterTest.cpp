@@ -240,12 +240,15 @@ TEST(SvgWriter, NothingInATextOrFontNameBreaksTheDocument) {
     drawing.Style(0).FontFile = "a\"b<c>.ttf";
     drawing.AddEntity(Text("</text><script>alert('x')</script>&amp;", 0, 0));
     drawing.AddEntity(Text(std::string("bad\x01\xff\xc3(utf8 \xe0\xb8\x84<"), 0, 10));
+    // An encoded surrogate and an overlong form are not UTF-8 either: replaced byte by byte.
+    drawing.AddEntity(Text(std::string("\xed\xa0\x80\xc0\xaf"), 0, 20));
     const std::string svg = Svg(drawing);
     // ASCII is drawn as strokes; what has no strokes is text, escaped.
     EXPECT_EQ(Count(svg, "<script"), 0u);
     EXPECT_EQ(Count(svg, "<use "), 39u + 9u);
     EXPECT_NE(svg.find("font-family=\"a&quot;b&lt;c&gt;, sans-serif\""), std::string::npos);
-    EXPECT_EQ(Count(svg, ">\uFFFD</text>"), 2u);
+    EXPECT_EQ(Count(svg, ">\uFFFD</text>"), 2u + 5u);
+    EXPECT_EQ(Count(svg, "\xed\xa0"), 0u);
     EXPECT_EQ(Count(svg, ">\u0E04</text>"), 1u);
     EXPECT_EQ(Count(svg, "></text>"), 1u); // the control character
 

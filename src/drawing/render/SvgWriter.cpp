@@ -3,6 +3,7 @@
 #include "PictureFrame.h"
 #include "PictureText.h"
 #include "base/OutputFile.h"
+#include "base/Utf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -72,23 +73,6 @@ std::string Colour(TRgb c) {
     return text;
 }
 
-// The length of the UTF-8 sequence starting at `text[i]`, or 0 when it is not a well-formed one.
-std::size_t SequenceLength(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    const std::size_t length = lead < 0x80         ? 1
-                               : (lead >> 5) == 6  ? 2
-                               : (lead >> 4) == 14 ? 3
-                               : (lead >> 3) == 30 ? 4
-                                                   : 0;
-    if (length == 0 || i + length > text.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k)
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-    return length;
-}
-
 // Text as XML character data or attribute value: markup characters escaped, control characters
 // but the tab left out (XML allows none of them but DEL, which shows as nothing), malformed UTF-8
 // replaced, so nothing in a user's text can change the document's structure.
@@ -96,7 +80,8 @@ std::string Escaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = SequenceLength(text, i);
+        char32_t code = 0;
+        const std::size_t length = base::Utf8SequenceAt(text, i, code);
         if (length == 0) {
             out += "\uFFFD";
             ++i;
@@ -146,21 +131,7 @@ std::string GlyphId(TTextFont font, char32_t code) {
 
 std::string Utf8Of(char32_t code) {
     std::string out;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    base::AppendUtf8(out, code);
     return out;
 }
 

@@ -14,7 +14,6 @@ namespace {
 constexpr double FontUnitsPerHeight = 21;
 constexpr double BaselineY = 9; // in the glyph data, y growing downwards
 constexpr double IsoWidth = 0.75;
-constexpr char32_t Replacement = 0xFFFD;
 
 // Glyph data index of a character, or -1 where the font table lacks it.
 int GlyphIndex(char32_t code) {
@@ -349,33 +348,6 @@ char32_t SpecialCharacter(char code) {
     default:
         return 0;
     }
-}
-
-char32_t NextCodePoint(std::string_view text, std::size_t &pos) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(pos);
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-    const std::size_t length = (lead >> 5) == 6    ? 2
-                               : (lead >> 4) == 14 ? 3
-                               : (lead >> 3) == 30 ? 4
-                                                   : 0;
-    if (length == 0 || pos + length > text.size()) {
-        ++pos;
-        return Replacement;
-    }
-    char32_t code = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(pos + k) & 0xC0) != 0x80) {
-            ++pos;
-            return Replacement;
-        }
-        code = (code << 6) | (byte(pos + k) & 0x3F);
-    }
-    pos += length;
-    return code;
 }
 
 TTextLayout LayoutText(const TTextProperties &text) {

@@ -22,6 +22,8 @@
 // texts through any CAD program can measure them before it writes them.
 #pragma once
 
+#include "base/Utf8.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -132,8 +134,6 @@ TTextBox TextBox(const TTextProperties &text);
 // Malformed UTF-8 gives U+FFFD.
 template <typename Visit> void ForEachCharacter(std::string_view text, Visit &&visit);
 
-char32_t NextCodePoint(std::string_view text, std::size_t &pos);
-
 // The character a "%%" code letter stands for (0 for a toggle or an unknown code).
 char32_t SpecialCharacter(char code);
 
@@ -150,7 +150,7 @@ template <typename Visit> void ForEachCharacter(std::string_view text, Visit &&v
                 visit(c, underline);
             continue;
         }
-        visit(NextCodePoint(text, pos), underline);
+        visit(base::DecodeUtf8(text, pos), underline);
     }
 }
 
