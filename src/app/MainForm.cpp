@@ -248,8 +248,12 @@ void TfrmMain::FormActivate() {
 
 void TfrmMain::changeEvent(QEvent *event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // A window manager may frame the window only after the fit queued at showing, with a
+        // title bar above where the client was put: by the first activation the frame is known.
+        PlaceWithFrame();
         FormActivate();
+    }
 }
 
 void TfrmMain::showEvent(QShowEvent *event) {
@@ -257,12 +261,13 @@ void TfrmMain::showEvent(QShowEvent *event) {
     // Once the window system has put a frame around the window, the frame must fit as well.
     if (!event->spontaneous())
         QMetaObject::invokeMethod(
-            this,
-            [this] {
-                FitIntoScreen(this, FCentreOnShow);
-                FCentreOnShow = false;
-            },
-            Qt::QueuedConnection);
+            this, [this] { PlaceWithFrame(); }, Qt::QueuedConnection);
+}
+
+// Centred where no place was remembered, and inside the screen, until a fit knew the frame.
+void TfrmMain::PlaceWithFrame() {
+    if (!FFramePlaced)
+        FFramePlaced = FitIntoScreen(this, FCentreOnShow);
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event) {

@@ -126,6 +126,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void PlaceWithFrame();
     std::unique_ptr<TAlturoText> FSettings;
     std::unique_ptr<TAlturoFileManager> FFileManager;
     const TAlturoNodeList *FNodes = nullptr;
@@ -138,7 +139,8 @@ private:
     TBusyCursor FBusy;
     bool FRunning = false;
     bool FCloseAfterRun = false;
-    bool FCentreOnShow = true; // until the window has been placed with its frame
+    bool FCentreOnShow = true; // no place was remembered
+    bool FFramePlaced = false; // placed once the window manager's frame was known
     QShortcut *FStopShortcut;
     const TImageList *FImages = nullptr;
 

@@ -21,20 +21,22 @@ QRect PlaceInside(const QRect &frame, const QRect &available, bool centre) {
     return placed;
 }
 
-void FitIntoScreen(QWidget *window, bool centre) {
+bool FitIntoScreen(QWidget *window, bool centre) {
     const QScreen *screen = window->screen();
     if (screen == nullptr)
         screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
-        return;
+        return false;
 
     const QRect client = window->geometry();
     const QRect frame = window->frameGeometry();
     const QMargins known(client.left() - frame.left(), client.top() - frame.top(),
                          frame.right() - client.right(), frame.bottom() - client.bottom());
-    // Before the window is shown it has no frame yet: leave room for a title bar.
+    // Until the window manager has framed the window (which it may do after the window is
+    // shown, and after the fit queued at showing), its frame is unknown: leave room for a
+    // title bar, or a frame drawn later above a client placed at the top would be off screen.
     QMargins margins = known;
-    if (!window->isVisible() && margins.isNull())
+    if (margins.isNull())
         margins.setTop(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
 
     const QRect placed =
@@ -44,4 +46,5 @@ void FitIntoScreen(QWidget *window, bool centre) {
     // move() places the frame as far as Qt knows it, which is the client alone until shown.
     window->move(placed.topLeft() +
                  QPoint(margins.left() - known.left(), margins.top() - known.top()));
+    return !known.isNull();
 }

@@ -11,5 +11,6 @@ class QWidget;
 QRect PlaceInside(const QRect &frame, const QRect &available, bool centre);
 
 // Applies PlaceInside to a window on its screen: its frame as the window system draws it once
-// it is shown, before that its client area with room for a title bar.
-void FitIntoScreen(QWidget *window, bool centre);
+// it is framed, before that its client area with room for a title bar. Says whether the frame
+// was known.
+bool FitIntoScreen(QWidget *window, bool centre);

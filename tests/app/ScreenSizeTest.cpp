@@ -3,6 +3,8 @@
 #include "QtPrinters.h"
 
 #include "app/MainForm.h"
+#include "drawing/Drawing.h"
+#include "drawing/window/DrawingWindow.h"
 #include "settings/AlturoText.h"
 #include "settings/BandRow.h"
 #include "settings/ColorPicker.h"
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -115,6 +119,23 @@ TEST_F(ScreenTest, BandRowsShowAfterOpeningFromTheOptionsPage) {
         for (int x = area.left(); x <= area.right(); ++x)
             maroon += image.pixelColor(x, y) == QColor(128, 0, 0);
     EXPECT_GT(maroon, 50);
+}
+
+// The drawing window, at its default size or one remembered from a larger screen, can be reached
+// whole: never larger than the screen leaves free with its title bar.
+TEST_F(ScreenTest, DrawingWindowFitsTheAvailableArea) {
+    for (const std::optional<QSize> remembered :
+         {std::optional<QSize>(), std::optional(QSize(1900, 1060))}) {
+        drawing::TDrawingWindow::LoadSize = [remembered] { return remembered; };
+        drawing::TDrawingWindow window(std::make_shared<drawing::TDrawing>());
+        drawing::TDrawingWindow::LoadSize = nullptr;
+        EXPECT_LE(window.width(), Available().width());
+        EXPECT_LE(window.height() + window.style()->pixelMetric(QStyle::PM_TitleBarHeight),
+                  Available().height());
+        if (!remembered && Available().width() >= 1000 && Available().height() >= 800) {
+            EXPECT_EQ(window.size(), QSize(1000, 700));
+        }
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 
 #include <exception>
 #include <map>
@@ -65,11 +66,13 @@ void SavePng(const QImage &picture, const std::filesystem::path &path) {
 TDrawingWindow::TDrawingWindow(std::shared_ptr<TDrawing> drawing, QWidget *parent)
     : QMainWindow(parent), View(new TDrawingView(std::move(drawing), this)) {
     setCentralWidget(View);
-    resize(1000, 700);
-    if (const std::optional<QSize> size = LoadSize ? LoadSize() : std::nullopt) {
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        resize(screen ? size->boundedTo(screen->availableGeometry().size()) : *size);
-    }
+    // The size it had last, or 1000 x 700; never larger than the screen leaves free, with room
+    // for a title bar, so that the whole window can be reached on a small screen.
+    QSize size = (LoadSize ? LoadSize() : std::nullopt).value_or(QSize(1000, 700));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() -
+                              QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight)));
+    resize(size);
     FUnsaved = !View->Drawing()->Entities().empty();
 
     QMenu *file = menuBar()->addMenu(tr("&File"));
