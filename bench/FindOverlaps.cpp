@@ -75,7 +75,7 @@ int main(int argc, char **argv) {
     const double keeping = cpu([&] {
         again.Clear(labels.size());
         for (const TPlacedLabel &placed : labels)
-            again.Add(placed.Node, placed.Outcome, placed.Footprint, false);
+            again.Add(placed.Node, placed.Outcome, placed.Footprint(), false);
     });
     // The finding, with the colliding labels counted for the summary.
     const double finding = cpu([&] {

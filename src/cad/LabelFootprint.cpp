@@ -3,6 +3,7 @@
 #include "cad/SinglePrecision.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -12,8 +13,6 @@
 namespace {
 
 using TPoint = TLabelFootprint::TPoint;
-using TFrameBox = TLabelFootprint::TFrameBox;
-using TFrameStroke = TLabelFootprint::TFrameStroke;
 
 TPoint PlanePoint(const TSurveyPoint &p) {
     return {p.Easting, p.Northing};
@@ -115,7 +114,6 @@ struct TFrameMap {
 } // namespace
 
 TLabelFootprint::TLabelFootprint(const TPointLabel &label) : FPoint(PlanePoint(label.Point)) {
-    const drawing::TTextFont font = drawing::TextFontOf(label.Font);
     const double rotation = LabelRadians(label.Rotation);
     // The labels of a run share their rotation, but for those turned to fit.
     thread_local double lastRotation = 0;
@@ -124,76 +122,121 @@ TLabelFootprint::TLabelFootprint(const TPointLabel &label) : FPoint(PlanePoint(l
         lastTurn = {std::cos(rotation), std::sin(rotation)};
         lastRotation = rotation;
     }
-    std::tie(FCos, FSin) = lastTurn;
+    std::tie(FShape.Cos, FShape.Sin) = lastTurn;
 
+    // Both texts run along the label's baseline, so their boxes are measured on it and moved to
+    // where the text hangs: the whole part's alignment point, and the point itself.
     drawing::TTextProperties whole;
     whole.Text = label.Whole;
-    whole.Font = font;
+    whole.Font = drawing::TextFontOf(label.Font);
     whole.Height = label.WholeHeight;
     whole.Rotation = rotation;
     whole.ObliqueAngle = LabelRadians(label.Oblique);
     whole.HorizontalAlignment = 2;
     whole.Insertion = whole.Alignment = PlanePoint(label.WholeAlignment);
-    std::array<drawing::TTextProperties, 2> texts{whole, whole};
+    const auto addBox = [this](const drawing::TTextProperties &text, TPoint at) {
+        const drawing::TInkBox box = drawing::TextBoxOnBaseline(text);
+        FShape.Boxes[FShape.BoxCount++] = {
+            FloatBelow(at.X + box.Left), FloatAbove(at.X + box.Right),
+            FloatBelow(at.Y + box.Bottom), FloatAbove(at.Y + box.Top)};
+    };
+    addBox(whole, ToFrame(whole.Alignment));
     if (label.DecimalWanted) {
-        drawing::TTextProperties &decimal = texts[1];
+        drawing::TTextProperties decimal = whole;
         decimal.Text = label.Decimal;
         decimal.Height = label.DecimalHeight;
         decimal.HorizontalAlignment = 0;
         decimal.VerticalAlignment = label.DecimalOnBaseline ? 0 : 2;
         decimal.Insertion = decimal.Alignment = FPoint;
-    }
-    // The boxes are rectangles along the baseline, upright on the label's frame: their lower
-    // left and upper right corners hold them.
-    for (std::size_t k = 0; k < (label.DecimalWanted ? 2u : 1u); ++k) {
-        const drawing::TTextBox box = drawing::TextBox(texts[k]);
-        const TPoint low = ToFrame(box.Corners[0]);
-        const TPoint high = ToFrame(box.Corners[2]);
-        FBoxes[FBoxCount++] = {
-            FloatBelow(std::min(low.X, high.X)), FloatAbove(std::max(low.X, high.X)),
-            FloatBelow(std::min(low.Y, high.Y)), FloatAbove(std::max(low.Y, high.Y))};
+        addBox(decimal, {0, 0});
     }
     for (const auto &stroke : {label.Comma, label.Minus}) {
         if (!stroke)
             continue;
         const TPoint start = ToFrame(PlanePoint(stroke->Start));
         const TPoint end = ToFrame(PlanePoint(stroke->End));
-        FStrokes[FStrokeCount++] = {FloatNearest(start.X), FloatNearest(start.Y),
-                                    FloatNearest(end.X), FloatNearest(end.Y)};
+        FShape.Strokes[FShape.StrokeCount++] = {FloatNearest(start.X), FloatNearest(start.Y),
+                                                FloatNearest(end.X), FloatNearest(end.Y)};
     }
 
-    for (std::size_t k = 0; k < FBoxCount; ++k)
-        FAll = Union(FAll, FBoxes[k]);
-    for (std::size_t k = 0; k < FStrokeCount; ++k) {
-        const TFrameStroke &s = FStrokes[k];
-        FAll = Union(FAll, {std::min(s.U0, s.U1), std::max(s.U0, s.U1), std::min(s.V0, s.V1),
-                            std::max(s.V0, s.V1)});
+    TFrameBox &all = FShape.All;
+    for (std::size_t k = 0; k < FShape.BoxCount; ++k)
+        all = Union(all, FShape.Boxes[k]);
+    for (std::size_t k = 0; k < FShape.StrokeCount; ++k) {
+        const TFrameStroke &s = FShape.Strokes[k];
+        all = Union(all, {std::min(s.U0, s.U1), std::max(s.U0, s.U1), std::min(s.V0, s.V1),
+                          std::max(s.V0, s.V1)});
     }
 }
 
 TLabelFootprint TLabelFootprint::PointOnly(const TSurveyPoint &point) {
-    TLabelFootprint footprint;
-    footprint.FPoint = PlanePoint(point);
-    return footprint;
+    return {PlanePoint(point), TLabelShape{}};
+}
+
+namespace {
+
+// The shape's numbers as words, bit for bit, for comparing and hashing alike.
+std::array<std::uint64_t, 13> Words(const TLabelShape &s) {
+    const auto pair = [](float a, float b) {
+        return std::uint64_t{std::bit_cast<std::uint32_t>(a)} << 32 |
+               std::bit_cast<std::uint32_t>(b);
+    };
+    const auto box = [&](const TFrameBox &b) {
+        return std::pair{pair(b.U0, b.U1), pair(b.V0, b.V1)};
+    };
+    const auto stroke = [&](const TFrameStroke &t) {
+        return std::pair{pair(t.U0, t.V0), pair(t.U1, t.V1)};
+    };
+    const auto [all0, all1] = box(s.All);
+    const auto [box00, box01] = box(s.Boxes[0]);
+    const auto [box10, box11] = box(s.Boxes[1]);
+    const auto [stroke00, stroke01] = stroke(s.Strokes[0]);
+    const auto [stroke10, stroke11] = stroke(s.Strokes[1]);
+    return {std::bit_cast<std::uint64_t>(s.Cos),
+            std::bit_cast<std::uint64_t>(s.Sin),
+            all0,
+            all1,
+            box00,
+            box01,
+            box10,
+            box11,
+            stroke00,
+            stroke01,
+            stroke10,
+            stroke11,
+            std::uint64_t{s.BoxCount} << 8 | s.StrokeCount};
+}
+
+} // namespace
+
+bool TLabelShape::operator==(const TLabelShape &other) const {
+    return Words(*this) == Words(other);
+}
+
+std::size_t TLabelShapeHash::operator()(const TLabelShape &shape) const {
+    std::uint64_t hash = 0;
+    for (const std::uint64_t word : Words(shape))
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+    return static_cast<std::size_t>(hash ^ hash >> 29);
 }
 
 TPoint TLabelFootprint::ToDrawing(double u, double v) const {
-    return {FPoint.X + u * FCos - v * FSin, FPoint.Y + u * FSin + v * FCos};
+    return {FPoint.X + u * FShape.Cos - v * FShape.Sin, FPoint.Y + u * FShape.Sin + v * FShape.Cos};
 }
 
 TPoint TLabelFootprint::ToFrame(TPoint p) const {
     const TPoint d{p.X - FPoint.X, p.Y - FPoint.Y};
-    return {d.X * FCos + d.Y * FSin, d.Y * FCos - d.X * FSin};
+    return {d.X * FShape.Cos + d.Y * FShape.Sin, d.Y * FShape.Cos - d.X * FShape.Sin};
 }
 
 drawing::TTextBox TLabelFootprint::Box(std::size_t k) const {
-    const TFrameBox &b = FBoxes[k];
+    const TFrameBox &b = FShape.Boxes[k];
     return {{ToDrawing(b.U0, b.V0), ToDrawing(b.U1, b.V0), ToDrawing(b.U1, b.V1),
              ToDrawing(b.U0, b.V1)}};
 }
 
 TLabelFootprint::TStroke TLabelFootprint::Stroke(std::size_t k) const {
-    const TFrameStroke &s = FStrokes[k];
+    const TFrameStroke &s = FShape.Strokes[k];
     return {ToDrawing(s.U0, s.V0), ToDrawing(s.U1, s.V1)};
 }
 
@@ -216,29 +259,29 @@ bool TLabelFootprint::Meets(const TLabelFootprint &other) const {
         return false;
     TFrameMap map;
     map.Origin = ToFrame(other.FPoint);
-    map.Turned = other.FCos != FCos || other.FSin != FSin;
+    map.Turned = other.FShape.Cos != FShape.Cos || other.FShape.Sin != FShape.Sin;
     if (map.Turned) {
-        map.Cos = other.FCos * FCos + other.FSin * FSin;
-        map.Sin = other.FSin * FCos - other.FCos * FSin;
-        if (!ShapesMeet(BoxShape(FAll), map(BoxShape(other.FAll))))
+        map.Cos = other.FShape.Cos * FShape.Cos + other.FShape.Sin * FShape.Sin;
+        map.Sin = other.FShape.Sin * FShape.Cos - other.FShape.Cos * FShape.Sin;
+        if (!ShapesMeet(BoxShape(FShape.All), map(BoxShape(other.FShape.All))))
             return false;
     } else {
-        if (!BoxesMeet(FAll, other.FAll, map.Origin))
+        if (!BoxesMeet(FShape.All, other.FShape.All, map.Origin))
             return false; // most neighbours part here
         // On one frame two upright boxes meet as their intervals do.
-        for (std::size_t i = 0; i < FBoxCount; ++i)
-            for (std::size_t j = 0; j < other.FBoxCount; ++j)
-                if (BoxesMeet(FBoxes[i], other.FBoxes[j], map.Origin))
+        for (std::size_t i = 0; i < FShape.BoxCount; ++i)
+            for (std::size_t j = 0; j < other.FShape.BoxCount; ++j)
+                if (BoxesMeet(FShape.Boxes[i], other.FShape.Boxes[j], map.Origin))
                     return true;
     }
 
     const auto shapes = [](const TLabelFootprint &f) {
         std::array<TShape, 4> all;
         std::size_t n = 0;
-        for (std::size_t k = 0; k < f.FBoxCount; ++k)
-            all[n++] = BoxShape(f.FBoxes[k]);
-        for (std::size_t k = 0; k < f.FStrokeCount; ++k)
-            all[n++] = StrokeShape(f.FStrokes[k]);
+        for (std::size_t k = 0; k < f.FShape.BoxCount; ++k)
+            all[n++] = BoxShape(f.FShape.Boxes[k]);
+        for (std::size_t k = 0; k < f.FShape.StrokeCount; ++k)
+            all[n++] = StrokeShape(f.FShape.Strokes[k]);
         return std::pair{all, n};
     };
     const auto [mine, myCount] = shapes(*this);
@@ -254,13 +297,13 @@ bool TLabelFootprint::Meets(const TLabelFootprint &other) const {
 
 bool TLabelFootprint::Covers(TPoint point) const {
     const TPoint p = ToFrame(point);
-    if (!Inside(FAll, p))
+    if (!Inside(FShape.All, p))
         return false;
-    for (std::size_t k = 0; k < FBoxCount; ++k)
-        if (Inside(FBoxes[k], p))
+    for (std::size_t k = 0; k < FShape.BoxCount; ++k)
+        if (Inside(FShape.Boxes[k], p))
             return true;
-    for (std::size_t k = 0; k < FStrokeCount; ++k)
-        if (ShapesMeet(StrokeShape(FStrokes[k]), DotShape(p)))
+    for (std::size_t k = 0; k < FShape.StrokeCount; ++k)
+        if (ShapesMeet(StrokeShape(FShape.Strokes[k]), DotShape(p)))
             return true;
     return false;
 }
@@ -268,14 +311,15 @@ bool TLabelFootprint::Covers(TPoint point) const {
 TPlaneBounds TLabelFootprint::BoundsOn(const TPlaneFrame &frame) const {
     const TPoint d{FPoint.X - frame.Origin.X, FPoint.Y - frame.Origin.Y};
     const TPoint at{d.X * frame.Cos + d.Y * frame.Sin, d.Y * frame.Cos - d.X * frame.Sin};
-    if (frame.Cos == FCos && frame.Sin == FSin)
-        return {at.X + FAll.U0, at.Y + FAll.V0, at.X + FAll.U1, at.Y + FAll.V1};
+    if (frame.Cos == FShape.Cos && frame.Sin == FShape.Sin)
+        return {at.X + FShape.All.U0, at.Y + FShape.All.V0, at.X + FShape.All.U1,
+                at.Y + FShape.All.V1};
     // Turned against the frame: the bounds of the label's frame turned onto it.
-    const double c = FCos * frame.Cos + FSin * frame.Sin;
-    const double s = FSin * frame.Cos - FCos * frame.Sin;
+    const double c = FShape.Cos * frame.Cos + FShape.Sin * frame.Sin;
+    const double s = FShape.Sin * frame.Cos - FShape.Cos * frame.Sin;
     TPlaneBounds bounds{at.X, at.Y, at.X, at.Y};
-    for (const double u : {FAll.U0, FAll.U1}) {
-        for (const double v : {FAll.V0, FAll.V1}) {
+    for (const double u : {FShape.All.U0, FShape.All.U1}) {
+        for (const double v : {FShape.All.V0, FShape.All.V1}) {
             const TPoint p{at.X + u * c - v * s, at.Y + u * s + v * c};
             bounds = {std::min(bounds.MinX, p.X), std::min(bounds.MinY, p.Y),
                       std::max(bounds.MaxX, p.X), std::max(bounds.MaxY, p.Y)};
@@ -285,9 +329,9 @@ TPlaneBounds TLabelFootprint::BoundsOn(const TPlaneFrame &frame) const {
 }
 
 std::array<TPoint, 4> TLabelFootprint::Frame(double margin) const {
-    const double u0 = FAll.U0 - margin;
-    const double u1 = FAll.U1 + margin;
-    const double v0 = FAll.V0 - margin;
-    const double v1 = FAll.V1 + margin;
+    const double u0 = FShape.All.U0 - margin;
+    const double u1 = FShape.All.U1 + margin;
+    const double v0 = FShape.All.V0 - margin;
+    const double v1 = FShape.All.V1 + margin;
     return {ToDrawing(u0, v0), ToDrawing(u1, v0), ToDrawing(u1, v1), ToDrawing(u0, v1)};
 }

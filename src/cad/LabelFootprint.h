@@ -4,11 +4,13 @@
 // collide when their footprints share a point; a label covers a survey point that lies inside
 // one of its boxes or on one of its strokes. Boxes and strokes are closed: touching is meeting.
 //
-// A million labels are kept at once, so a footprint is kept small: on the label's own frame (U
-// along the baseline, V across it, from the surveyed point), where the boxes are upright, in
-// single precision rounded outward. A box is then at most a ten-millionth of its size larger
-// than the text's, never smaller, so no collision is missed. Labels that share a rotation (all of
-// them, but those turned to fit) are compared on that frame without turning anything.
+// A footprint is its point and its shape: what the label occupies about the point, on the label's
+// own frame (U along the baseline, V across it, from the surveyed point), where the boxes are
+// upright, in single precision rounded outward. A box is then at most a ten-millionth of its size
+// larger than the text's, never smaller, so no collision is missed. Labels that share a rotation
+// (all of them, but those turned to fit) are compared on that frame without turning anything.
+// The labels of a run have few shapes (a shape changes with the digits' ink at the ends of a
+// part, not with the point), so a million labels keep each shape once (TLabelOverlaps).
 #pragma once
 
 #include "cad/PointLabel.h"
@@ -32,6 +34,39 @@ struct TPlaneFrame {
     double Sin = 0;
 };
 
+// A box on a label's frame, in drawing units from the point.
+struct TFrameBox {
+    float U0 = 0;
+    float U1 = 0;
+    float V0 = 0;
+    float V1 = 0;
+};
+// A stroke on a label's frame.
+struct TFrameStroke {
+    float U0 = 0;
+    float V0 = 0;
+    float U1 = 0;
+    float V1 = 0;
+};
+
+// What a label occupies about its point. Shapes are the same when all their numbers are, bit for
+// bit; boxes and strokes beyond the counts are zeros.
+struct TLabelShape {
+    double Cos = 1; // the baseline's direction
+    double Sin = 0;
+    TFrameBox All; // holds every box, every stroke and the point
+    std::array<TFrameBox, 2> Boxes{};
+    std::array<TFrameStroke, 2> Strokes{};
+    std::uint8_t BoxCount = 0;
+    std::uint8_t StrokeCount = 0;
+
+    bool operator==(const TLabelShape &other) const;
+};
+
+struct TLabelShapeHash {
+    std::size_t operator()(const TLabelShape &shape) const;
+};
+
 class TLabelFootprint {
 public:
     using TPoint = drawing::TPlanePoint; // X easting, Y northing
@@ -40,21 +75,23 @@ public:
     TLabelFootprint() = default;
     // The footprint of a label, from the numbers the writer sends for it.
     explicit TLabelFootprint(const TPointLabel &label);
+    TLabelFootprint(TPoint point, const TLabelShape &shape) : FPoint(point), FShape(shape) {}
     // Only the surveyed point: a point whose label was left out.
     static TLabelFootprint PointOnly(const TSurveyPoint &point);
 
     TPoint Point() const { return FPoint; }
-    bool HasLabel() const { return FBoxCount > 0; }
+    const TLabelShape &Shape() const { return FShape; }
+    bool HasLabel() const { return FShape.BoxCount > 0; }
     // The texts' boxes and the strokes in drawing units; corners as drawing::TTextBox has them.
-    std::size_t BoxCount() const { return FBoxCount; }
+    std::size_t BoxCount() const { return FShape.BoxCount; }
     drawing::TTextBox Box(std::size_t k) const;
-    std::size_t StrokeCount() const { return FStrokeCount; }
+    std::size_t StrokeCount() const { return FShape.StrokeCount; }
     TStroke Stroke(std::size_t k) const;
 
     bool Meets(const TLabelFootprint &other) const;
     bool Covers(TPoint point) const;
     // The label's own frame: its point, and its baseline's direction.
-    TPlaneFrame OwnFrame() const { return {FPoint, FCos, FSin}; }
+    TPlaneFrame OwnFrame() const { return {FPoint, FShape.Cos, FShape.Sin}; }
     // Bounds on `frame` that hold the boxes, the strokes and the point: as tight as the label's
     // frame where `frame` runs along its baseline.
     TPlaneBounds BoundsOn(const TPlaneFrame &frame) const;
@@ -62,30 +99,9 @@ public:
     // drawing units wider on every side: lower left, lower right, upper right, upper left.
     std::array<TPoint, 4> Frame(double margin) const;
 
-    // A box on the label's frame, in drawing units from the point.
-    struct TFrameBox {
-        float U0 = 0;
-        float U1 = 0;
-        float V0 = 0;
-        float V1 = 0;
-    };
-    // A stroke on the label's frame.
-    struct TFrameStroke {
-        float U0 = 0;
-        float V0 = 0;
-        float U1 = 0;
-        float V1 = 0;
-    };
-
 private:
     TPoint FPoint;
-    double FCos = 1; // the baseline's direction
-    double FSin = 0;
-    TFrameBox FAll; // holds every box, every stroke and the point
-    std::array<TFrameBox, 2> FBoxes{};
-    std::array<TFrameStroke, 2> FStrokes{};
-    std::uint8_t FBoxCount = 0;
-    std::uint8_t FStrokeCount = 0;
+    TLabelShape FShape;
 
     TPoint ToDrawing(double u, double v) const;
     TPoint ToFrame(TPoint p) const;

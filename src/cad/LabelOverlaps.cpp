@@ -50,11 +50,11 @@ std::vector<TLabelOverlap> FindAmong(const TPlacedLabels &labels, const TPlaneFr
     std::vector<TGridBox, base::TBlockAllocator<TGridBox>> bounds;
     bounds.reserve(labels.size());
     for (const TPlacedLabel &label : labels)
-        bounds.push_back(Bounds(label.Footprint, frame));
+        bounds.push_back(Bounds(label.Footprint(), frame));
     std::vector<TLabelOverlap> found;
     TBoxGrid(bounds).ForEachMeetingPair([&](std::size_t earlier, std::size_t later) {
-        const TLabelFootprint &a = labels[later].Footprint;
-        const TLabelFootprint &b = labels[earlier].Footprint;
+        const TLabelFootprint a = labels[later].Footprint();
+        const TLabelFootprint b = labels[earlier].Footprint();
         if (a.Meets(b))
             found.push_back({later, earlier, TOverlapKind::Label});
         if (a.Covers(b.Point()))
@@ -79,6 +79,8 @@ TLabelOverlaps &TLabelOverlaps::operator=(TLabelOverlaps &&) noexcept = default;
 void TLabelOverlaps::Clear(std::size_t expected) {
     FLabels.clear();
     FLabels.reserve(expected);
+    FShapes.clear();
+    FLastShape = nullptr;
     FOverlaps.clear();
     FLeftOut.clear();
     FPlacing.reset();
@@ -90,7 +92,7 @@ bool TLabelOverlaps::Free(const TLabelFootprint &footprint) const {
     const TGrowingTree &tree = FPlacing->Tree;
     for (auto it = tree.qbegin(bgi::intersects(TreeBox(footprint, FFrame))); it != tree.qend();
          ++it)
-        if (FLabels[it->second].Footprint.Meets(footprint))
+        if (FLabels[it->second].Footprint().Meets(footprint))
             return false;
     return true;
 }
@@ -101,7 +103,7 @@ std::vector<std::size_t> TLabelOverlaps::Met(const TLabelFootprint &footprint) c
         return met;
     FPlacing->Tree.query(bgi::intersects(TreeBox(footprint, FFrame)),
                          boost::make_function_output_iterator([&](const TTreeEntry &entry) {
-                             if (FLabels[entry.second].Footprint.Meets(footprint))
+                             if (FLabels[entry.second].Footprint().Meets(footprint))
                                  met.push_back(entry.second);
                          }));
     std::ranges::sort(met);
@@ -116,7 +118,9 @@ std::size_t TLabelOverlaps::Add(std::size_t node, TLabelOutcome outcome,
         throw std::length_error("More points than the finding of overlaps can hold.");
     if (FLabels.empty())
         FFrame = footprint.OwnFrame();
-    FLabels.push_back({footprint, static_cast<std::uint32_t>(node), outcome});
+    if (!FLastShape || !(*FLastShape == footprint.Shape()))
+        FLastShape = &*FShapes.insert(footprint.Shape()).first;
+    FLabels.push_back({footprint.Point(), FLastShape, static_cast<std::uint32_t>(node), outcome});
     if (placing) {
         if (!FPlacing)
             FPlacing = std::make_unique<TPlacing>();

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <thread>
+#include <unordered_set>
 #include <vector>
 
 // What became of a point's label.
@@ -29,10 +29,14 @@ enum class TOverlapKind : std::uint8_t {
     Point, // the label covers the other survey point
 };
 
+// A label as it was placed: a million are kept at once, in 32 bytes each.
 struct TPlacedLabel {
-    TLabelFootprint Footprint; // only the point for a label left out
-    std::uint32_t Node = 0;    // in the point list
+    drawing::TPlanePoint Point;
+    const TLabelShape *Shape = nullptr; // kept by the TLabelOverlaps; no boxes when left out
+    std::uint32_t Node = 0;             // in the point list
     TLabelOutcome Outcome = TLabelOutcome::Written;
+
+    TLabelFootprint Footprint() const { return {Point, *Shape}; }
 };
 
 // One collision; both are indices into TLabelOverlaps::Labels(). For two labels, Label is the
@@ -45,7 +49,7 @@ struct TLabelOverlap {
     bool operator==(const TLabelOverlap &) const = default;
 };
 
-// A million labels are kept at once: in large blocks, which Linux backs with large pages.
+// In large blocks, which Linux backs with large pages.
 using TPlacedLabels = std::vector<TPlacedLabel, base::TBlockAllocator<TPlacedLabel>>;
 
 class TLabelOverlaps {
@@ -84,7 +88,10 @@ public:
 private:
     struct TPlacing;
     TPlacedLabels FLabels;
-    TPlaneFrame FFrame; // the first label's: the trees' bounds are on it
+    // Each shape once; a set's elements stay where they are as it grows.
+    std::unordered_set<TLabelShape, TLabelShapeHash> FShapes;
+    const TLabelShape *FLastShape = nullptr; // labels written one after another often share it
+    TPlaneFrame FFrame;                      // the first label's: the trees' bounds are on it
     std::vector<TLabelOverlap> FOverlaps;
     std::vector<TLabelOverlap> FLeftOut;
     std::unique_ptr<TPlacing> FPlacing; // the R-tree of labels placed so far

@@ -148,7 +148,7 @@ TEST_F(Labels, TheFootprintIsWhatTheDrawingHolds) {
             // Kept in single precision on the label's frame, rounded outward.
             constexpr double Kept = 1e-6;
             for (const TPlacedLabel &label : Auto.Overlaps().Labels()) {
-                const TLabelFootprint &f = label.Footprint;
+                const TLabelFootprint f = label.Footprint();
                 for (std::size_t k = 0; k < f.BoxCount(); ++k, ++box) {
                     ASSERT_LT(box, drawn.size());
                     for (int c = 0; c < 4; ++c) {
@@ -209,8 +209,8 @@ TEST_F(Labels, TurnToFitTurnsTheLaterLabelToTheFirstFreeUprightAngle) {
     ASSERT_LT(taken, tried.size()) << turned;
     EXPECT_GT(taken, 0u);
     for (std::size_t k = 0; k < taken; ++k)
-        EXPECT_TRUE(at(tried[k]).Meets(labels[0].Footprint)) << tried[k];
-    EXPECT_FALSE(at(turned).Meets(labels[0].Footprint));
+        EXPECT_TRUE(at(tried[k]).Meets(labels[0].Footprint())) << tried[k];
+    EXPECT_FALSE(at(turned).Meets(labels[0].Footprint()));
 }
 
 // A label that meets another at every angle is written as set and reported.
@@ -323,9 +323,9 @@ TEST_F(Labels, TheFindingFindsWhatComparingEveryPairFinds) {
     std::vector<TLabelOverlap> expected;
     const auto &labels = overlaps.Labels();
     for (std::size_t later = 0; later < labels.size(); ++later) {
-        const TLabelFootprint &a = labels[later].Footprint;
+        const TLabelFootprint a = labels[later].Footprint();
         for (std::size_t earlier = 0; earlier < later; ++earlier) {
-            const TLabelFootprint &b = labels[earlier].Footprint;
+            const TLabelFootprint b = labels[earlier].Footprint();
             if (a.Meets(b))
                 expected.push_back({later, earlier, TOverlapKind::Label});
             if (a.Covers(b.Point()))

@@ -166,6 +166,38 @@ TEST(TextMetrics, RotationLeanAndUnderlineShapeTheBox) {
                   "underlined");
 }
 
+// The box on the text's own axes is the drawn box turned back: what code keeping boxes along
+// one direction measures is what the drawing shows.
+TEST(TextMetrics, TheBoxOnTheBaselineIsTheBoxTurnedBack) {
+    const TPlanePoint at{1520000.25, 668000.5};
+    for (const char *text : {"13", "%%u-4", ""})
+        for (const int horizontal : {0, 1, 2, 4})
+            for (const int vertical : {0, 1, 2, 3})
+                for (const double rotation : {0.0, Pi / 4, -Pi / 2, 3.0})
+                    for (const double oblique : {0.0, 0.3, -1.2}) {
+                        TTextProperties p = Properties(text, 1.8);
+                        p.HorizontalAlignment = horizontal;
+                        p.VerticalAlignment = vertical;
+                        p.Rotation = rotation;
+                        p.ObliqueAngle = oblique;
+                        p.Insertion = p.Alignment = at;
+                        const TInkBox b = TextBoxOnBaseline(p);
+                        const auto turned = [&](double u, double v) {
+                            return TPlanePoint{
+                                at.X + u * std::cos(rotation) - v * std::sin(rotation),
+                                at.Y + u * std::sin(rotation) + v * std::cos(rotation)};
+                        };
+                        const std::string what =
+                            std::string(text) + " " + std::to_string(horizontal) + "/" +
+                            std::to_string(vertical) + " at " + std::to_string(rotation) + ", " +
+                            std::to_string(oblique);
+                        ExpectCorners(TextBox(p),
+                                      {{turned(b.Left, b.Bottom), turned(b.Right, b.Bottom),
+                                        turned(b.Right, b.Top), turned(b.Left, b.Top)}},
+                                      what);
+                    }
+}
+
 TEST(TextMetrics, FontsCharactersAndEmptyTexts) {
     // ISO fonts are three quarters as wide; any other font is taken as ROMANS.
     EXPECT_EQ(TextFontOf("ISOCT.SHX"), TTextFont::Isoct);

@@ -278,24 +278,30 @@ TAnchored Anchor(const TTextProperties &text, const TInkBox &ink) {
     return a;
 }
 
+// A point of the frame in drawing units along the text's baseline and across it, from the point
+// the text hangs on; clamped, so that a text of an overflowing size stays finite.
+TPlanePoint OnBaseline(const TAnchored &a, double u, double v) {
+    const TTextPlacement &p = a.Placement;
+    return {Finite(p.Height * Finite(p.WidthFactor * (u - a.Anchor.X) + p.Lean * (v - a.Anchor.Y))),
+            Finite(p.Height * (v - a.Anchor.Y))};
+}
+
 // A point of the frame, from the anchor rather than the origin, so that a text of an
 // overflowing size still gives finite corners near its point.
-TPlanePoint FromAnchor(const TAnchored &a, double u, double v) {
+TPlanePoint FromAnchor(const TAnchored &a, TPlanePoint onBaseline) {
     const TTextPlacement &p = a.Placement;
-    const double x = p.Height * (p.WidthFactor * (u - a.Anchor.X) + p.Lean * (v - a.Anchor.Y));
-    const double y = p.Height * (v - a.Anchor.Y);
+    const auto [x, y] = onBaseline;
     const TPlanePoint point{a.At.X + (p.Cos * x - p.Sin * y), a.At.Y + (p.Sin * x + p.Cos * y)};
     if (std::isfinite(point.X) && std::isfinite(point.Y))
         return point;
     // Every step clamped: no infinity, and so no infinity less infinity either.
-    const double fx =
-        Finite(p.Height * Finite(p.WidthFactor * (u - a.Anchor.X) + p.Lean * (v - a.Anchor.Y)));
-    const double fy = Finite(y);
-    return {Finite(a.At.X + Finite(p.Cos * fx - p.Sin * fy)),
-            Finite(a.At.Y + Finite(p.Sin * fx + p.Cos * fy))};
+    return {Finite(a.At.X + Finite(p.Cos * x - p.Sin * y)),
+            Finite(a.At.Y + Finite(p.Sin * x + p.Cos * y))};
 }
 
-TTextBox BoxOf(const TAnchored &a, const TInkBox &ink) {
+// The box's corners on the text's baseline (as OnBaseline has them): lower left, lower right,
+// upper right, upper left.
+std::array<TPlanePoint, 4> CornersOnBaseline(const TAnchored &a, const TInkBox &ink) {
     // The leaning box's extent along the baseline, as U at V = 0 (the lean moves a point at
     // height V by Lean * V).
     const TTextPlacement &p = a.Placement;
@@ -305,9 +311,17 @@ TTextBox BoxOf(const TAnchored &a, const TInkBox &ink) {
     const double left = ink.Left + leanLow;
     const double right = ink.Right + leanHigh;
     // Corners as frame points at V = 0 shifted up without lean: undo the lean of V.
-    const auto corner = [&](double u, double v) { return FromAnchor(a, u - p.Lean * v / w, v); };
-    return {{corner(left, ink.Bottom), corner(right, ink.Bottom), corner(right, ink.Top),
-             corner(left, ink.Top)}};
+    const auto corner = [&](double u, double v) { return OnBaseline(a, u - p.Lean * v / w, v); };
+    return {corner(left, ink.Bottom), corner(right, ink.Bottom), corner(right, ink.Top),
+            corner(left, ink.Top)};
+}
+
+TTextBox BoxOf(const TAnchored &a, const TInkBox &ink) {
+    TTextBox box;
+    const std::array<TPlanePoint, 4> corners = CornersOnBaseline(a, ink);
+    for (std::size_t k = 0; k < corners.size(); ++k)
+        box.Corners[k] = FromAnchor(a, corners[k]);
+    return box;
 }
 
 } // namespace
@@ -362,6 +376,17 @@ TTextLayout LayoutText(const TTextProperties &text) {
 TTextBox TextBox(const TTextProperties &text) {
     const TInkBox ink = Measure(text.Text, text.Font, nullptr, nullptr);
     return BoxOf(Anchor(text, ink), ink);
+}
+
+TInkBox TextBoxOnBaseline(const TTextProperties &text) {
+    const TInkBox ink = Measure(text.Text, text.Font, nullptr, nullptr);
+    const TAnchored anchored = Anchor(text, ink);
+    const std::array<TPlanePoint, 4> corners = CornersOnBaseline(anchored, ink);
+    TInkBox box{corners[0].X, corners[0].X, corners[0].Y, corners[0].Y};
+    for (const TPlanePoint &c : corners)
+        box = {std::min(box.Left, c.X), std::max(box.Right, c.X), std::min(box.Bottom, c.Y),
+               std::max(box.Top, c.Y)};
+    return box;
 }
 
 } // namespace drawing

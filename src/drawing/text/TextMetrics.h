@@ -129,6 +129,11 @@ struct TTextLayout {
 TTextLayout LayoutText(const TTextProperties &text);
 // The same box as LayoutText gives, without laying out the glyphs.
 TTextBox TextBox(const TTextProperties &text);
+// The same box on the text's own axes, in drawing units: U along its baseline and V across it,
+// from the point it hangs on (the insertion point of a left text on the baseline, the alignment
+// point of every other but aligned and fit, which turn the text onto their own line). Code that
+// keeps many boxes along one direction measures them so, without turning their corners.
+TInkBox TextBoxOnBaseline(const TTextProperties &text);
 
 // The characters of a text once its control codes are read, each with whether it is underlined.
 // Malformed UTF-8 gives U+FFFD.
