@@ -80,7 +80,7 @@ int main(int argc, char **argv) {
     // The finding, with the colliding labels counted for the summary.
     const double finding = cpu([&] {
         again.Find();
-        sink += again.CollidingLabels().size();
+        sink += again.CollidingCount();
     });
 
     const double footprints = measuring - describing;
@@ -99,7 +99,7 @@ int main(int argc, char **argv) {
     std::printf("finding_share %.3f\n", added / writing);
     std::printf("writing_clock_seconds %.3f\n", clock - added);
     std::printf("finding_clock_share %.3f\n", added / (clock - added));
-    std::printf("colliding_labels %zu\n", writer.Overlaps().CollidingLabels().size());
+    std::printf("colliding_labels %zu\n", writer.Overlaps().CollidingCount());
     std::printf("overlaps %zu\n", writer.Overlaps().Overlaps().size());
     std::printf("turned %zu\n", writer.Overlaps().Count(TLabelOutcome::Turned));
     std::printf("not_turned %zu\n", writer.Overlaps().Count(TLabelOutcome::NotTurned));

@@ -245,7 +245,7 @@ void TAutocadAuto::FirePoints() {
     }
     FSummary.Stopped = FSummary.Stopped || i < count;
     FOverlaps.Find();
-    FSummary.CollidingLabels = FOverlaps.CollidingLabels().size();
+    FSummary.CollidingLabels = FOverlaps.CollidingCount();
     FSummary.LabelsTurned = FOverlaps.Count(TLabelOutcome::Turned);
     FSummary.LabelsNotTurned = FOverlaps.Count(TLabelOutcome::NotTurned);
     FSummary.LabelsLeftOut = FOverlaps.Count(TLabelOutcome::LeftOut);

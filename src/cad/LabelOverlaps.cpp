@@ -51,8 +51,10 @@ std::vector<TLabelOverlap> FindAmong(const TPlacedLabels &labels, const TPlaneFr
     bounds.reserve(labels.size());
     for (const TPlacedLabel &label : labels)
         bounds.push_back(Bounds(label.Footprint(), frame));
+    // Room for as many as there are labels: the pages beyond what is found are never touched.
     std::vector<TLabelOverlap> found;
-    TBoxGrid(bounds).ForEachMeetingPair([&](std::size_t earlier, std::size_t later) {
+    found.reserve(labels.size());
+    TBoxGrid(bounds).ForEachMeetingPair([&](std::uint32_t earlier, std::uint32_t later) {
         const TLabelFootprint a = labels[later].Footprint();
         const TLabelFootprint b = labels[earlier].Footprint();
         if (a.Meets(b))
@@ -131,14 +133,15 @@ std::size_t TLabelOverlaps::Add(std::size_t node, TLabelOutcome outcome,
 }
 
 void TLabelOverlaps::AddLeftOutOverlap(std::size_t label, std::size_t other) {
-    FLeftOut.push_back({label, other, TOverlapKind::Label});
+    // Both are indices of labels added, so they fit.
+    FLeftOut.push_back({static_cast<std::uint32_t>(label), static_cast<std::uint32_t>(other),
+                        TOverlapKind::Label});
 }
 
 void TLabelOverlaps::Find() {
     FPlacing.reset();
-    FOverlaps = FLeftOut;
-    const std::vector<TLabelOverlap> found = FindAmong(FLabels, FFrame);
-    FOverlaps.insert(FOverlaps.end(), found.begin(), found.end());
+    FOverlaps = FindAmong(FLabels, FFrame);
+    FOverlaps.insert(FOverlaps.end(), FLeftOut.begin(), FLeftOut.end());
     if (FOverlaps.size() < 2)
         return;
     // In the order of writing: by label in one counting pass, then each label's few overlaps.
@@ -159,7 +162,7 @@ void TLabelOverlaps::Find() {
     FOverlaps = std::move(ordered);
 }
 
-std::vector<std::size_t> TLabelOverlaps::CollidingLabels() const {
+std::vector<bool> TLabelOverlaps::Colliding() const {
     std::vector<bool> colliding(FLabels.size());
     for (const TLabelOverlap &overlap : FOverlaps) {
         if (FLabels[overlap.Label].Outcome == TLabelOutcome::LeftOut)
@@ -168,11 +171,20 @@ std::vector<std::size_t> TLabelOverlaps::CollidingLabels() const {
         if (overlap.Kind == TOverlapKind::Label)
             colliding[overlap.Other] = true;
     }
+    return colliding;
+}
+
+std::vector<std::size_t> TLabelOverlaps::CollidingLabels() const {
+    const std::vector<bool> colliding = Colliding();
     std::vector<std::size_t> labels;
     for (std::size_t i = 0; i < colliding.size(); ++i)
         if (colliding[i])
             labels.push_back(i);
     return labels;
+}
+
+std::size_t TLabelOverlaps::CollidingCount() const {
+    return static_cast<std::size_t>(std::ranges::count(Colliding(), true));
 }
 
 std::size_t TLabelOverlaps::Count(TLabelOutcome outcome) const {

@@ -43,8 +43,8 @@ struct TPlacedLabel {
 // later one in the order of writing (the one put onto the other). For a label left out, Other
 // is a written label it would have met.
 struct TLabelOverlap {
-    std::size_t Label = 0;
-    std::size_t Other = 0;
+    std::uint32_t Label = 0;
+    std::uint32_t Other = 0;
     TOverlapKind Kind = TOverlapKind::Label;
     bool operator==(const TLabelOverlap &) const = default;
 };
@@ -83,10 +83,12 @@ public:
     // Written labels with at least one collision: meeting a label (either of the two) or covering
     // a point.
     std::vector<std::size_t> CollidingLabels() const;
+    std::size_t CollidingCount() const;
     std::size_t Count(TLabelOutcome outcome) const;
 
 private:
     struct TPlacing;
+    std::vector<bool> Colliding() const;
     TPlacedLabels FLabels;
     // Each shape once; a set's elements stay where they are as it grows.
     std::unordered_set<TLabelShape, TLabelShapeHash> FShapes;

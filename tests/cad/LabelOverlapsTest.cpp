@@ -322,9 +322,9 @@ TEST_F(Labels, TheFindingFindsWhatComparingEveryPairFinds) {
 
     std::vector<TLabelOverlap> expected;
     const auto &labels = overlaps.Labels();
-    for (std::size_t later = 0; later < labels.size(); ++later) {
+    for (std::uint32_t later = 0; later < labels.size(); ++later) {
         const TLabelFootprint a = labels[later].Footprint();
-        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+        for (std::uint32_t earlier = 0; earlier < later; ++earlier) {
             const TLabelFootprint b = labels[earlier].Footprint();
             if (a.Meets(b))
                 expected.push_back({later, earlier, TOverlapKind::Label});
