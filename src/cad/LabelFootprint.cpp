@@ -308,18 +308,18 @@ bool TLabelFootprint::Covers(TPoint point) const {
     return false;
 }
 
-TPlaneBounds TLabelFootprint::BoundsOn(const TPlaneFrame &frame) const {
-    const TPoint d{FPoint.X - frame.Origin.X, FPoint.Y - frame.Origin.Y};
+TPlaneBounds TLabelFootprint::BoundsOn(TPoint point, const TLabelShape &shape,
+                                       const TPlaneFrame &frame) {
+    const TPoint d{point.X - frame.Origin.X, point.Y - frame.Origin.Y};
     const TPoint at{d.X * frame.Cos + d.Y * frame.Sin, d.Y * frame.Cos - d.X * frame.Sin};
-    if (frame.Cos == FShape.Cos && frame.Sin == FShape.Sin)
-        return {at.X + FShape.All.U0, at.Y + FShape.All.V0, at.X + FShape.All.U1,
-                at.Y + FShape.All.V1};
+    if (frame.Cos == shape.Cos && frame.Sin == shape.Sin)
+        return {at.X + shape.All.U0, at.Y + shape.All.V0, at.X + shape.All.U1, at.Y + shape.All.V1};
     // Turned against the frame: the bounds of the label's frame turned onto it.
-    const double c = FShape.Cos * frame.Cos + FShape.Sin * frame.Sin;
-    const double s = FShape.Sin * frame.Cos - FShape.Cos * frame.Sin;
+    const double c = shape.Cos * frame.Cos + shape.Sin * frame.Sin;
+    const double s = shape.Sin * frame.Cos - shape.Cos * frame.Sin;
     TPlaneBounds bounds{at.X, at.Y, at.X, at.Y};
-    for (const double u : {FShape.All.U0, FShape.All.U1}) {
-        for (const double v : {FShape.All.V0, FShape.All.V1}) {
+    for (const double u : {shape.All.U0, shape.All.U1}) {
+        for (const double v : {shape.All.V0, shape.All.V1}) {
             const TPoint p{at.X + u * c - v * s, at.Y + u * s + v * c};
             bounds = {std::min(bounds.MinX, p.X), std::min(bounds.MinY, p.Y),
                       std::max(bounds.MaxX, p.X), std::max(bounds.MaxY, p.Y)};

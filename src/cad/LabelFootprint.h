@@ -94,7 +94,10 @@ public:
     TPlaneFrame OwnFrame() const { return {FPoint, FShape.Cos, FShape.Sin}; }
     // Bounds on `frame` that hold the boxes, the strokes and the point: as tight as the label's
     // frame where `frame` runs along its baseline.
-    TPlaneBounds BoundsOn(const TPlaneFrame &frame) const;
+    TPlaneBounds BoundsOn(const TPlaneFrame &frame) const {
+        return BoundsOn(FPoint, FShape, frame);
+    }
+    static TPlaneBounds BoundsOn(TPoint point, const TLabelShape &shape, const TPlaneFrame &frame);
     // The rectangle along the label's baseline that holds its boxes, strokes and point, `margin`
     // drawing units wider on every side: lower left, lower right, upper right, upper left.
     std::array<TPoint, 4> Frame(double margin) const;

@@ -30,13 +30,12 @@ using TTreePoint = bg::model::point<float, 2, bg::cs::cartesian>;
 using TTreeBox = bg::model::box<TTreePoint>;
 using TTreeEntry = std::pair<TTreeBox, std::uint32_t>; // the bounds of a label, its index
 
-TGridBox Bounds(const TLabelFootprint &footprint, const TPlaneFrame &frame) {
-    const TPlaneBounds b = footprint.BoundsOn(frame);
+TGridBox GridBox(const TPlaneBounds &b) {
     return {FloatBelow(b.MinX), FloatBelow(b.MinY), FloatAbove(b.MaxX), FloatAbove(b.MaxY)};
 }
 
 TTreeBox TreeBox(const TLabelFootprint &footprint, const TPlaneFrame &frame) {
-    const TGridBox b = Bounds(footprint, frame);
+    const TGridBox b = GridBox(footprint.BoundsOn(frame));
     return {{b.MinX, b.MinY}, {b.MaxX, b.MaxY}};
 }
 
@@ -50,7 +49,7 @@ std::vector<TLabelOverlap> FindAmong(const TPlacedLabels &labels, const TPlaneFr
     std::vector<TGridBox, base::TBlockAllocator<TGridBox>> bounds;
     bounds.reserve(labels.size());
     for (const TPlacedLabel &label : labels)
-        bounds.push_back(Bounds(label.Footprint(), frame));
+        bounds.push_back(GridBox(TLabelFootprint::BoundsOn(label.Point, *label.Shape, frame)));
     // Room for as many as there are labels: the pages beyond what is found are never touched.
     std::vector<TLabelOverlap> found;
     found.reserve(labels.size());
@@ -82,7 +81,6 @@ void TLabelOverlaps::Clear(std::size_t expected) {
     FLabels.clear();
     FLabels.reserve(expected);
     FShapes.clear();
-    FLastShape = nullptr;
     FOverlaps.clear();
     FLeftOut.clear();
     FPlacing.reset();
@@ -120,9 +118,8 @@ std::size_t TLabelOverlaps::Add(std::size_t node, TLabelOutcome outcome,
         throw std::length_error("More points than the finding of overlaps can hold.");
     if (FLabels.empty())
         FFrame = footprint.OwnFrame();
-    if (!FLastShape || !(*FLastShape == footprint.Shape()))
-        FLastShape = &*FShapes.insert(footprint.Shape()).first;
-    FLabels.push_back({footprint.Point(), FLastShape, static_cast<std::uint32_t>(node), outcome});
+    const TLabelShape *shape = &*FShapes.insert(footprint.Shape()).first;
+    FLabels.push_back({footprint.Point(), shape, static_cast<std::uint32_t>(node), outcome});
     if (placing) {
         if (!FPlacing)
             FPlacing = std::make_unique<TPlacing>();

@@ -92,8 +92,7 @@ private:
     TPlacedLabels FLabels;
     // Each shape once; a set's elements stay where they are as it grows.
     std::unordered_set<TLabelShape, TLabelShapeHash> FShapes;
-    const TLabelShape *FLastShape = nullptr; // labels written one after another often share it
-    TPlaneFrame FFrame;                      // the first label's: the trees' bounds are on it
+    TPlaneFrame FFrame; // the first label's: the trees' bounds are on it
     std::vector<TLabelOverlap> FOverlaps;
     std::vector<TLabelOverlap> FLeftOut;
     std::unique_ptr<TPlacing> FPlacing; // the R-tree of labels placed so far

@@ -282,8 +282,13 @@ TAnchored Anchor(const TTextProperties &text, const TInkBox &ink) {
 // the text hangs on; clamped, so that a text of an overflowing size stays finite.
 TPlanePoint OnBaseline(const TAnchored &a, double u, double v) {
     const TTextPlacement &p = a.Placement;
+    const double x = p.Height * (p.WidthFactor * (u - a.Anchor.X) + p.Lean * (v - a.Anchor.Y));
+    const double y = p.Height * (v - a.Anchor.Y);
+    if (std::isfinite(x) && std::isfinite(y))
+        return {x, y};
+    // Every step clamped: no infinity, and so no infinity less infinity either.
     return {Finite(p.Height * Finite(p.WidthFactor * (u - a.Anchor.X) + p.Lean * (v - a.Anchor.Y))),
-            Finite(p.Height * (v - a.Anchor.Y))};
+            Finite(y)};
 }
 
 // A point of the frame, from the anchor rather than the origin, so that a text of an
