@@ -7,7 +7,9 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -111,6 +113,39 @@ struct TFrameMap {
     }
 };
 
+// The boxes on their baseline of the texts of one kind (the whole parts, or the decimal parts):
+// a run writes the same few texts ("13", "52") in one style a million times, and a text's box on
+// its baseline does not change with where it stands or how it is turned. A change of style, or
+// more texts than a run of usual elevations has, starts the memo afresh.
+class TBaselineBoxes {
+public:
+    drawing::TInkBox Of(const drawing::TTextProperties &text) {
+        const TStyle style{text.Font, text.Height, text.ObliqueAngle, text.HorizontalAlignment,
+                           text.VerticalAlignment};
+        if (!(style == FStyle) || FBoxes.size() >= MostTexts) {
+            FBoxes.clear();
+            FStyle = style;
+        }
+        const auto [at, added] = FBoxes.try_emplace(std::string(text.Text));
+        if (added)
+            at->second = drawing::TextBoxOnBaseline(text);
+        return at->second;
+    }
+
+private:
+    static constexpr std::size_t MostTexts = 1 << 16;
+    struct TStyle {
+        drawing::TTextFont Font = drawing::TTextFont::Romans;
+        double Height = 0;
+        double Oblique = 0;
+        int Horizontal = -1;
+        int Vertical = -1;
+        bool operator==(const TStyle &) const = default;
+    };
+    TStyle FStyle;
+    std::unordered_map<std::string, drawing::TInkBox> FBoxes;
+};
+
 } // namespace
 
 TLabelFootprint::TLabelFootprint(const TPointLabel &label) : FPoint(PlanePoint(label.Point)) {
@@ -134,8 +169,9 @@ TLabelFootprint::TLabelFootprint(const TPointLabel &label) : FPoint(PlanePoint(l
     whole.ObliqueAngle = LabelRadians(label.Oblique);
     whole.HorizontalAlignment = 2;
     whole.Insertion = whole.Alignment = PlanePoint(label.WholeAlignment);
+    thread_local std::array<TBaselineBoxes, 2> measured; // the whole parts, the decimal parts
     const auto addBox = [this](const drawing::TTextProperties &text, TPoint at) {
-        const drawing::TInkBox box = drawing::TextBoxOnBaseline(text);
+        const drawing::TInkBox box = measured[FShape.BoxCount].Of(text);
         FShape.Boxes[FShape.BoxCount++] = {
             FloatBelow(at.X + box.Left), FloatAbove(at.X + box.Right),
             FloatBelow(at.Y + box.Bottom), FloatAbove(at.Y + box.Top)};
