@@ -7,9 +7,8 @@
 #include <cmath>
 #include <limits>
 #include <span>
-#include <string>
+#include <string_view>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -115,25 +114,33 @@ struct TFrameMap {
 
 // The boxes on their baseline of the texts of one kind (the whole parts, or the decimal parts):
 // a run writes the same few texts ("13", "52") in one style a million times, and a text's box on
-// its baseline does not change with where it stands or how it is turned. A change of style, or
-// more texts than a run of usual elevations has, starts the memo afresh.
+// its baseline does not change with where it stands or how it is turned. Each short text has one
+// slot, chosen by its hash; a text that finds another in its slot is measured and takes the slot.
+// A change of style empties every slot.
 class TBaselineBoxes {
 public:
     drawing::TInkBox Of(const drawing::TTextProperties &text) {
         const TStyle style{text.Font, text.Height, text.ObliqueAngle, text.HorizontalAlignment,
                            text.VerticalAlignment};
-        if (!(style == FStyle) || FBoxes.size() >= MostTexts) {
-            FBoxes.clear();
+        if (!(style == FStyle)) {
+            FSlots.fill({});
             FStyle = style;
         }
-        const auto [at, added] = FBoxes.try_emplace(std::string(text.Text));
-        if (added)
-            at->second = drawing::TextBoxOnBaseline(text);
-        return at->second;
+        if (text.Text.size() > MostBytes)
+            return drawing::TextBoxOnBaseline(text);
+        TSlot &slot = FSlots[SlotOf(text.Text)];
+        if (!slot.Used || std::string_view(slot.Text.data(), slot.Length) != text.Text) {
+            std::ranges::copy(text.Text, slot.Text.begin());
+            slot.Length = static_cast<std::uint8_t>(text.Text.size());
+            slot.Used = true;
+            slot.Box = drawing::TextBoxOnBaseline(text);
+        }
+        return slot.Box;
     }
 
 private:
-    static constexpr std::size_t MostTexts = 1 << 16;
+    static constexpr std::size_t MostBytes = 22;
+    static constexpr std::size_t Slots = 1024;
     struct TStyle {
         drawing::TTextFont Font = drawing::TTextFont::Romans;
         double Height = 0;
@@ -142,8 +149,21 @@ private:
         int Vertical = -1;
         bool operator==(const TStyle &) const = default;
     };
+    struct TSlot {
+        std::array<char, MostBytes> Text{};
+        std::uint8_t Length = 0;
+        bool Used = false;
+        drawing::TInkBox Box;
+    };
     TStyle FStyle;
-    std::unordered_map<std::string, drawing::TInkBox> FBoxes;
+    std::array<TSlot, Slots> FSlots{};
+
+    static std::size_t SlotOf(std::string_view text) {
+        std::uint32_t hash = 2166136261u; // FNV-1a
+        for (const char c : text)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        return hash % Slots;
+    }
 };
 
 } // namespace
