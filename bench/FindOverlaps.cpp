@@ -104,6 +104,7 @@ int main(int argc, char **argv) {
     std::printf("turned %zu\n", writer.Overlaps().Count(TLabelOutcome::Turned));
     std::printf("not_turned %zu\n", writer.Overlaps().Count(TLabelOutcome::NotTurned));
     std::printf("left_out %zu\n", writer.Overlaps().Count(TLabelOutcome::LeftOut));
+    std::printf("label_shapes %zu\n", writer.Overlaps().ShapeCount());
     std::printf("peak_mb %.1f\n", PeakMegabytes());
     return sink > 0 ? 0 : 1;
 }

@@ -126,7 +126,9 @@ public:
             FSlots.fill({});
             FStyle = style;
         }
-        if (text.Text.size() > MostBytes)
+        // Aligned and fit texts take their size from their two points: never the same box.
+        if (text.Text.size() > MostBytes || text.HorizontalAlignment == 3 ||
+            text.HorizontalAlignment == 5)
             return drawing::TextBoxOnBaseline(text);
         TSlot &slot = FSlots[SlotOf(text.Text)];
         if (!slot.Used || std::string_view(slot.Text.data(), slot.Length) != text.Text) {

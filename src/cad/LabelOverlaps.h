@@ -85,6 +85,8 @@ public:
     std::vector<std::size_t> CollidingLabels() const;
     std::size_t CollidingCount() const;
     std::size_t Count(TLabelOutcome outcome) const;
+    // The shapes the labels kept have between them.
+    std::size_t ShapeCount() const { return FShapes.size(); }
 
 private:
     struct TPlacing;
