@@ -19,6 +19,12 @@ TPoint PlanePoint(const TSurveyPoint &p) {
     return {p.Easting, p.Northing};
 }
 
+// Where `p` lies on the frame of the label at `origin`.
+TPoint OnFrame(TPoint origin, const TLabelShape &shape, TPoint p) {
+    const TPoint d{p.X - origin.X, p.Y - origin.Y};
+    return {d.X * shape.Cos + d.Y * shape.Sin, d.Y * shape.Cos - d.X * shape.Sin};
+}
+
 double Dot(TPoint a, TPoint b) {
     return a.X * b.X + a.Y * b.Y;
 }
@@ -283,8 +289,7 @@ TPoint TLabelFootprint::ToDrawing(double u, double v) const {
 }
 
 TPoint TLabelFootprint::ToFrame(TPoint p) const {
-    const TPoint d{p.X - FPoint.X, p.Y - FPoint.Y};
-    return {d.X * FShape.Cos + d.Y * FShape.Sin, d.Y * FShape.Cos - d.X * FShape.Sin};
+    return OnFrame(FPoint, FShape, p);
 }
 
 drawing::TTextBox TLabelFootprint::Box(std::size_t k) const {
@@ -312,38 +317,39 @@ bool Inside(const TFrameBox &box, TPoint p) {
 
 } // namespace
 
-bool TLabelFootprint::Meets(const TLabelFootprint &other) const {
-    if (!HasLabel() || !other.HasLabel())
+bool TLabelFootprint::Meets(TPoint point, const TLabelShape &shape, TPoint otherPoint,
+                            const TLabelShape &otherShape) {
+    if (shape.BoxCount == 0 || otherShape.BoxCount == 0)
         return false;
     TFrameMap map;
-    map.Origin = ToFrame(other.FPoint);
-    map.Turned = other.FShape.Cos != FShape.Cos || other.FShape.Sin != FShape.Sin;
+    map.Origin = OnFrame(point, shape, otherPoint);
+    map.Turned = otherShape.Cos != shape.Cos || otherShape.Sin != shape.Sin;
     if (map.Turned) {
-        map.Cos = other.FShape.Cos * FShape.Cos + other.FShape.Sin * FShape.Sin;
-        map.Sin = other.FShape.Sin * FShape.Cos - other.FShape.Cos * FShape.Sin;
-        if (!ShapesMeet(BoxShape(FShape.All), map(BoxShape(other.FShape.All))))
+        map.Cos = otherShape.Cos * shape.Cos + otherShape.Sin * shape.Sin;
+        map.Sin = otherShape.Sin * shape.Cos - otherShape.Cos * shape.Sin;
+        if (!ShapesMeet(BoxShape(shape.All), map(BoxShape(otherShape.All))))
             return false;
     } else {
-        if (!BoxesMeet(FShape.All, other.FShape.All, map.Origin))
+        if (!BoxesMeet(shape.All, otherShape.All, map.Origin))
             return false; // most neighbours part here
         // On one frame two upright boxes meet as their intervals do.
-        for (std::size_t i = 0; i < FShape.BoxCount; ++i)
-            for (std::size_t j = 0; j < other.FShape.BoxCount; ++j)
-                if (BoxesMeet(FShape.Boxes[i], other.FShape.Boxes[j], map.Origin))
+        for (std::size_t i = 0; i < shape.BoxCount; ++i)
+            for (std::size_t j = 0; j < otherShape.BoxCount; ++j)
+                if (BoxesMeet(shape.Boxes[i], otherShape.Boxes[j], map.Origin))
                     return true;
     }
 
-    const auto shapes = [](const TLabelFootprint &f) {
+    const auto parts = [](const TLabelShape &f) {
         std::array<TShape, 4> all;
         std::size_t n = 0;
-        for (std::size_t k = 0; k < f.FShape.BoxCount; ++k)
-            all[n++] = BoxShape(f.FShape.Boxes[k]);
-        for (std::size_t k = 0; k < f.FShape.StrokeCount; ++k)
-            all[n++] = StrokeShape(f.FShape.Strokes[k]);
+        for (std::size_t k = 0; k < f.BoxCount; ++k)
+            all[n++] = BoxShape(f.Boxes[k]);
+        for (std::size_t k = 0; k < f.StrokeCount; ++k)
+            all[n++] = StrokeShape(f.Strokes[k]);
         return std::pair{all, n};
     };
-    const auto [mine, myCount] = shapes(*this);
-    const auto [theirs, theirCount] = shapes(other);
+    const auto [mine, myCount] = parts(shape);
+    const auto [theirs, theirCount] = parts(otherShape);
     for (std::size_t j = 0; j < theirCount; ++j) {
         const TShape their = map(theirs[j]);
         for (std::size_t i = 0; i < myCount; ++i)
@@ -353,15 +359,15 @@ bool TLabelFootprint::Meets(const TLabelFootprint &other) const {
     return false;
 }
 
-bool TLabelFootprint::Covers(TPoint point) const {
-    const TPoint p = ToFrame(point);
-    if (!Inside(FShape.All, p))
+bool TLabelFootprint::Covers(TPoint point, const TLabelShape &shape, TPoint covered) {
+    const TPoint p = OnFrame(point, shape, covered);
+    if (!Inside(shape.All, p))
         return false;
-    for (std::size_t k = 0; k < FShape.BoxCount; ++k)
-        if (Inside(FShape.Boxes[k], p))
+    for (std::size_t k = 0; k < shape.BoxCount; ++k)
+        if (Inside(shape.Boxes[k], p))
             return true;
-    for (std::size_t k = 0; k < FShape.StrokeCount; ++k)
-        if (ShapesMeet(StrokeShape(FShape.Strokes[k]), DotShape(p)))
+    for (std::size_t k = 0; k < shape.StrokeCount; ++k)
+        if (ShapesMeet(StrokeShape(shape.Strokes[k]), DotShape(p)))
             return true;
     return false;
 }

@@ -88,8 +88,14 @@ public:
     std::size_t StrokeCount() const { return FShape.StrokeCount; }
     TStroke Stroke(std::size_t k) const;
 
-    bool Meets(const TLabelFootprint &other) const;
-    bool Covers(TPoint point) const;
+    bool Meets(const TLabelFootprint &other) const {
+        return Meets(FPoint, FShape, other.FPoint, other.FShape);
+    }
+    bool Covers(TPoint point) const { return Covers(FPoint, FShape, point); }
+    // The same for labels whose shapes are kept elsewhere (TLabelOverlaps keeps each once).
+    static bool Meets(TPoint point, const TLabelShape &shape, TPoint otherPoint,
+                      const TLabelShape &otherShape);
+    static bool Covers(TPoint point, const TLabelShape &shape, TPoint covered);
     // The label's own frame: its point, and its baseline's direction.
     TPlaneFrame OwnFrame() const { return {FPoint, FShape.Cos, FShape.Sin}; }
     // Bounds on `frame` that hold the boxes, the strokes and the point: as tight as the label's

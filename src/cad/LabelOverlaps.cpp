@@ -39,6 +39,11 @@ TTreeBox TreeBox(const TLabelFootprint &footprint, const TPlaneFrame &frame) {
     return {{b.MinX, b.MinY}, {b.MaxX, b.MaxY}};
 }
 
+bool Meets(const TPlacedLabel &placed, const TLabelFootprint &footprint) {
+    return TLabelFootprint::Meets(placed.Point, *placed.Shape, footprint.Point(),
+                                  footprint.Shape());
+}
+
 // The labels placed one by one while a run turns or leaves out labels: split quadratically as it
 // grows, which keeps its boxes tight without the R*-tree's reinsertions.
 using TGrowingTree = bgi::rtree<TTreeEntry, bgi::quadratic<16>>;
@@ -54,13 +59,13 @@ std::vector<TLabelOverlap> FindAmong(const TPlacedLabels &labels, const TPlaneFr
     std::vector<TLabelOverlap> found;
     found.reserve(labels.size());
     TBoxGrid(bounds).ForEachMeetingPair([&](std::uint32_t earlier, std::uint32_t later) {
-        const TLabelFootprint a = labels[later].Footprint();
-        const TLabelFootprint b = labels[earlier].Footprint();
-        if (a.Meets(b))
+        const TPlacedLabel &a = labels[later];
+        const TPlacedLabel &b = labels[earlier];
+        if (TLabelFootprint::Meets(a.Point, *a.Shape, b.Point, *b.Shape))
             found.push_back({later, earlier, TOverlapKind::Label});
-        if (a.Covers(b.Point()))
+        if (TLabelFootprint::Covers(a.Point, *a.Shape, b.Point))
             found.push_back({later, earlier, TOverlapKind::Point});
-        if (b.Covers(a.Point()))
+        if (TLabelFootprint::Covers(b.Point, *b.Shape, a.Point))
             found.push_back({earlier, later, TOverlapKind::Point});
     });
     return found;
@@ -92,7 +97,7 @@ bool TLabelOverlaps::Free(const TLabelFootprint &footprint) const {
     const TGrowingTree &tree = FPlacing->Tree;
     for (auto it = tree.qbegin(bgi::intersects(TreeBox(footprint, FFrame))); it != tree.qend();
          ++it)
-        if (FLabels[it->second].Footprint().Meets(footprint))
+        if (Meets(FLabels[it->second], footprint))
             return false;
     return true;
 }
@@ -103,7 +108,7 @@ std::vector<std::size_t> TLabelOverlaps::Met(const TLabelFootprint &footprint) c
         return met;
     FPlacing->Tree.query(bgi::intersects(TreeBox(footprint, FFrame)),
                          boost::make_function_output_iterator([&](const TTreeEntry &entry) {
-                             if (FLabels[entry.second].Footprint().Meets(footprint))
+                             if (Meets(FLabels[entry.second], footprint))
                                  met.push_back(entry.second);
                          }));
     std::ranges::sort(met);
