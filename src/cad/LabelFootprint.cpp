@@ -10,6 +10,7 @@
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -129,7 +130,7 @@ public:
         const TStyle style{text.Font, text.Height, text.ObliqueAngle, text.HorizontalAlignment,
                            text.VerticalAlignment};
         if (!(style == FStyle)) {
-            FSlots.fill({});
+            FSlots.assign(Slots, {}); // on the heap: threads that never measure hold none
             FStyle = style;
         }
         // Aligned and fit texts take their size from their two points: never the same box.
@@ -164,7 +165,7 @@ private:
         drawing::TInkBox Box;
     };
     TStyle FStyle;
-    std::array<TSlot, Slots> FSlots{};
+    std::vector<TSlot> FSlots;
 
     static std::size_t SlotOf(std::string_view text) {
         std::uint32_t hash = 2166136261u; // FNV-1a
