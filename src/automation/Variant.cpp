@@ -3,9 +3,9 @@
 #include "Dispatch.h"
 #include "OleError.h"
 
+#include "base/NumberText.h"
 #include "base/Utf16.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -44,10 +44,9 @@ constexpr std::uint16_t kTagOf[] = {
     throw EOleSysError(DISP_E_TYPEMISMATCH);
 }
 
+// No "-0".
 std::string NumberText(double value) {
-    char text[32];
-    auto result = std::to_chars(text, text + sizeof text, value == 0 ? 0.0 : value);
-    return std::string(text, result.ptr);
+    return base::ShortestText(value == 0 ? 0.0 : value);
 }
 
 std::string QuotedText(std::u16string_view value) {

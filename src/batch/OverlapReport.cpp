@@ -1,9 +1,8 @@
 #include "batch/OverlapReport.h"
 
+#include "base/NumberText.h"
 #include "batch/BatchReport.h"
 
-#include <array>
-#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -21,13 +20,6 @@ std::string CsvField(std::string_view text) {
             quoted += '"';
     }
     return quoted + '"';
-}
-
-// The shortest text that reads back as the same number.
-std::string Number(double value) {
-    std::array<char, 32> buffer;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return std::string(buffer.data(), result.ptr);
 }
 
 const char *OutcomeText(TLabelOutcome outcome) {
@@ -53,8 +45,8 @@ void WriteOverlapReport(std::ostream &out, const TLabelOverlaps &overlaps,
     const auto point = [&](std::size_t label) {
         const std::size_t index = overlaps.Labels()[label].Node;
         const TAlturoNodeRef node = points[index];
-        return CsvField(PointNumberText(layout, node, index)) + ',' + Number(node.Northing) + ',' +
-               Number(node.Easting);
+        return CsvField(PointNumberText(layout, node, index)) + ',' +
+               base::ShortestText(node.Northing) + ',' + base::ShortestText(node.Easting);
     };
     for (const TLabelOverlap &overlap : overlaps.Overlaps())
         out << point(overlap.Label) << ',' << point(overlap.Other) << ','

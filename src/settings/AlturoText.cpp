@@ -1,5 +1,6 @@
 #include "settings/AlturoText.h"
 
+#include "base/NumberText.h"
 #include "settings/AlturoFileGrid.h"
 #include "settings/BandRow.h"
 #include "settings/ColorPicker.h"
@@ -28,8 +29,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <span>
 
 namespace {
@@ -521,10 +520,8 @@ QString TAlturoText::DecimalText(double value) const {
 }
 
 QString TAlturoText::NumberText(double value) const {
-    std::array<char, 32> buffer;
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    QString text = QString::fromLatin1(buffer.data(), ec == std::errc{} ? end - buffer.data() : 0);
-    return text.replace(QLatin1Char('.'), QString::fromStdString(FormatSettings.DecimalSeparator));
+    return QString::fromStdString(base::ShortestText(value))
+        .replace(QLatin1Char('.'), QString::fromStdString(FormatSettings.DecimalSeparator));
 }
 
 double TAlturoText::NumberOr(const QString &text, double fallback) const {

@@ -2,6 +2,7 @@
 
 #include "PictureFrame.h"
 #include "PictureText.h"
+#include "base/NumberText.h"
 #include "base/OutputFile.h"
 #include "base/Utf8.h"
 
@@ -25,10 +26,9 @@ constexpr double SmallestTextPixels = 1e-3;
 // A finite number as the shortest text that reads back as it, through to_chars so that no
 // locale can put a comma in it; anything else as 0, so no document ever holds "inf" or "nan".
 std::string Shortest(double value) {
-    char buffer[32];
     if (!std::isfinite(value) || value == 0)
         return "0";
-    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    return base::ShortestText(value);
 }
 
 // Picture coordinates: a thousandth of a pixel is enough.
