@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <limits>
 #include <span>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -179,14 +177,9 @@ private:
 
 TLabelFootprint::TLabelFootprint(const TPointLabel &label) : FPoint(PlanePoint(label.Point)) {
     const double rotation = LabelRadians(label.Rotation);
-    // The labels of a run share their rotation, but for those turned to fit.
-    thread_local double lastRotation = 0;
-    thread_local std::pair<double, double> lastTurn{1, 0};
-    if (rotation != lastRotation) {
-        lastTurn = {std::cos(rotation), std::sin(rotation)};
-        lastRotation = rotation;
-    }
-    std::tie(FShape.Cos, FShape.Sin) = lastTurn;
+    const drawing::TTurn turn = drawing::TurnOf(rotation);
+    FShape.Cos = turn.Cos;
+    FShape.Sin = turn.Sin;
 
     // Both texts run along the label's baseline, so their boxes are measured on it and moved to
     // where the text hangs: the whole part's alignment point, and the point itself.

@@ -191,24 +191,9 @@ struct TAnchored {
     TPlanePoint At;     // drawing units
 };
 
-struct TTurn {
-    double Cos = 1;
-    double Sin = 0;
-};
-
 // The texts of a drawing share a few angles, one after another: measuring all of them for the
 // extents of a save spends most of its time on the same sines and tangents unless the last ones
-// are kept.
-TTurn TurnOf(double rotation) {
-    thread_local double last = 0;
-    thread_local TTurn turn;
-    if (rotation != last) {
-        turn = {std::cos(rotation), std::sin(rotation)};
-        last = rotation;
-    }
-    return turn;
-}
-
+// are kept (as TurnOf keeps the cosine and sine).
 double LeanOf(double oblique) {
     thread_local double last = 0;
     thread_local double lean = 0;
@@ -330,6 +315,16 @@ TTextBox BoxOf(const TAnchored &a, const TInkBox &ink) {
 }
 
 } // namespace
+
+TTurn TurnOf(double rotation) {
+    thread_local double last = 0;
+    thread_local TTurn turn;
+    if (rotation != last) {
+        turn = {std::cos(rotation), std::sin(rotation)};
+        last = rotation;
+    }
+    return turn;
+}
 
 TTextFont TextFontOf(std::string_view fontFile) {
     if (const auto slash = fontFile.find_last_of("/\\"); slash != std::string_view::npos)

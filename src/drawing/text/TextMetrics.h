@@ -86,6 +86,15 @@ struct TTextProperties {
     TPlanePoint Alignment; // used by every alignment but left on the baseline
 };
 
+struct TTurn {
+    double Cos = 1;
+    double Sin = 0;
+};
+// The cosine and sine of an angle in radians. Texts and labels written one after another share
+// their angle, and measuring them spends most of its time on the same sines unless the last ones
+// are kept: so they are, for each thread.
+TTurn TurnOf(double radians);
+
 // How a text's frame lies in the drawing: (U, V) goes to Origin + R(Rotation) (Height *
 // (WidthFactor * U + Lean * V), Height * V).
 struct TTextPlacement {
