@@ -278,6 +278,12 @@ void TfrmMain::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
+    // The drawings are asked about before anything closes: Cancel on any of them means the
+    // user does not exit, and every window stays.
+    if (!drawing::TDrawingWindow::CloseAll()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (!event->isAccepted())
         return;

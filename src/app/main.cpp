@@ -32,8 +32,8 @@ int main(int argc, char **argv) {
     frmMain.frmFileProps = new TfrmFileProps(&frmMain);
     frmMain.frmAboutBox = new TfrmAboutBox(&frmMain);
 
-    // Closing the main window ends the application: the drawing windows close with it, each
-    // asking about a drawing that was not saved.
+    // Closing the main window ends the application: it has closed the drawing windows first,
+    // each asking about a drawing that was not saved; what is left closes with it.
     QObject::connect(&frmMain, &TfrmMain::Closed, &app, &QApplication::closeAllWindows,
                      Qt::QueuedConnection);
 

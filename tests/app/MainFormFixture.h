@@ -5,6 +5,9 @@
 #include "CadProbe.h"
 
 #include "app/MainForm.h"
+#include "drawing/DrawingApplication.h"
+#include "drawing/DrawingServer.h"
+#include "drawing/window/DrawingWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +23,22 @@
 
 inline const std::string DataDir = ALTURO_APP_TEST_DATA;
 inline const QString FireQuestion = "Connect to AUTOCAD to write elevation annotation.?";
+
+// For the life of this object the writer reaches the built-in drawing server directly, with the
+// window the application gives it; afterwards the probe again.
+struct TServerWithWindow {
+    automation::IObjectProvider &Probe;
+    explicit TServerWithWindow(automation::IObjectProvider &probe) : Probe(probe) {
+        drawing::TDrawingWindow::RegisterServer();
+        automation::SetObjectProvider(&automation::BuiltinProvider());
+        automation::RevokeActiveObject(drawing::DrawingServerProgId);
+    }
+    ~TServerWithWindow() {
+        automation::RevokeActiveObject(drawing::DrawingServerProgId);
+        drawing::RegisterDrawingServer();
+        automation::SetObjectProvider(&Probe);
+    }
+};
 
 class MainFormTest : public ::testing::Test {
 protected:
@@ -90,6 +109,11 @@ protected:
     void Cancel() {
         Choice.reset();
         Form->mnuFileOpen->trigger();
+    }
+    // The window of the drawing the last run wrote into; nullptr when it has none.
+    drawing::TDrawingWindow *DrawingWindow() const {
+        const auto application = drawing::TDrawingApplication::Of(Form->Autocad()->Application());
+        return application ? drawing::TDrawingWindow::WindowOf(*application->Drawing()) : nullptr;
     }
     int Texts() const { return Cad.Probe->Count("addtext"); }
     int Points() const { return Cad.Probe->Count("addpoint"); }

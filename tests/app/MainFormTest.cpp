@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPolygonF>
 #include <QPushButton>
 #include <QStatusBar>
@@ -297,27 +298,14 @@ TEST_F(MainFormTest, FireWritesEveryPointAndShowsTheProgress) {
 // After a run the drawing window frames each colliding label (View > "Overlapping labels"), in a
 // colour far from every colour a band's text can take and from the background.
 TEST_F(MainFormTest, FireFramesTheCollidingLabelsInTheDrawingWindow) {
-    // The server as the application registers it, with its window, and reached directly.
-    drawing::TDrawingWindow::RegisterServer();
-    automation::SetObjectProvider(&automation::BuiltinProvider());
-    automation::RevokeActiveObject(drawing::DrawingServerProgId);
-    struct Restore {
-        TProbeProvider &Cad;
-        ~Restore() {
-            automation::RevokeActiveObject(drawing::DrawingServerProgId);
-            drawing::RegisterDrawingServer();
-            automation::SetObjectProvider(&Cad);
-        }
-    } restore{Cad};
+    const TServerWithWindow server(Cad);
     ASSERT_TRUE(Open("overlapping_nezd.csv"));
     Form->Settings()->FRotationCombo->setEditText("0");
     Form->mnuAutocadConnect->trigger();
     EXPECT_TRUE(Form->StatusText().endsWith("in no color band, 2 colliding labels."))
         << Form->StatusText().toStdString();
 
-    const auto application = drawing::TDrawingApplication::Of(Form->Autocad()->Application());
-    ASSERT_TRUE(application);
-    drawing::TDrawingWindow *window = drawing::TDrawingWindow::WindowOf(*application->Drawing());
+    drawing::TDrawingWindow *window = DrawingWindow();
     ASSERT_NE(window, nullptr);
     const drawing::TDrawingOverlay &overlay = window->View->Overlay();
     EXPECT_EQ(window->mnuViewOverlay->text(), "Overlapping labels");
@@ -489,6 +477,38 @@ TEST_F(MainFormTest, ClosingDuringARunStopsItAndThenCloses) {
     QTest::qWait(20);
     EXPECT_FALSE(Form->isVisible());
     EXPECT_EQ(closed, 1);
+}
+
+// Exit asks about the drawing that is not saved; Cancel there means "do not exit".
+TEST_F(MainFormTest, ExitAsksAboutTheDrawingAndCancelKeepsBothWindows) {
+    const TServerWithWindow server(Cad);
+    Form->show();
+    ASSERT_TRUE(Open("five_points_nezd.csv"));
+    Form->mnuAutocadConnect->trigger();
+    const QPointer<drawing::TDrawingWindow> window = DrawingWindow();
+    ASSERT_TRUE(window);
+    auto answer = QMessageBox::Cancel;
+    int questions = 0;
+    window->AskToSave = [&](QWidget *, const QString &) {
+        ++questions;
+        return answer;
+    };
+    int closed = 0;
+    QObject::connect(Form.get(), &TfrmMain::Closed, [&closed] { ++closed; });
+
+    Form->mnuFileExit->trigger();
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(closed, 0);
+
+    answer = QMessageBox::Discard;
+    Form->mnuFileExit->trigger();
+    EXPECT_EQ(questions, 2);
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_EQ(closed, 1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window) << "the drawing window closed before the main window";
 }
 
 TEST_F(MainFormTest, ErrorInACommandGoesToTheErrorBoxAndTheWindowGoesOn) {

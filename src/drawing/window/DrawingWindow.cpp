@@ -126,6 +126,15 @@ TDrawingWindow *TDrawingWindow::WindowOf(const TDrawing &drawing) {
     return found == Windows().end() ? nullptr : found->second.data();
 }
 
+bool TDrawingWindow::CloseAll() {
+    // A copy: each window that closes leaves the map.
+    const auto windows = Windows();
+    for (const auto &[drawing, window] : windows)
+        if (window && window->isVisible() && !window->close())
+            return false;
+    return true;
+}
+
 TDrawingWindow *TDrawingWindow::ShowFor(const std::shared_ptr<TDrawingApplication> &application) {
     const TDrawing *drawing = application->Drawing().get();
     TDrawingWindow *window = WindowOf(*drawing);

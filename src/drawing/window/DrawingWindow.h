@@ -30,6 +30,9 @@ public:
     // nullptr while it has none.
     static TDrawingWindow *ShowFor(const std::shared_ptr<TDrawingApplication> &application);
     static TDrawingWindow *WindowOf(const TDrawing &drawing);
+    // Closes every shown window of the server, each asking first about a drawing that is not
+    // saved; false as soon as one stays open because the user cancelled.
+    static bool CloseAll();
 
     TDrawingView *View;
     QAction *mnuFileSaveAs;
