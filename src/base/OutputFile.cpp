@@ -129,6 +129,16 @@ bool IsDirectKind(const struct stat &status) {
     return S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode);
 }
 
+// The owner's own write permission taken away: the file or folder is read-only by its owner's
+// choice, which root's power to write anyway does not override.
+bool OwnerMadeReadOnly(const struct stat &status) {
+    return (status.st_mode & S_IWUSR) == 0;
+}
+
+fs::path FolderOf(const fs::path &file) {
+    return file.parent_path().empty() ? fs::path(".") : file.parent_path();
+}
+
 #endif
 
 } // namespace
@@ -170,6 +180,10 @@ struct TOutputFile::TState {
     void CreateTemporary();
     void OpenDirectly();
     void Open(const fs::path &path);
+#ifndef _WIN32
+    void RefuseReadOnlyFolder() const;
+    void KeepOwnerAndMode(const struct stat &replaced);
+#endif
     void Close();
     void Rename();
 };
@@ -218,16 +232,39 @@ void TOutputFile::TState::Open(const fs::path &path) {
             Fail(SystemError(EISDIR));
         if (!S_ISREG(status.st_mode))
             throw EOutputError(Name, "it is not a regular file");
-        // A file its owner made read-only is not replaced behind their back.
+        // A file its owner made read-only is not replaced behind their back, not even by root.
         if (::access(Target.c_str(), W_OK) != 0)
             FailErrno();
+        if (OwnerMadeReadOnly(status))
+            Fail(SystemError(EACCES));
+        RefuseReadOnlyFolder();
         CreateTemporary();
-        ::fchmod(Fd, status.st_mode & 07777 & ~(S_ISUID | S_ISGID));
+        KeepOwnerAndMode(status);
     } else if (errno == ENOENT) {
+        RefuseReadOnlyFolder();
         CreateTemporary();
     } else {
         FailErrno();
     }
+}
+
+void TOutputFile::TState::RefuseReadOnlyFolder() const {
+    struct stat status {};
+    if (::stat(FolderOf(Target).c_str(), &status) == 0 && OwnerMadeReadOnly(status))
+        Fail(SystemError(EACCES));
+}
+
+// The replacement belongs to whom the replaced file belonged, so that root writing over another
+// user's drawing does not take it from them; where the owner cannot be kept, the old file stays.
+void TOutputFile::TState::KeepOwnerAndMode(const struct stat &replaced) {
+    struct stat created {};
+    if (::fstat(Fd, &created) != 0)
+        FailErrno();
+    if ((created.st_uid != replaced.st_uid || created.st_gid != replaced.st_gid) &&
+        ::fchown(Fd, replaced.st_uid, replaced.st_gid) != 0)
+        throw EOutputError(Name, "its owner and group could not be kept: " +
+                                     SystemError(errno).message());
+    ::fchmod(Fd, replaced.st_mode & 07777 & ~(S_ISUID | S_ISGID));
 }
 
 void TOutputFile::TState::OpenDirectly() {
@@ -246,8 +283,7 @@ void TOutputFile::TState::Rename() {
     ReleaseRemovalOnSignal(Slot);
     Slot = -1;
     // The rename itself made durable, where the folder can be synced.
-    const fs::path folder = Target.parent_path().empty() ? fs::path(".") : Target.parent_path();
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(FolderOf(Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);

@@ -4,14 +4,16 @@
 //
 // - A regular file (or none yet) is written under a new, unpredictable name in its folder,
 //   created exclusively without following links and with the permissions a new file gets (an
-//   existing file's own permissions where it is replaced); then flushed, synced and renamed over
-//   the name. Two writers of one name each land whole; the last rename wins.
+//   existing file's own permissions, owner and group where it is replaced: where they cannot be
+//   kept, it is not replaced); then flushed, synced and renamed over the name. Two writers of one
+//   name each land whole; the last rename wins. A file or folder its owner made read-only is not
+//   written, also by root.
 // - A symbolic link at the name is followed: the file it leads to is replaced so, the link kept.
 // - A character device or a pipe (/dev/null, a FIFO, /dev/stdout) is written directly, and its
 //   errors are reported ("No space left on device" from /dev/full); any other kind of file is
 //   never replaced.
-// - The temporary file is removed when the output is not committed, and when SIGINT, SIGTERM or
-//   SIGHUP ends the process (base/TemporaryFiles.h).
+// - The temporary file is removed when the output is not committed, and when a signal ends the
+//   process (base/TemporaryFiles.h).
 #pragma once
 
 #include "base/Utf8Path.h"
@@ -43,7 +45,8 @@ private:
 class TOutputFile {
 public:
     // Opens the output; throws EOutputError when it cannot be written (no such folder, a
-    // folder or another kind of file at the name, a read-only file, no permission).
+    // folder or another kind of file at the name, a read-only file or folder, no permission, an
+    // owner that cannot be kept).
     explicit TOutputFile(const std::filesystem::path &path);
     // An output that was not committed is discarded: its temporary file removed.
     ~TOutputFile();

@@ -19,6 +19,7 @@ int KeepForRemovalOnSignal(const std::filesystem::path &) {
     return -1;
 }
 void ReleaseRemovalOnSignal(int) {}
+void ReportWriteFailuresAsErrors() {}
 TSignalsHeldBack::TSignalsHeldBack() = default;
 TSignalsHeldBack::~TSignalsHeldBack() = default;
 
@@ -38,7 +39,21 @@ struct TSlot {
 
 TSlot Slots[SlotCount];
 
-constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal that ends the process unless it is caught (SIGKILL and SIGSTOP cannot be), but
+// SIGXFSZ: a write past the file-size limit is that write's error, reported with the file.
+constexpr int Signals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1,
+    SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 struct sigaction Previous[std::size(Signals)];
 
 void OnSignal(int signal, siginfo_t *info, void *context) {
@@ -63,7 +78,16 @@ void OnSignal(int signal, siginfo_t *info, void *context) {
     }
 }
 
+void IgnoreWhereDefault(int signal) {
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+        current.sa_handler = SIG_IGN;
+        ::sigaction(signal, &current, nullptr);
+    }
+}
+
 void InstallHandlers() {
+    IgnoreWhereDefault(SIGXFSZ);
     for (std::size_t k = 0; k < std::size(Signals); ++k) {
         if (::sigaction(Signals[k], nullptr, &Previous[k]) != 0 ||
             Previous[k].sa_handler == SIG_IGN)
@@ -106,6 +130,11 @@ int KeepForRemovalOnSignal(const std::filesystem::path &file) {
 void ReleaseRemovalOnSignal(int slot) {
     if (slot >= 0 && slot < SlotCount)
         Slots[slot].State.store(Free, std::memory_order_release);
+}
+
+void ReportWriteFailuresAsErrors() {
+    IgnoreWhereDefault(SIGPIPE);
+    IgnoreWhereDefault(SIGXFSZ);
 }
 
 TSignalsHeldBack::TSignalsHeldBack() {

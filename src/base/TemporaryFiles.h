@@ -1,7 +1,9 @@
-// The temporary files of outputs being written, removed when the process is ended by SIGINT,
-// SIGTERM or SIGHUP before they were renamed into place; the process then ends as the signal
-// ends it. A signal the process ignores stays ignored, and a handler that was installed before
-// runs after the files are gone.
+// The temporary files of outputs being written, removed when a signal ends the process before
+// they were renamed into place: every signal whose default is to end it and that can be caught
+// (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGPIPE, SIGUSR1, ...). The process then ends as the
+// signal ends it. A signal the process ignores stays ignored, and a handler that was installed
+// before runs after the files are gone. SIGXFSZ is ignored once an output is written, so that a
+// file-size limit (ulimit -f) is an error of the write ("File too large"), not the end.
 #pragma once
 
 #include <filesystem>
@@ -17,8 +19,13 @@ namespace base {
 int KeepForRemovalOnSignal(const std::filesystem::path &path);
 void ReleaseRemovalOnSignal(int slot);
 
-// SIGINT, SIGTERM and SIGHUP held back for its lifetime, so that a file is never created
-// without being kept for removal.
+// A closed pipe (SIGPIPE) and the file-size limit (SIGXFSZ) reported as the error of the write
+// that meets them (EPIPE, EFBIG) instead of ending the process, where they still end it: for a
+// program whose standard output and error are outputs like its files.
+void ReportWriteFailuresAsErrors();
+
+// The signals above held back for its lifetime, so that a file is never created without being
+// kept for removal.
 class TSignalsHeldBack {
 public:
     TSignalsHeldBack();

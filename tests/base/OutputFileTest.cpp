@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <sstream>
 #include <string>
@@ -61,6 +62,9 @@ protected:
     }
     void TearDown() override {
         fs::permissions(Folder, fs::perms::owner_all, fs::perm_options::add);
+        for (const auto &entry : fs::recursive_directory_iterator(Folder))
+            if (!entry.is_symlink() && entry.is_directory())
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(Folder);
     }
     std::size_t Entries() const {
@@ -69,6 +73,8 @@ protected:
     }
     fs::path Folder;
 };
+
+constexpr uid_t Nobody = 65534;
 
 mode_t Mode(const fs::path &path) {
     struct stat status {};
@@ -172,30 +178,10 @@ TEST_F(OutputFile, OtherKindsOfFileAndMissingFoldersAreRefusedWithTheSystemsReas
     EXPECT_EQ(Entries(), 1u) << "only the socket";
 }
 
-TEST_F(OutputFile, ReadOnlyFilesAndFoldersAreNotWrittenBehindTheirOwnersBack) {
-    // Root may write anything: as root, the checks run as the user "nobody" in a child process.
-    constexpr uid_t Nobody = 65534;
-    const bool root = ::geteuid() == 0;
-    if (root && ::chown(Folder.c_str(), Nobody, Nobody) != 0)
-        GTEST_SKIP() << "cannot hand the folder to another user";
-    const auto checks = [this]() -> std::string {
-        const fs::path locked = Folder / "locked.dxf";
-        Write(locked, "kept");
-        ::chmod(locked.c_str(), 0444);
-        const auto refused = [](const fs::path &path) {
-            return "Cannot write file \"" + path.string() + "\": " + std::strerror(EACCES) + ".";
-        };
-        if (WriteError(locked) != refused(locked) || Read(locked) != "kept")
-            return "a read-only file was replaced";
-        ::chmod(Folder.c_str(), 0555);
-        if (WriteError(Folder / "new.dxf") != refused(Folder / "new.dxf"))
-            return "a file was made in a read-only folder";
-        return "";
-    };
-    if (!root) {
-        EXPECT_EQ(checks(), "");
-        return;
-    }
+namespace {
+
+// Runs `checks` as the user "nobody" in a child process; gives what it found wrong.
+std::string AsNobody(const std::function<std::string()> &checks) {
     const pid_t child = ::fork();
     if (child == 0) {
         const bool dropped = ::setgid(Nobody) == 0 && ::setuid(Nobody) == 0;
@@ -205,7 +191,72 @@ TEST_F(OutputFile, ReadOnlyFilesAndFoldersAreNotWrittenBehindTheirOwnersBack) {
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "failed as nobody";
+}
+
+} // namespace
+
+TEST_F(OutputFile, ReadOnlyFilesAndFoldersAreNotWrittenBehindTheirOwnersBack) {
+    // As root as well: the owner's choice holds against root's power to write anyway. Under
+    // root the checks also run as the user "nobody", who owns the folder then.
+    const bool root = ::geteuid() == 0;
+    const auto checks = [](const fs::path &folder) -> std::string {
+        const fs::path locked = folder / "locked.dxf";
+        Write(locked, "kept");
+        ::chmod(locked.c_str(), 0444);
+        const auto refused = [](const fs::path &path) {
+            return "Cannot write file \"" + path.string() + "\": " + std::strerror(EACCES) + ".";
+        };
+        if (WriteError(locked) != refused(locked) || Read(locked) != "kept")
+            return "a read-only file was replaced";
+        ::chmod(folder.c_str(), 0555);
+        if (WriteError(folder / "new.dxf") != refused(folder / "new.dxf"))
+            return "a file was made in a read-only folder";
+        ::chmod(locked.c_str(), 0644);
+        if (WriteError(locked) != refused(locked) || Read(locked) != "kept")
+            return "a file in a read-only folder was replaced";
+        return "";
+    };
+    fs::create_directory(Folder / "mine");
+    EXPECT_EQ(checks(Folder / "mine"), "");
+    if (!root)
+        return;
+    fs::create_directory(Folder / "nobody's");
+    ASSERT_EQ(::chown((Folder / "nobody's").c_str(), Nobody, Nobody), 0);
+    EXPECT_EQ(AsNobody([&] { return checks(Folder / "nobody's"); }), "");
+}
+
+TEST_F(OutputFile, AReplacedFileKeepsItsOwnerOrIsNotReplaced) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    // Root writing over another user's drawing leaves it theirs.
+    const fs::path theirs = Folder / "theirs.dxf";
+    Write(theirs, "old");
+    ASSERT_EQ(::chown(theirs.c_str(), Nobody, Nobody), 0);
+    ::chmod(theirs.c_str(), 0640);
+    Write(theirs, "new");
+    struct stat status {};
+    ASSERT_EQ(::stat(theirs.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, Nobody);
+    EXPECT_EQ(status.st_gid, Nobody);
+    EXPECT_EQ(Mode(theirs), 0640u);
+
+    // A user who may write another's file but not give it away leaves it as it was.
+    const fs::path shared = Folder / "shared.dxf";
+    Write(shared, "root's");
+    ::chmod(shared.c_str(), 0666);
+    ::chmod(Folder.c_str(), 0777);
+    const std::string expected = "Cannot write file \"" + shared.string() +
+                                 "\": its owner and group could not be kept: " +
+                                 std::strerror(EPERM) + ".";
+    EXPECT_EQ(AsNobody([&]() -> std::string {
+                  const std::string error = WriteError(shared);
+                  if (error != expected)
+                      return "wrong message: " + error;
+                  return Read(shared) == "root's" ? "" : "the file was replaced";
+              }),
+              "");
+    EXPECT_EQ(Entries(), 2u) << "a temporary file was left";
 }
 
 TEST_F(OutputFile, SameFileSeesThroughLinksAndSpellings) {
