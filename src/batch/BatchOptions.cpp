@@ -324,7 +324,7 @@ void Finish(TParseState &state, const std::vector<std::string> &files) {
 } // namespace
 
 bool WritesDrawing(const TBatchOptions &options) {
-    return !options.OutputFile.empty() || !options.SvgFile.empty() ||
+    return !options.OutputFile.empty() || !options.SvgFile.empty() || !options.TraceFile.empty() ||
            !options.OverlapReportFile.empty();
 }
 
@@ -478,7 +478,8 @@ What to do:
   -o, --output DRAWING   write the annotation into DRAWING (DXF)
                          (on Windows, without -o and --info: into the CAD program
                          registered as AutoCad.Application, started if none runs)
-  --trace FILE           record every automation call of the write in FILE
+  --trace FILE           record every automation call of the write in FILE; alone, it is
+                         the only output
   --svg PICTURE          also draw the written model space into PICTURE (SVG), as the
                          drawing server's window shows it; alone, it is the only output
   --overlap-report REPORT
@@ -554,14 +555,17 @@ Text from the file or the command line is printed with control characters as esc
 \x1b), so it cannot act on the terminal.
 
 Every output (the drawing, the picture, the trace, the overlap report) is written whole or not
-at all: under a new name beside it, then renamed over it; a link at the name leads to the file
-that is replaced, a device or pipe (/dev/stdout, a FIFO) is written as it is. An interrupted
-run (Ctrl+C, SIGTERM, SIGHUP) leaves the files that were there.
+at all: under a new name beside it, then renamed over it, keeping the permissions, owner and
+group of the file it replaces; a link at the name leads to the file that is replaced, a device
+or pipe (/dev/stdout, a FIFO) is written as it is, a read-only file or folder is not written.
+A run ended by a signal (Ctrl+C, SIGTERM, SIGHUP, SIGALRM, ...) leaves the files that were
+there; a file-size limit is an error of the output it stops. The outputs are saved before the
+summary is printed.
 
 Exit status, one rule for every output:
   0  done
-  1  an output could not be written (the drawing, the picture, the trace, the overlap report
-     or standard output),
+  1  an output could not be written (the drawing, the picture, the trace, the overlap report,
+     standard output or standard error),
      or a point could not be written: the message names the file and the system's reason,
      and says which of the files asked for were written and which not
   2  nothing was written: a bad option or setting, two outputs that name one file or an

@@ -48,8 +48,8 @@ struct TBatchOptions {
 TBatchOptions ParseBatchOptions(const std::vector<std::string> &args,
                                 const TFormatSettings &regional);
 
-// Whether the options ask for the annotation to be written: into a drawing, a picture or an
-// overlap report (each may be the only one).
+// Whether the options ask for the annotation to be written: into a drawing, a picture, a trace
+// or an overlap report (each may be the only one).
 bool WritesDrawing(const TBatchOptions &options);
 
 // The environment's decimal and thousands separators (LC_NUMERIC, LC_ALL, LANG). The C locale

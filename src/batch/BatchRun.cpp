@@ -73,54 +73,51 @@ struct TOutput {
     bool AfterAFailedRun = false; // saved also when a point could not be written
 };
 
-// Saves the outputs in order until one fails; gives that failure's message, empty when every
-// output was written, and says in `written` and `unwritten` which were and which not.
-std::string SaveOutputs(const std::vector<TOutput> &outputs, std::string failure,
-                        std::vector<std::string> &written, std::vector<std::string> &unwritten) {
+// What saving the outputs came to.
+struct TSaved {
+    std::string Failure; // the first failure of the run or of a save; empty when none
+    std::vector<std::string> Written;
+    std::vector<std::string> Unwritten;
+};
+
+// Saves the outputs in order until one fails (or, after a failed run, those kept even then).
+TSaved SaveOutputs(const std::vector<TOutput> &outputs, std::string failure) {
+    TSaved saved{std::move(failure), {}, {}};
     for (const TOutput &output : outputs) {
-        if (failure.empty() || output.AfterAFailedRun) {
+        if (saved.Failure.empty() || output.AfterAFailedRun) {
             try {
                 output.Save();
-                written.push_back(output.Name);
+                saved.Written.push_back(output.Name);
                 continue;
             } catch (const std::exception &e) {
-                failure = e.what();
+                saved.Failure = e.what();
             }
         }
-        unwritten.push_back(output.Name);
+        saved.Unwritten.push_back(output.Name);
     }
-    return failure;
+    return saved;
 }
 
 // After a failure: which of the files asked for were written, and which not.
-std::string OutputsSummary(const std::vector<std::string> &written,
-                           const std::vector<std::string> &unwritten) {
+std::string OutputsSummary(const TSaved &saved) {
     const auto names = [](const std::vector<std::string> &files) {
         std::string text;
         for (const std::string &file : files)
             text += (text.empty() ? "\"" : ", \"") + file + "\"";
         return text;
     };
-    if (written.empty())
+    if (saved.Written.empty())
         return "No file was written.";
-    std::string summary = "Written: " + names(written) + ".";
-    if (!unwritten.empty())
-        summary += " Not written: " + names(unwritten) + ".";
+    std::string summary = "Written: " + names(saved.Written) + ".";
+    if (!saved.Unwritten.empty())
+        summary += " Not written: " + names(saved.Unwritten) + ".";
     return summary;
 }
 
-} // namespace
-
-bool StderrIsTerminal() {
-#ifdef _WIN32
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return isatty(STDERR_FILENO) != 0;
-#endif
-}
-
-int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
-    TAlturoFileManager reader;
+// Reads the point file and refuses, before anything is written, a file that cannot be read, a
+// rejected line, a point or a band the drawing cannot hold. Gives the exit code of a refusal.
+std::optional<int> ReadAndCheck(TBatchWriteJob &job, TAlturoFileManager &reader,
+                                std::ostream &err) {
     reader.FormatSettings = job.Format;
     try {
         if (const auto rejection = reader.ReadFile(job.PointFile, job.Layout, job.Separator)) {
@@ -129,7 +126,6 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
         }
         job.Settings.FBandInterval = job.BandInterval;
         PrepareBands(job.Settings, reader.Nodes, job.ManualBands);
-        // Refused before anything is written: a point or a band the drawing cannot hold.
         if (const auto point = FindPointProblem(reader.Nodes, job.Settings.FSelectEvery)) {
             WriteMessage(err, DescribePointProblem(*point));
             return beBadInput;
@@ -146,6 +142,126 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
         WriteMessage(err, e.what());
         return beBadInput;
     }
+    return std::nullopt;
+}
+
+// The drawing the run writes into, chosen for the lifetime of the object. Without a drawing or a
+// picture to save (Windows only) it is the CAD program registered for the identifier, reached
+// through COM as the application reaches it; with one, the built-in drawing server, which then
+// saves it. COM stays initialised until the writer has let go, so the writer is made after this.
+// Every run starts a drawing of its own, also when a process makes several runs.
+class TDrawingChoice {
+public:
+    explicit TDrawingChoice([[maybe_unused]] const TBatchWriteJob &job) {
+#ifdef _WIN32
+        const bool intoCadProgram = job.OutputFile.empty() && job.SvgFile.empty();
+#else
+        const bool intoCadProgram = false;
+#endif
+        if (intoCadProgram) {
+            FOle.emplace();
+            automation::SetObjectProvider(nullptr);
+        } else {
+            automation::SetObjectProvider(&automation::BuiltinProvider());
+            drawing::RegisterDrawingServer();
+        }
+        RevokeDrawing();
+    }
+    ~TDrawingChoice() { RevokeDrawing(); }
+    TDrawingChoice(const TDrawingChoice &) = delete;
+    TDrawingChoice &operator=(const TDrawingChoice &) = delete;
+
+private:
+    static void RevokeDrawing() { automation::RevokeActiveObject(drawing::DrawingServerProgId); }
+
+    std::optional<automation::TOleInitializer> FOle;
+};
+
+// Writes every selected point, traced where a trace is kept; gives the failure that ended the run
+// (a batch has nobody to ask: the first failing point ends it), empty when none did. A setting the
+// writer refuses passes as EFireSettingsError.
+std::string FirePoints(TAutocadAuto &writer, base::TOutputFile *trace, TProgressLine &progress) {
+    std::string failure;
+    writer.OnError = [&failure](TAutocadAuto &, const std::string &message) {
+        failure = message;
+        return TErrorChoice::Stop;
+    };
+    writer.OnProgress = [&progress](TAutocadAuto &, std::int32_t &percent) {
+        progress.Show(percent);
+    };
+    try {
+        TTraceScope tracing(trace ? &trace->Stream() : nullptr);
+        writer.FireToAutocad();
+    } catch (const EFireSettingsError &) {
+        throw;
+    } catch (const std::exception &e) {
+        failure = e.what();
+    }
+    progress.Finish();
+    return failure;
+}
+
+// The files asked for, in the order they are saved: the trace (kept also after a point failed: it
+// shows why), the drawing, the picture, the overlap report.
+std::vector<TOutput> OutputsOf(const TBatchWriteJob &job, std::optional<base::TOutputFile> &trace,
+                               const TAutocadAuto &writer, const TAlturoFileManager &reader) {
+    std::vector<TOutput> outputs;
+    if (trace)
+        outputs.push_back({job.TraceFile, [&trace] { trace->Commit(); }, true});
+    const auto drawing = [&writer] {
+        const auto application = drawing::TDrawingApplication::Of(writer.Application());
+        if (!application)
+            throw std::runtime_error("The drawing server holds no drawing to save.");
+        return application->Drawing();
+    };
+    if (!job.OutputFile.empty())
+        outputs.push_back({job.OutputFile, [&job, drawing] {
+                               drawing::SaveDxfFile(*drawing(), base::PathFromUtf8(job.OutputFile));
+                           }});
+    if (!job.SvgFile.empty())
+        outputs.push_back({job.SvgFile, [&job, drawing] {
+                               drawing::SaveSvgFile(*drawing(), base::PathFromUtf8(job.SvgFile));
+                           }});
+    if (!job.OverlapReportFile.empty())
+        outputs.push_back({job.OverlapReportFile, [&job, &writer, &reader] {
+                               base::TOutputFile report(base::PathFromUtf8(job.OverlapReportFile));
+                               WriteOverlapReport(report.Stream(), writer.Overlaps(), reader.Nodes,
+                                                  job.Layout);
+                               report.Commit();
+                           }});
+    return outputs;
+}
+
+// The run's summary and what failed, on `err` once the files are saved. A standard error that
+// cannot be written to fails the run too, though the files stand.
+int ReportRun(const TBatchWriteJob &job, const TFireSummary &summary, const TSaved &saved,
+              bool anyOutput, std::ostream &err) {
+    if (!job.Quiet)
+        err << DescribeFireSummary(summary) << '\n';
+    if (!saved.Failure.empty()) {
+        WriteMessage(err, saved.Failure);
+        if (anyOutput)
+            WriteMessage(err, OutputsSummary(saved));
+        return beWriteError;
+    }
+    err.flush();
+    return err ? beOk : beWriteError;
+}
+
+} // namespace
+
+bool StderrIsTerminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
+    TAlturoFileManager reader;
+    if (const auto refused = ReadAndCheck(job, reader, err))
+        return *refused;
 
     // The trace is written as every output is: a run that cannot finish leaves the trace that
     // was there as it was.
@@ -158,91 +274,23 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
         return beWriteError;
     }
 
-    // Without a drawing or a picture to save (Windows only) the run writes into the CAD program
-    // registered for the identifier, through COM, as the application does; with one, into the
-    // built-in drawing server, which then saves it. COM stays initialised until the writer has
-    // let go. The overlap report comes from the writer, wherever it wrote.
-#ifdef _WIN32
-    const bool intoCadProgram = job.OutputFile.empty() && job.SvgFile.empty();
-#else
-    const bool intoCadProgram = false;
-#endif
-    std::optional<automation::TOleInitializer> ole;
-    if (intoCadProgram) {
-        ole.emplace();
-        automation::SetObjectProvider(nullptr);
-    } else {
-        automation::SetObjectProvider(&automation::BuiltinProvider());
-        drawing::RegisterDrawingServer();
-    }
-    // Every run starts a drawing of its own, also when a process makes several runs.
-    struct TFreshDrawing {
-        TFreshDrawing() { Revoke(); }
-        ~TFreshDrawing() { Revoke(); }
-        static void Revoke() { automation::RevokeActiveObject(drawing::DrawingServerProgId); }
-    } freshDrawing;
-
+    const TDrawingChoice drawing(job);
     TAutocadAuto writer;
     writer.Nodes = &reader.Nodes;
     writer.Settings = &job.Settings;
-    std::string failure;
-    // A batch has nobody to ask: the first failing point ends the run.
-    writer.OnError = [&failure](TAutocadAuto &, const std::string &message) {
-        failure = message;
-        return TErrorChoice::Stop;
-    };
     TProgressLine progress(err, showProgress && !job.Quiet);
-    writer.OnProgress = [&progress](TAutocadAuto &, std::int32_t &percent) {
-        progress.Show(percent);
-    };
-
+    std::string failure;
     try {
-        TTraceScope tracing(trace ? &trace->Stream() : nullptr);
-        writer.FireToAutocad();
+        failure = FirePoints(writer, trace ? &*trace : nullptr, progress);
     } catch (const EFireSettingsError &e) {
         progress.Finish();
         WriteMessage(err, e.what());
         return beBadInput;
-    } catch (const std::exception &e) {
-        failure = e.what();
     }
-    progress.Finish();
-    if (!job.Quiet)
-        err << DescribeFireSummary(writer.Summary()) << '\n';
 
-    // The trace of a run that stopped at a point is kept too: it shows why.
-    std::vector<TOutput> outputs;
-    if (trace)
-        outputs.push_back({job.TraceFile, [&trace] { trace->Commit(); }, true});
-    const auto drawing = [&writer] {
-        const auto application = drawing::TDrawingApplication::Of(writer.Application());
-        if (!application)
-            throw std::runtime_error("The drawing server holds no drawing to save.");
-        return application->Drawing();
-    };
-    if (!job.OutputFile.empty())
-        outputs.push_back({job.OutputFile, [&] {
-                               drawing::SaveDxfFile(*drawing(), base::PathFromUtf8(job.OutputFile));
-                           }});
-    if (!job.SvgFile.empty())
-        outputs.push_back({job.SvgFile, [&] {
-                               drawing::SaveSvgFile(*drawing(), base::PathFromUtf8(job.SvgFile));
-                           }});
-    if (!job.OverlapReportFile.empty())
-        outputs.push_back({job.OverlapReportFile, [&] {
-                               base::TOutputFile report(base::PathFromUtf8(job.OverlapReportFile));
-                               WriteOverlapReport(report.Stream(), writer.Overlaps(), reader.Nodes,
-                                                  job.Layout);
-                               report.Commit();
-                           }});
-
-    std::vector<std::string> written;
-    std::vector<std::string> unwritten;
-    failure = SaveOutputs(outputs, failure, written, unwritten);
-    if (failure.empty())
-        return beOk;
-    WriteMessage(err, failure);
-    if (!outputs.empty())
-        WriteMessage(err, OutputsSummary(written, unwritten));
-    return beWriteError;
+    // The files are saved before anything more is printed: a reader of standard error that has
+    // gone away must not cost the drawing.
+    const std::vector<TOutput> outputs = OutputsOf(job, trace, writer, reader);
+    const TSaved saved = SaveOutputs(outputs, std::move(failure));
+    return ReportRun(job, writer.Summary(), saved, !outputs.empty(), err);
 }

@@ -1,6 +1,7 @@
 // alturo-batch: the point file reader, the settings, the band generator and the writer of Alturo
 // without a window.
 #include "base/FileStreamBuf.h"
+#include "base/TemporaryFiles.h"
 #include "batch/BatchOptions.h"
 #include "batch/BatchReport.h"
 #include "batch/BatchRun.h"
@@ -105,6 +106,10 @@ int main(int argc, char **argv) {
     // The reports go through the streams only; a listing of a million points should not pay
     // for keeping them in step with C's stdio.
     std::ios::sync_with_stdio(false);
+    // Standard output and error are outputs as the files are: a reader that went away or a full
+    // disk is their error (exit 1), reported where it can be, never the end of a run whose files
+    // are still to be saved.
+    base::ReportWriteFailuresAsErrors();
     TBatchOptions options;
     try {
         options = ParseBatchOptions(Arguments(argc, argv), EnvironmentFormatSettings());

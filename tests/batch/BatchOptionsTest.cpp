@@ -204,11 +204,14 @@ TEST(BatchOptions, CommandLinesThatCannotRun) {
     }
 }
 
-// The overlap report alone is something to do: the annotation is written to find what collides.
-TEST(BatchOptions, AnOverlapReportAloneIsAWrite) {
-    const TBatchOptions options = Parse({"f.csv", "--overlap-report", "r.csv"});
-    EXPECT_TRUE(WritesDrawing(options));
-    EXPECT_FALSE(options.Info);
+// Each output alone is something to do: the annotation is written to make it.
+TEST(BatchOptions, EachOutputAloneIsAWrite) {
+    for (const char *output : {"-o", "--svg", "--trace", "--overlap-report"}) {
+        SCOPED_TRACE(output);
+        const TBatchOptions options = Parse({"f.csv", output, "out"});
+        EXPECT_TRUE(WritesDrawing(options));
+        EXPECT_FALSE(options.Info);
+    }
 }
 
 TEST(BatchOptions, HelpNeedsNothingElse) {

@@ -33,6 +33,21 @@ std::string LongSurvey(const TTempFolder &folder, int count) {
     return path;
 }
 
+// A pipe whose reader has gone, as after `| head -1` or `| true`.
+struct TClosedPipe {
+    TClosedPipe() {
+        int ends[2];
+        if (::pipe(ends) != 0)
+            ADD_FAILURE() << "no pipe: " << std::strerror(errno);
+        ::close(ends[0]);
+        WriteEnd = ends[1];
+    }
+    ~TClosedPipe() { ::close(WriteEnd); }
+    TClosedPipe(const TClosedPipe &) = delete;
+    TClosedPipe &operator=(const TClosedPipe &) = delete;
+    int WriteEnd = -1;
+};
+
 bool IsKind(const std::string &path, mode_t kind) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0 && (status.st_mode & S_IFMT) == kind;
@@ -128,7 +143,10 @@ TEST(BatchOutput, ASignalEndsTheRunLeavingTheFilesThatWereThere) {
     const std::string survey = LongSurvey(folder, 50000);
     std::ofstream(folder / "out.dxf") << "earlier drawing";
     std::ofstream(folder / "calls.txt") << "earlier trace";
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // Every signal that ends a process and can be caught, those a user sends and those the
+    // program's own writing or timers raise.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM,
+                             SIGPROF, SIGABRT}) {
         SCOPED_TRACE(strsignal(signal));
         TBatchProcess run({survey, "-o", folder / "out.dxf", "--trace", folder / "calls.txt"});
         // Once its temporary trace stands beside the old one, the run is under way.
@@ -160,15 +178,70 @@ TEST(BatchOutput, AFailureAfterSomeOutputsWereWrittenSaysWhich) {
 }
 
 TEST(BatchOutput, AReportThatCannotBePrintedSaysWhy) {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
-    for (const char *what : {"--list", "--help"}) {
-        SCOPED_TRACE(what);
-        const TRun run = RunBatch({Levels, what}, "/dev/full");
+    const TClosedPipe closed;
+    TRunSetting full;
+    full.StdoutFile = "/dev/full";
+    TRunSetting pipe; // alturo-batch --list | head -1
+    pipe.StdoutFd = closed.WriteEnd;
+    const struct {
+        const char *What;
+        TRunSetting Setting;
+        int Errno;
+    } cases[] = {{"--list", full, ENOSPC}, {"--help", full, ENOSPC}, {"--list", pipe, EPIPE}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.What) + " " + std::strerror(c.Errno));
+        if (c.Setting.StdoutFile == "/dev/full" && !fs::exists("/dev/full"))
+            continue;
+        const TRun run = RunBatch({Levels, c.What}, c.Setting);
         EXPECT_EQ(run.Exit, 1);
         EXPECT_EQ(run.Err,
-                  std::string("Cannot write to standard output: ") + std::strerror(ENOSPC) + ".\n");
+                  std::string("Cannot write to standard output: ") + std::strerror(c.Errno) + ".\n");
     }
+}
+
+TEST(BatchOutput, AClosedStandardErrorCostsNoFile) {
+    // alturo-batch survey.csv -o x.dxf 2>&1 | true
+    const TTempFolder folder("closed");
+    const TClosedPipe closed;
+    TRunSetting setting;
+    setting.StdoutFd = setting.StderrFd = closed.WriteEnd;
+    const TRun run = RunBatch({LongSurvey(folder, 2000), "-o", folder / "x.dxf"}, setting);
+    EXPECT_EQ(run.Exit, 1) << "the summary could not be shown";
+    EXPECT_TRUE(Slurp(folder / "x.dxf").ends_with("EOF\n"));
+}
+
+TEST(BatchOutput, AFileSizeLimitIsAWriteErrorOfThatOutput) {
+    // (ulimit -f 1000; alturo-batch long.csv -o x.dxf)
+    const TTempFolder folder("limit");
+    const std::string survey = LongSurvey(folder, 50000);
+    std::ofstream(folder / "x.dxf") << "earlier drawing";
+    TRunSetting limited;
+    limited.FileSizeLimit = 1000 * 1024;
+    const TRun run = RunBatch({survey, "-o", folder / "x.dxf", "--quiet"}, limited);
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Err, "Cannot write file \"" + folder / "x.dxf" + "\": " + std::strerror(EFBIG) +
+                           ".\nNo file was written.\n");
+    EXPECT_EQ(Slurp(folder / "x.dxf"), "earlier drawing");
+    EXPECT_EQ(Others(folder, {"long.csv", "x.dxf"}), std::vector<std::string>{});
+}
+
+TEST(BatchOutput, RootReplacingAnotherUsersDrawingLeavesItTheirs) {
+    // echo a > f.dxf; chown nobody f.dxf; chmod 640 f.dxf; alturo-batch in.csv -o f.dxf
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    constexpr uid_t Nobody = 65534;
+    const TTempFolder folder("owner");
+    const std::string drawing = folder / "f.dxf";
+    std::ofstream(drawing) << "a\n";
+    ASSERT_EQ(::chown(drawing.c_str(), Nobody, Nobody), 0);
+    ::chmod(drawing.c_str(), 0640);
+    ASSERT_EQ(RunBatch({Levels, "-o", drawing}).Exit, 0);
+    struct stat status {};
+    ASSERT_EQ(::stat(drawing.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, Nobody);
+    EXPECT_EQ(status.st_gid, Nobody);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_TRUE(Slurp(drawing).ends_with("EOF\n"));
 }
 
 TEST(BatchOutput, OutputsThatNameOneFileOrThePointFileAreRefusedBeforeAnythingIsWritten) {

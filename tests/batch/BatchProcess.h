@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -24,25 +26,41 @@ struct TRun {
     std::string Err;
 };
 
-// Started in the C locale, so that the regional separators are the same on every machine.
-// Standard output goes to `stdoutFile` where one is given, else it is kept for Wait().
+// Where a run's standard output and error go, and the limit it runs under.
+struct TRunSetting {
+    std::string StdoutFile; // a file or device to write standard output to
+    int StdoutFd = -1;      // else a descriptor of the test's own; else kept for Wait()
+    int StderrFd = -1;      // a descriptor of the test's own; else kept for Wait()
+    rlim_t FileSizeLimit = RLIM_INFINITY; // in bytes, as ulimit -f sets it
+};
+
+// Started in the C locale, with every signal at its default and none blocked, as from a shell, and
+// without core files.
 class TBatchProcess {
 public:
-    explicit TBatchProcess(const std::vector<std::string> &args,
-                           const std::string &stdoutFile = "") {
+    explicit TBatchProcess(const std::vector<std::string> &args, const TRunSetting &setting = {}) {
         static std::atomic<int> runs{0};
         const auto dir = std::filesystem::temp_directory_path();
         const std::string tag = std::to_string(getpid()) + "-" + std::to_string(runs++);
-        FOut = stdoutFile.empty() ? dir / ("alturo-batch-out-" + tag) : "";
-        FErr = dir / ("alturo-batch-err-" + tag);
+        const bool keepOut = setting.StdoutFile.empty() && setting.StdoutFd < 0;
+        FOut = keepOut ? dir / ("alturo-batch-out-" + tag) : "";
+        FErr = setting.StderrFd < 0 ? dir / ("alturo-batch-err-" + tag) : "";
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        const std::string out = stdoutFile.empty() ? FOut.string() : stdoutFile;
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, FErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
+        Redirect(actions, 1, setting.StdoutFd,
+                 setting.StdoutFile.empty() ? FOut.string() : setting.StdoutFile);
+        Redirect(actions, 2, setting.StderrFd, FErr.string());
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t all;
+        sigset_t none;
+        sigfillset(&all);
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attributes, &all);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
         std::vector<std::string> argv = {ALTURO_BATCH_EXE};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char *> argp;
@@ -51,8 +69,20 @@ public:
         argp.push_back(nullptr);
         std::string lcAll = "LC_ALL=C";
         std::vector<char *> envp = {lcAll.data(), nullptr};
+        // The limits are inherited: set here for the child's sake, and put back at once.
+        rlimit core{};
+        rlimit size{};
+        ::getrlimit(RLIMIT_CORE, &core);
+        ::getrlimit(RLIMIT_FSIZE, &size);
+        const rlimit noCore{0, core.rlim_max};
+        const rlimit limited{std::min(setting.FileSizeLimit, size.rlim_max), size.rlim_max};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &limited);
         const int spawned =
-            posix_spawn(&FPid, argp[0], &actions, nullptr, argp.data(), envp.data());
+            posix_spawn(&FPid, argp[0], &actions, &attributes, argp.data(), envp.data());
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        ::setrlimit(RLIMIT_CORE, &core);
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) {
             ADD_FAILURE() << "cannot start " << argp[0] << ": " << std::strerror(spawned);
@@ -79,19 +109,30 @@ public:
             run.Out = Slurp(FOut);
             std::filesystem::remove(FOut);
         }
-        run.Err = Slurp(FErr);
-        std::filesystem::remove(FErr);
+        if (!FErr.empty()) {
+            run.Err = Slurp(FErr);
+            std::filesystem::remove(FErr);
+        }
         return run;
     }
 
 private:
+    static void Redirect(posix_spawn_file_actions_t &actions, int stream, int fd,
+                         const std::string &file) {
+        if (fd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, fd, stream);
+        else
+            posix_spawn_file_actions_addopen(&actions, stream, file.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
+
     pid_t FPid = -1;
     std::filesystem::path FOut;
     std::filesystem::path FErr;
 };
 
-inline TRun RunBatch(const std::vector<std::string> &args, const std::string &stdoutFile = "") {
-    return TBatchProcess(args, stdoutFile).Wait();
+inline TRun RunBatch(const std::vector<std::string> &args, const TRunSetting &setting = {}) {
+    return TBatchProcess(args, setting).Wait();
 }
 
 // A folder of its own for one test, removed with it.
