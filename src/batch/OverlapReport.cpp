@@ -8,12 +8,52 @@
 
 namespace {
 
+// A plain decimal number, as a spreadsheet reads it: [+-]digits[.digits][e[+-]digits].
+bool IsPlainNumber(std::string_view text) {
+    std::size_t at = 0;
+    const auto digits = [&] {
+        const std::size_t start = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        return at > start;
+    };
+    const auto sign = [&] {
+        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+            ++at;
+    };
+    sign();
+    if (!digits())
+        return false;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        if (!digits())
+            return false;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        sign();
+        if (!digits())
+            return false;
+    }
+    return at == text.size();
+}
+
+// A text a spreadsheet opening the report would take for a formula: it starts with =, +, -, @,
+// a tab or a carriage return and is no number.
+bool ReadsAsFormula(std::string_view text) {
+    return !text.empty() &&
+           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
+           !IsPlainNumber(text);
+}
+
 // A field as RFC 4180 has it: quoted, with its quotes doubled, where it holds a separator, a
-// quote or a line end.
+// quote or a line end. A text that would run as a formula is quoted behind an apostrophe, which
+// spreadsheets show as the text it is.
 std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+    const bool formula = ReadsAsFormula(text);
+    if (!formula && text.find_first_of(",\"\r\n") == std::string_view::npos)
         return std::string(text);
-    std::string quoted = "\"";
+    std::string quoted = formula ? "\"'" : "\"";
     for (const char c : text) {
         quoted += c;
         if (c == '"')

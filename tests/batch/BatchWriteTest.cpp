@@ -170,26 +170,35 @@ TEST_F(BatchWrite, ExitsWithTwoOnInputAndOneOnWriteErrors) {
 
 // Labels that collide, one line each in the order of writing; a point number with a comma is
 // quoted. "A,1"'s whole part covers C3; B2's label meets "A,1"'s decimal part, C3's its whole part.
+// Point numbers a spreadsheet would run as formulas (=1+2, @SUM(A1)) are quoted behind an
+// apostrophe; numbers (-7) stay as they are.
 TEST_F(BatchWrite, ReportsTheLabelsThatCollide) {
-    Job.PointFile = Data + "/overlapping_pnezd.csv";
     Job.Layout = plPNEZD;
     Job.Settings.FRotationAngle = 0;
     Job.OverlapReportFile = (Dir / "overlaps.csv").string();
     const std::string header =
         "Point No.,Northing,Easting,Other Point No.,Other Northing,Other Easting,Meets,Label\n";
     const struct {
+        const char *File;
         std::int32_t Mode;
         std::string Lines;
     } cases[] = {
-        {olWriteAll, "\"A,1\",1000,500,C3,1000.9,499,point,written\n"
-                     "B2,1000,503.1,\"A,1\",1000,500,label,written\n"
-                     "C3,1000.9,499,\"A,1\",1000,500,label,written\n"},
-        {olLeaveOut, "\"A,1\",1000,500,C3,1000.9,499,point,written\n"
-                     "B2,1000,503.1,\"A,1\",1000,500,label,left out\n"
-                     "C3,1000.9,499,\"A,1\",1000,500,label,left out\n"},
+        {"overlapping_pnezd.csv", olWriteAll,
+         "\"A,1\",1000,500,C3,1000.9,499,point,written\n"
+         "B2,1000,503.1,\"A,1\",1000,500,label,written\n"
+         "C3,1000.9,499,\"A,1\",1000,500,label,written\n"},
+        {"overlapping_pnezd.csv", olLeaveOut,
+         "\"A,1\",1000,500,C3,1000.9,499,point,written\n"
+         "B2,1000,503.1,\"A,1\",1000,500,label,left out\n"
+         "C3,1000.9,499,\"A,1\",1000,500,label,left out\n"},
+        {"formula_numbers_pnezd.csv", olWriteAll,
+         "\"'=1+2\",1000,500,-7,1000.9,499,point,written\n"
+         "\"'@SUM(A1)\",1000,503.1,\"'=1+2\",1000,500,label,written\n"
+         "-7,1000.9,499,\"'=1+2\",1000,500,label,written\n"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.Mode);
+        SCOPED_TRACE(std::string(c.File) + " " + std::to_string(c.Mode));
+        Job.PointFile = Data + "/" + c.File;
         Job.Settings.FOverlappingLabels = c.Mode;
         ASSERT_EQ(Run(), beOk) << Err.str();
         EXPECT_EQ(Slurp(Job.OverlapReportFile), header + c.Lines);
