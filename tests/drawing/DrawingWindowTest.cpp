@@ -7,9 +7,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -178,7 +184,9 @@ TEST_F(ServerWindow, ClosingAsksFirstAndEndsTheInstance) {
         return answer;
     };
     QString chosen;
-    window->ChooseFile = [&](QWidget *, const QString &, const QString &) { return chosen; };
+    window->ChooseFile = [&](QWidget *, const QString &, const QStringList &filters) {
+        return drawing::TChosenFile{chosen, filters.value(0)};
+    };
 
     EXPECT_FALSE(window->close());
     EXPECT_EQ(questions.size(), 1);
@@ -225,14 +233,14 @@ TEST_F(ServerWindow, ExportsTheWholeDrawingAsPngOrSvg) {
     window->View->ZoomAt(QPointF(10, 10), 8); // the export shows everything all the same
 
     const QString png = QString::fromStdString((Folder / "p.png").string());
-    ASSERT_TRUE(window->SavePicture(png));
+    ASSERT_TRUE(window->SavePicture(png, TDrawingWindow::TPictureFormat::Png));
     const QImage image(png);
     EXPECT_EQ(image.size(), window->View->size());
     EXPECT_GT(PixelsOf(image, QColor(255, 0, 0)), 10);
     EXPECT_GT(PixelsOf(image, QColor(0, 255, 0)), 10);
 
     const QString svg = QString::fromStdString((Folder / "p.svg").string());
-    ASSERT_TRUE(window->SavePicture(svg));
+    ASSERT_TRUE(window->SavePicture(svg, TDrawingWindow::TPictureFormat::Svg));
     QFile file(svg);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
@@ -247,15 +255,95 @@ TEST_F(ServerWindow, ExportsTheWholeDrawingAsPngOrSvg) {
     window->ShowError = [&](QWidget *, const QString &message) { errors << message; };
     for (const char *name : {"no/p.png", "no/p.svg", "no/p.dxf"}) {
         const QString path = QString::fromStdString((Folder / name).string());
-        EXPECT_FALSE(path.endsWith(".dxf") ? window->SaveDxf(path) : window->SavePicture(path));
+        const auto format = path.endsWith(".svg") ? TDrawingWindow::TPictureFormat::Svg
+                                                  : TDrawingWindow::TPictureFormat::Png;
+        EXPECT_FALSE(path.endsWith(".dxf") ? window->SaveDxf(path)
+                                           : window->SavePicture(path, format));
         EXPECT_EQ(errors.value(errors.size() - 1),
                   "Cannot write file \"" + path + "\": No such file or directory.");
     }
     EXPECT_EQ(errors.size(), 3);
     std::filesystem::create_symlink("p.png", Folder / "link.png");
-    ASSERT_TRUE(window->SavePicture(QString::fromStdString((Folder / "link.png").string())));
+    ASSERT_TRUE(window->SavePicture(QString::fromStdString((Folder / "link.png").string()),
+                                    TDrawingWindow::TPictureFormat::Png));
     EXPECT_TRUE(std::filesystem::is_symlink(Folder / "link.png"));
     EXPECT_EQ(QImage(png).size(), window->View->size());
+}
+
+// The type chosen decides the format and gives its extension to a name without one; a name that
+// ends in one of the offered extensions is written as that type.
+TEST_F(ServerWindow, SaveAsAndExportFollowTheChosenType) {
+    Put(App, "Visible", Variant::Bool(true));
+    TDrawingWindow *window = Window();
+    AddText(u"7.25", 10, 10, 3, 1);
+    const QString png = "PNG picture (*.png)", svg = "SVG picture (*.svg)";
+    const QString dxf = "DXF drawing (*.dxf)";
+    struct TCase {
+        bool Export;
+        QString Name, Filter, Written;
+        QByteArray Begins;
+    };
+    const TCase cases[] = {
+        {true, "pic3", svg, "pic3.svg", "<?xml"},
+        {true, "pic4", png, "pic4.png", "\x89PNG"},
+        {true, "pic5.svg", png, "pic5.svg", "<?xml"},
+        {true, "pic6.PNG", svg, "pic6.PNG", "\x89PNG"},
+        {true, "pic.v2", svg, "pic.v2", "<?xml"},
+        {false, "site", dxf, "site.dxf", "  0\nSECTION"},
+        {false, "old.dxf", dxf, "old.dxf", "  0\nSECTION"},
+        {false, "site.v2", dxf, "site.v2", "  0\nSECTION"},
+    };
+    for (const TCase &c : cases) {
+        const QString folder = QString::fromStdString(Folder.string());
+        QStringList offered;
+        window->ChooseFile = [&](QWidget *, const QString &, const QStringList &filters) {
+            offered = filters;
+            return drawing::TChosenFile{folder + "/" + c.Name, c.Filter};
+        };
+        EXPECT_TRUE(c.Export ? window->ExportPicture() : window->SaveAs()) << c.Name.toStdString();
+        EXPECT_TRUE(offered.contains(c.Filter));
+        QFile written(folder + "/" + c.Written);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.Written.toStdString();
+        EXPECT_TRUE(written.readAll().startsWith(c.Begins)) << c.Written.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), (&c - cases) + 1)
+            << "nothing written under another name";
+    }
+}
+
+// Qt's own dialog, as the user works it: a name without an extension gets the type chosen last.
+TEST_F(ServerWindow, TheSaveDialogAddsTheChosenTypesExtension) {
+    const QString folder = QString::fromStdString(Folder.string());
+    QString question;
+    auto work = [&](bool replace) {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto *name = dialog->findChild<QLineEdit *>("fileNameEdit");
+        auto *types = dialog->findChild<QComboBox *>("fileTypeCombo");
+        ASSERT_TRUE(name && types);
+        name->setText(folder + "/pic3");
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down); // PNG to SVG
+        if (replace)
+            QTimer::singleShot(0, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                question = box ? box->text() : QString();
+                if (box && box->button(QMessageBox::Yes))
+                    box->button(QMessageBox::Yes)->click();
+            });
+        QTest::keyClick(name, Qt::Key_Return);
+    };
+    const QStringList types{"PNG picture (*.png)", "SVG picture (*.svg)"};
+    QTimer::singleShot(0, [&] { work(false); });
+    drawing::TChosenFile chosen = drawing::ChooseSaveFile(nullptr, "Export picture", types);
+    EXPECT_EQ(chosen.Path.toStdString(), (folder + "/pic3.svg").toStdString());
+    EXPECT_EQ(chosen.Filter.toStdString(), types[1].toStdString());
+
+    // The question before replacing a file is about the name that is written.
+    QFile(folder + "/pic3.svg").open(QIODevice::WriteOnly);
+    QTimer::singleShot(0, [&] { work(true); });
+    chosen = drawing::ChooseSaveFile(nullptr, "Export picture", types);
+    EXPECT_TRUE(question.contains("pic3.svg")) << question.toStdString();
+    EXPECT_EQ(chosen.Path.toStdString(), (folder + "/pic3.svg").toStdString());
 }
 
 // The bounds of the pixels in `colour`'s hue.

@@ -9,7 +9,6 @@
 
 #include <QBuffer>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -89,9 +88,7 @@ TDrawingWindow::TDrawingWindow(std::shared_ptr<TDrawing> drawing, QWidget *paren
     mnuViewOverlay->setCheckable(true);
     mnuViewOverlay->setVisible(false);
 
-    ChooseFile = [](QWidget *parent, const QString &caption, const QString &filter) {
-        return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
-    };
+    ChooseFile = ChooseSaveFile;
     AskToSave = [](QWidget *parent, const QString &question) {
         return QMessageBox::question(parent, tr("Drawing"), question,
                                      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
@@ -171,8 +168,9 @@ void TDrawingWindow::UpdateTitle() {
 }
 
 bool TDrawingWindow::SaveAs() {
-    const QString path = ChooseFile(this, tr("Save drawing as"), tr("DXF drawing (*.dxf)"));
-    return !path.isEmpty() && SaveDxf(path);
+    const QStringList types{tr("DXF drawing (*.dxf)")};
+    const TChosenFile chosen = ChooseFile(this, tr("Save drawing as"), types);
+    return !chosen.Path.isEmpty() && SaveDxf(TSaveTarget::Of(chosen, types).Path);
 }
 
 bool TDrawingWindow::SaveDxf(const QString &path) {
@@ -189,15 +187,19 @@ bool TDrawingWindow::SaveDxf(const QString &path) {
 }
 
 bool TDrawingWindow::ExportPicture() {
-    const QString path =
-        ChooseFile(this, tr("Export picture"), tr("PNG picture (*.png);;SVG picture (*.svg)"));
-    return !path.isEmpty() && SavePicture(path);
+    // In the order of TPictureFormat.
+    const QStringList types{tr("PNG picture (*.png)"), tr("SVG picture (*.svg)")};
+    const TChosenFile chosen = ChooseFile(this, tr("Export picture"), types);
+    if (chosen.Path.isEmpty())
+        return false;
+    const TSaveTarget target = TSaveTarget::Of(chosen, types);
+    return SavePicture(target.Path, static_cast<TPictureFormat>(target.Type));
 }
 
-bool TDrawingWindow::SavePicture(const QString &path) {
+bool TDrawingWindow::SavePicture(const QString &path, TPictureFormat format) {
     const QSize size = View->size();
     try {
-        if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        if (format == TPictureFormat::Svg) {
             SaveSvgFile(*View->Drawing(), LocalPath(path), {size.width(), size.height()});
         } else {
             SavePng(View->Picture(size), LocalPath(path));

@@ -5,6 +5,7 @@
 
 #include "drawing/DrawingApplication.h"
 #include "drawing/window/DrawingOverlay.h"
+#include "drawing/window/SaveTarget.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -54,18 +55,21 @@ public:
     // Entities added or changed since the drawing was last saved.
     bool Unsaved() const { return FUnsaved; }
 
-    // The file choosers and the question on closing; tests put their answers here. A chooser
-    // returns the empty text when the user cancels.
-    std::function<QString(QWidget *, const QString &caption, const QString &filter)> ChooseFile;
+    // The file chooser and the question on closing; tests put their answers here.
+    std::function<TChosenFile(QWidget *, const QString &caption, const QStringList &filters)>
+        ChooseFile;
     std::function<QMessageBox::StandardButton(QWidget *, const QString &)> AskToSave;
     std::function<void(QWidget *, const QString &)> ShowError;
+
+    // The formats a picture is exported in, in the order of File > Export Picture...'s types.
+    enum class TPictureFormat { Png, Svg };
 
     // File > Save As...: true when the drawing was saved.
     bool SaveAs();
     bool SaveDxf(const QString &path);
-    // File > Export Picture...: PNG or SVG by the file's suffix.
+    // File > Export Picture...: true when the picture was written.
     bool ExportPicture();
-    bool SavePicture(const QString &path);
+    bool SavePicture(const QString &path, TPictureFormat format);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
