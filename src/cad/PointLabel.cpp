@@ -3,10 +3,7 @@
 #include "base/Utf16.h"
 #include "cad/AutocadAuto.h"
 
-#include <array>
-#include <charconv>
 #include <cmath>
-#include <limits>
 #include <string_view>
 
 namespace {
@@ -40,15 +37,12 @@ struct TElevationText {
 };
 
 TElevationText FormatElevation(double elevation, int decimals) {
-    // A double in fixed notation has at most 309 digits before the point.
-    std::array<char, 400> buffer;
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                         std::fabs(elevation), std::chars_format::fixed, decimals);
-    if (ec != std::errc{})
+    const auto written = WriteElevation(elevation, decimals);
+    if (!written)
         throw EFireSettingsError("The elevation " + std::to_string(elevation) +
                                  " cannot be written with " + std::to_string(decimals) +
                                  " decimals.");
-    const std::string_view text(buffer.data(), end - buffer.data());
+    const std::string_view text = written->Text;
     const std::size_t dot = text.find('.');
 
     TElevationText result;
@@ -56,11 +50,7 @@ TElevationText FormatElevation(double elevation, int decimals) {
     if (dot != std::string_view::npos)
         result.Decimal = text.substr(dot + 1);
     result.DecimalWanted = result.Decimal.find_first_not_of('0') != std::string::npos;
-
-    double rounded = std::numeric_limits<double>::quiet_NaN(); // "inf" and "nan" match no band
-    std::from_chars(text.data(), text.data() + text.size(), rounded);
-    const double sign = elevation > 0 ? 1.0 : (elevation < 0 ? -1.0 : 0.0);
-    result.BandValue = rounded * sign;
+    result.BandValue = written->Value;
     return result;
 }
 

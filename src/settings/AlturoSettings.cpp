@@ -3,6 +3,7 @@
 #include "base/Utf16.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -107,10 +108,83 @@ void TAlturoSettings::CheckBandInterval(std::int32_t decimals) const {
                                  ", the unit of the last decimal.");
 }
 
+namespace {
+
+// An elevation as written with `decimals` decimals, as its band compares it; not a number
+// where it has no such text.
+double WrittenValue(double elevation, std::int32_t decimals) {
+    const auto written = WriteElevation(elevation, decimals);
+    return written ? written->Value : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The automatic bands lie on a grid of the interval from `start`: band k runs from
+// start + k × I to start + (k + 1) × I, less one unit of the last decimal at the end away from
+// zero, so that neighbours do not share a written value (zero excepted).
+struct TBandGrid {
+    double Start;
+    double Interval;
+    double Unit;
+    std::int32_t Decimals;
+
+    // Each bound from the start, so that no rounding error accumulates along the bands.
+    double Lower(std::int32_t k) const {
+        const double a = Start + k * Interval;
+        return a < 0.0 ? a + Unit : a;
+    }
+    double Upper(std::int32_t k) const {
+        const double b = Start + (k + 1) * Interval;
+        return b > 0.0 ? b - Unit : b;
+    }
+    // A bound as the band rows show it, and as an elevation written with the same decimals
+    // compares with it.
+    double Shown(double bound) const { return WrittenValue(bound, Decimals); }
+};
+
+struct TBandSpan {
+    std::int32_t First; // grid index of the first band
+    std::int32_t Count;
+};
+
+// The bands from the range's rule, widened band by band until the lowest and the highest
+// elevation as written fall in one: the rule alone misses a highest elevation on a multiple
+// of the interval, a lowest on a negative multiple, and a range of one such elevation. The
+// bands the rule makes stay, and the limit holds.
+TBandSpan CoveringSpan(const TBandGrid &grid, std::int32_t count, double lowest, double highest) {
+    TBandSpan span{0, count};
+    if (!std::isfinite(lowest) || !std::isfinite(highest) || lowest > highest ||
+        count >= MaxBandCount)
+        return span;
+    if (count <= 0) // one elevation on the grid: the band that holds it, below it when negative
+        span = {grid.Shown(grid.Lower(0)) <= lowest ? 0 : -1, 1};
+    while (span.Count < MaxBandCount && grid.Shown(grid.Lower(span.First)) > lowest) {
+        --span.First;
+        ++span.Count;
+    }
+    while (span.Count < MaxBandCount &&
+           grid.Shown(grid.Upper(span.First + span.Count - 1)) < highest)
+        ++span.Count;
+    return span;
+}
+
+} // namespace
+
+std::optional<TWrittenElevation> WriteElevation(double elevation, std::int32_t decimals) {
+    // The widest fixed text of a double: 309 whole digits, the point, the decimals.
+    std::string text(static_cast<std::size_t>(std::max(decimals, 0)) + 320, '\0');
+    const auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(),
+                                         std::fabs(elevation), std::chars_format::fixed, decimals);
+    if (ec != std::errc{})
+        return std::nullopt;
+    text.resize(static_cast<std::size_t>(end - text.data()));
+    double rounded = std::numeric_limits<double>::quiet_NaN(); // "inf" and "nan" match no band
+    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    const double sign = elevation > 0 ? 1.0 : (elevation < 0 ? -1.0 : 0.0);
+    return TWrittenElevation{std::move(text), rounded * sign};
+}
+
 std::int32_t TAlturoSettings::GenerateBands(std::int32_t decimals) {
     CheckBandInterval(decimals);
     const double interval = FBandInterval;
-    const double unit = LastDecimalUnit(decimals);
 
     double start = std::floor(FMinElevation / interval) * interval;
     if (FractionalPart(FMinElevation) < 0.0)
@@ -118,27 +192,34 @@ std::int32_t TAlturoSettings::GenerateBands(std::int32_t decimals) {
     double end = std::ceil(FMaxElevation / interval) * interval;
     if (FractionalPart(FMaxElevation) > 0.0)
         end += interval;
-    const std::int32_t count = TruncatedCount((end - start) / interval);
+    const std::int32_t ruled = TruncatedCount((end - start) / interval);
+
+    const TBandGrid grid{start, interval, LastDecimalUnit(decimals), decimals};
+    const bool noPoints = FPoints == nullptr || FPoints->empty();
+    const TBandSpan span = noPoints
+                               ? TBandSpan{0, ruled}
+                               : CoveringSpan(grid, ruled, WrittenValue(FMinElevation, decimals),
+                                              WrittenValue(FMaxElevation, decimals));
 
     FBands.clear();
-    for (std::int32_t k = 0; k < count; ++k) {
-        // Each bound from the start, so that no rounding error accumulates along the bands.
-        const double a = start + k * interval;
-        const double b = start + (k + 1) * interval;
+    for (std::int32_t k = span.First; k < span.First + span.Count; ++k) {
         TColorBand band;
-        band.FromElevation = a < 0.0 ? a + unit : a;
-        band.ToElevation = b > 0.0 ? b - unit : b;
+        band.FromElevation = grid.Lower(k);
+        band.ToElevation = grid.Upper(k);
         band.LayerName =
             WideText(BandLayerName(FormatFixed(band.FromElevation, decimals, FormatSettings),
                                    FormatFixed(band.ToElevation, decimals, FormatSettings)));
         FBands.push_back(std::move(band));
     }
-    return count;
+    return span.Count;
 }
 
 void TAlturoSettings::ApplyBandRowDefaults() {
     for (std::size_t k = 0; k < FBands.size(); ++k) {
         FBands[k].Color = DefaultBandColor(static_cast<int>(k));
+        for (double *bound : {&FBands[k].FromElevation, &FBands[k].ToElevation})
+            if (const auto shown = WriteElevation(*bound, FDecimals))
+                *bound = shown->Value;
         if (FMultipleLayers == 0)
             FBands[k].LayerName = FTextLayer;
     }

@@ -59,6 +59,15 @@ std::optional<TPresetValues> PresetFor(std::int32_t annotationStyle);
 // A height in plotted millimetres as drawing units at the scale 1 : horizontalScale.
 double PlottedToDrawing(double millimetres, double horizontalScale);
 
+// An elevation as the writer writes it: its absolute value in fixed notation with `decimals`
+// decimals and a full stop whatever the locale, and that text read back with the elevation's
+// sign, the value that picks its colour band. Nothing where the value has no such text.
+struct TWrittenElevation {
+    std::string Text;
+    double Value = 0.0;
+};
+std::optional<TWrittenElevation> WriteElevation(double elevation, std::int32_t decimals);
+
 // "Elevation <from> to <to> m.", the name a band row gives its layer.
 std::string BandLayerName(std::string_view fromText, std::string_view toText);
 
@@ -112,8 +121,9 @@ public:
     void FindElevationRange();
 
     // Rebuilds FBands from the range and FBandInterval with d decimals; returns the count (at
-    // most 50; zero or less means no bands). Throws EBandIntervalError, before touching any
-    // band, when CheckBandInterval refuses the interval.
+    // most 50; zero or less means no bands). When FPoints holds points, the bands cover both
+    // ends of the range as they are written with d decimals. Throws EBandIntervalError,
+    // before touching any band, when CheckBandInterval refuses the interval.
     std::int32_t GenerateBands(std::int32_t decimals);
 
     // Throws EBandIntervalError when FBandInterval cannot make bands with d decimals: zero or
@@ -122,8 +132,8 @@ public:
     void CheckBandInterval(std::int32_t decimals) const;
 
     // What the band rows of the automatic mode give the bands on read-back, for callers without
-    // a panel: each band the default colour of its row, and in single-layer mode FTextLayer as
-    // its layer.
+    // a panel: each band the default colour of its row, its bounds as the rows show them with
+    // FDecimals decimals, and in single-layer mode FTextLayer as its layer.
     void ApplyBandRowDefaults();
 
     // Stores the preset's four values into the fields when a preset style is chosen.

@@ -67,6 +67,24 @@ TEST(BatchProgram, IntervalDecimalsAndSingleLayerChangeTheBands) {
         << run.Out;
 }
 
+TEST(BatchProgram, TheHighestElevationOnABandEdgeGetsABand) {
+    // 20.000 and 19.96 (20.0 with one decimal) lie above the band that ends at 19.9.
+    const TTempFolder folder("edge");
+    const std::string file = Data + "/highest_on_a_band_edge_nezd.csv";
+    const TRun info = RunBatch({file, "--info"});
+    EXPECT_EQ(info.Exit, 0) << info.Err;
+    EXPECT_TRUE(info.Out.ends_with("Color bands : 3\n"
+                                   "From\tTo\tColor\tLayer\n"
+                                   "10.0\t14.9\tBlack\tElevation 10.0 to 14.9 m.\n"
+                                   "15.0\t19.9\tMaroon\tElevation 15.0 to 19.9 m.\n"
+                                   "20.0\t24.9\tGreen\tElevation 20.0 to 24.9 m.\n"))
+        << info.Out;
+
+    const TRun write = RunBatch({file, "-o", folder / "edge.dxf"});
+    EXPECT_EQ(write.Exit, 0) << write.Err;
+    EXPECT_NE(write.Err.find("0 elevations in no color band"), std::string::npos) << write.Err;
+}
+
 TEST(BatchProgram, ListShowsThePointsAsTheGridDoes) {
     const TRun pnezd = RunBatch({Data + "/site_pnezd.csv", "--layout", "pnezd", "--list"});
     EXPECT_EQ(pnezd.Exit, 0) << pnezd.Err;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -28,9 +29,10 @@ class GenerateBandsTest : public ::testing::TestWithParam<BandCase> {};
 
 TEST_P(GenerateBandsTest, BoundsAndNames) {
     const BandCase &c = GetParam();
+    const TAlturoNodeList points = {{"1", 0, 0, c.Min, ""}, {"2", 0, 0, c.Max, ""}};
     TAlturoSettings settings;
-    settings.FMinElevation = c.Min;
-    settings.FMaxElevation = c.Max;
+    settings.FPoints = &points;
+    settings.FindElevationRange();
     settings.FBandInterval = c.Interval;
 
     const auto count = settings.GenerateBands(c.Decimals);
@@ -76,7 +78,28 @@ INSTANTIATE_TEST_SUITE_P(
                   {-4.999, 0.0, u"Elevation -4.999 to 0.000 m."},
                   {0.0, 4.999, u"Elevation 0.000 to 4.999 m."},
                   {5.0, 9.999, u"Elevation 5.000 to 9.999 m."}}},
-        BandCase{"AllPointsOnOneInteger", 100, 100, 5, 3, {}},
+        BandCase{"AllPointsOnOneInteger",
+                 100,
+                 100,
+                 5,
+                 3,
+                 {{100.0, 104.999, u"Elevation 100.000 to 104.999 m."}}},
+        BandCase{"HighestOnAMultipleOfTheInterval",
+                 12,
+                 20,
+                 5,
+                 1,
+                 {{10.0, 14.9, u"Elevation 10.0 to 14.9 m."},
+                  {15.0, 19.9, u"Elevation 15.0 to 19.9 m."},
+                  {20.0, 24.9, u"Elevation 20.0 to 24.9 m."}}},
+        BandCase{"LowestOnANegativeMultipleOfTheInterval",
+                 -10,
+                 -2,
+                 5,
+                 3,
+                 {{-14.999, -10.0, u"Elevation -14.999 to -10.000 m."},
+                  {-9.999, -5.0, u"Elevation -9.999 to -5.000 m."},
+                  {-4.999, 0.0, u"Elevation -4.999 to 0.000 m."}}},
         BandCase{"OneDecimal",
                  100.2,
                  103.7,
@@ -92,6 +115,54 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0.0, 0.49, u"Elevation 0.00 to 0.49 m."},
                   {0.5, 0.99, u"Elevation 0.50 to 0.99 m."}}}),
     [](const auto &info) { return std::string(info.param.Name); });
+
+// Every elevation of a file, rounded as the writer rounds it, finds a band as the band rows give
+// them back, up to the limit of 50 bands.
+TEST(GenerateBands, EveryElevationAsWrittenLandsInABand) {
+    const struct {
+        const char *Name;
+        std::vector<double> Elevations;
+        double Interval;
+        int Decimals;
+        int Bands;
+        std::vector<double> Outside; // beyond the fiftieth band
+    } cases[] = {
+        {"highest a multiple", {12.0, 14.0, 20.0}, 5, 3, 3, {}},
+        {"rounding up to a multiple", {12.0, 19.96, 20.0}, 5, 1, 3, {}},
+        {"rounding up to the highest", {12.0, 19.96, 19.99}, 5, 1, 3, {}},
+        {"one whole elevation", {100.0, 100.0}, 5, 1, 1, {}},
+        {"one negative whole elevation", {-10.0}, 5, 1, 1, {}},
+        {"zero only", {0.0}, 5, 2, 1, {}},
+        {"negative range", {-12.3, -2.1}, 5, 3, 4, {}},
+        {"negative multiples", {-20.0, -10.0, -5.0}, 5, 1, 4, {}},
+        {"rounding down to a negative multiple", {-9.96, -5.0}, 5, 1, 2, {}},
+        {"across zero", {-5.0, 0.0, 5.0}, 5, 1, 4, {}},
+        {"small interval", {1.0, 1.5, 2.0}, 0.5, 2, 3, {}},
+        {"an interval of a tenth", {0.3, 0.45, 0.6, 0.7}, 0.1, 1, 6, {}},
+        {"fifty bands with the highest", {0.0, 245.0}, 5, 1, 50, {}},
+        {"the limit", {0.0, 120.0, 250.0, 300.0}, 5, 1, 50, {250.0, 300.0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TAlturoNodeList points;
+        for (const double elevation : c.Elevations)
+            points.push_back(TAlturoNode{"1", 0, 0, elevation, ""});
+        TAlturoSettings settings;
+        settings.FPoints = &points;
+        settings.FDecimals = c.Decimals;
+        settings.FBandInterval = c.Interval;
+        settings.FindElevationRange();
+        EXPECT_EQ(settings.GenerateBands(c.Decimals), c.Bands);
+        settings.ApplyBandRowDefaults();
+        for (const double elevation : c.Elevations) {
+            const double written = WriteElevation(elevation, c.Decimals)->Value;
+            const bool inBand = std::ranges::any_of(settings.FBands, [&](const TColorBand &band) {
+                return band.FromElevation <= written && written <= band.ToElevation;
+            });
+            EXPECT_EQ(inBand, !std::ranges::count(c.Outside, elevation)) << elevation;
+        }
+    }
+}
 
 TEST(GenerateBands, NamesUseTheRegionalDecimalSeparator) {
     TAlturoSettings settings;

@@ -51,6 +51,13 @@ TEST_F(PanelTest, LoadingFillsTheRowsFromTheBands) {
     EXPECT_EQ(text.FBands[1].LayerName, u"Elevation 105.0 to 109.9 m.");
 }
 
+TEST_F(PanelTest, TheHighestElevationOnABandEdgeHasARow) {
+    const TAlturoNodeList edge = PointsAt({12.0, 19.96, 20.0});
+    Load(edge);
+    ASSERT_EQ(text.BandRowCount(), 3);
+    EXPECT_EQ(Texts(Row(2)), QStringList({" 20.0", " 24.9", "Elevation 20.0 to 24.9 m.", "Green"}));
+}
+
 // A user whose locale writes decimal commas: the default heights must read back as well.
 TEST(PanelLocale, DecimalCommaReachesTheGridTheRowsAndTheReadBack) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
