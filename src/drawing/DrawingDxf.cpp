@@ -5,6 +5,7 @@
 #include "base/OutputFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -43,6 +44,16 @@ enum : std::uint64_t {
 };
 
 constexpr double kDegreesPerRadian = 180 / 3.14159265358979323846;
+
+// An angle kept in radians as the degrees of the DXF. A client turns its degrees into radians
+// with its own value of pi (the annotation writer's has 15 digits), which leaves noise in the
+// last digits (45 would come out as 44.99999999999996). Rounded to a ten-billionth of a degree,
+// far finer than an angle in a drawing means and far coarser than that noise, the degrees the
+// client gave come back whole.
+double DxfDegrees(double radians) {
+    constexpr double kSteps = 1e10;
+    return std::round(radians * kDegreesPerRadian * kSteps) / kSteps;
+}
 
 struct THandles {
     std::uint64_t FirstLayer;
@@ -300,9 +311,9 @@ void WriteText(TDxfWriter &dxf, const TDrawing &drawing, const TEntity &text) {
     dxf.Real(40, text.Height);
     dxf.Text(1, text.Text);
     if (text.Rotation != 0)
-        dxf.Real(50, text.Rotation * kDegreesPerRadian);
+        dxf.Real(50, DxfDegrees(text.Rotation));
     if (text.ObliqueAngle != 0)
-        dxf.Real(51, text.ObliqueAngle * kDegreesPerRadian);
+        dxf.Real(51, DxfDegrees(text.ObliqueAngle));
     dxf.Text(7, drawing.Styles()[text.Style].Name);
     // Aligned, middle and fit texts have no vertical alignment of their own.
     const int vertical = text.HorizontalAlignment >= 3 ? 0 : text.VerticalAlignment;

@@ -281,6 +281,46 @@ TEST_F(Dxf, NumbersIgnoreTheStreamsLocale) {
     EXPECT_EQ(out.str().find("1,8"), std::string::npos);
 }
 
+// A client's degrees come back as it gave them, though it sends radians made with its own pi
+// (the annotation writer's has 15 digits): 45 was written as 44.99999999999996.
+TEST_F(Dxf, AnglesAreTheDegreesTheClientGave) {
+    constexpr double writersPi = 3.14159265358979;
+    const struct {
+        double Rotation;
+        double Oblique;
+        std::string Group50;
+        std::string Group51;
+    } cases[] = {
+        {45, 15, "45.0", "15.0"},   {30, -15, "30.0", "345.0"}, {15, 0.5, "15.0", "0.5"},
+        {-45, 85, "315.0", "85.0"}, {359.9, 1, "359.9", "1.0"}, {12.345, 2, "12.345", "2.0"},
+    };
+    for (const auto &c : cases) {
+        DispatchPtr text = AddText(u"1", {0, 0, 0}, 1.8);
+        Put(text, "Rotation", Variant::R8(c.Rotation * writersPi / 180));
+        Put(text, "ObliqueAngle", Variant::R8(c.Oblique * writersPi / 180));
+    }
+    const fs::path path = Folder / "angles.dxf";
+    drawing::SaveDxfFile(Drawing(), path);
+
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> rotations, obliques;
+    bool entities = false; // the tables use 50 and 51 for angles of their own
+    for (std::string code, value; std::getline(in, code) && std::getline(in, value);) {
+        entities = entities || value == "ENTITIES";
+        if (entities && std::stoi(code) == 50)
+            rotations.push_back(value);
+        if (entities && std::stoi(code) == 51)
+            obliques.push_back(value);
+    }
+    std::vector<std::string> expectedRotations, expectedObliques;
+    for (const auto &c : cases) {
+        expectedRotations.push_back(c.Group50);
+        expectedObliques.push_back(c.Group51);
+    }
+    EXPECT_EQ(rotations, expectedRotations);
+    EXPECT_EQ(obliques, expectedObliques);
+}
+
 TEST_F(Dxf, SavingLeavesNothingHalfWritten) {
     AddText(u"1", {0, 0, 0}, 1);
     const fs::path target = Folder / "out.dxf";
