@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QMessageBox>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -23,11 +24,22 @@ QString AppDataValue(const QProcessEnvironment &environment) {
 } // namespace
 
 TExamplesFolder::TExamplesFolder() {
+#ifdef Q_OS_WIN
+    // Explorer gets the path as its one argument, with no command interpreter between: the path
+    // cannot turn into a command, whatever characters it holds. Its process is not waited for:
+    // where Explorer is not the running shell it lives as long as its window, and the main
+    // window would stay frozen until that closes.
+    OpenFolder = [](const QString &folder) {
+        return QProcess::startDetached(QStringLiteral("explorer.exe"),
+                                       {QDir::toNativeSeparators(folder)});
+    };
+#else
     // Handing the folder to the desktop as a file URL starts no shell: the path cannot turn
     // into a command, whatever characters it holds.
     OpenFolder = [](const QString &folder) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
     };
+#endif
     ShowMessage = [](QWidget *parent, const QString &text) {
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
                         QMessageBox::Ok, parent);
