@@ -1,6 +1,8 @@
 // Writes a large point file for the reader benchmark: a survey of a hillside in the P,N,E,Z,D
 // layout, the same file on every run (fixed seed), CR LF line ends as instruments write them.
-//   alturo-make-points FILE [COUNT]    (COUNT defaults to 1000000)
+//   alturo-make-points FILE [COUNT [COMMENTS]]    (COUNT defaults to 1000000, COMMENTS to 0)
+// COMMENTS comment lines are spread evenly among the points, as a field book's notes of set-ups
+// and checks stand between the shots.
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -23,10 +25,11 @@ void AppendFixed(std::string &line, double value) {
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        std::cerr << "usage: alturo-make-points FILE [COUNT]\n";
+        std::cerr << "usage: alturo-make-points FILE [COUNT [COMMENTS]]\n";
         return 2;
     }
     const long count = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 1'000'000;
+    const long comments = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 0;
     std::ofstream out(argv[1], std::ios::binary);
     if (!out) {
         std::perror(argv[1]);
@@ -43,7 +46,19 @@ int main(int argc, char **argv) {
     std::uniform_real_distribution<double> jitter(-0.25, 0.25);
     std::string line;
     std::string block;
+    long commentsWritten = 0;
+    // The comments due once `points` points are written, so that they are spread evenly.
+    const auto writeComments = [&](long points) {
+        for (const long due = count > 0 ? comments * points / count : comments;
+             commentsWritten < due; ++commentsWritten)
+            block.append("# station ")
+                .append(std::to_string(commentsWritten / 3 + 1))
+                .append(commentsWritten % 3 == 0 ? ": instrument height 1.512 m, backsight BM2\r\n"
+                        : commentsWritten % 3 == 1 ? ": check shot on BM2 within 4 mm\r\n"
+                                                   : ": rain, shots taken again\r\n");
+    };
     for (long i = 0; i < count; ++i) {
+        writeComments(i);
         // A 1000 m wide strip walked row by row at 1 m spacing, rising to the north.
         const double northing = 1500000.0 + static_cast<double>(i / 1000) + jitter(random);
         const double easting = 650000.0 + static_cast<double>(i % 1000) + jitter(random);
@@ -64,6 +79,7 @@ int main(int argc, char **argv) {
             block.clear();
         }
     }
+    writeComments(count);
     out << block;
     return out.good() ? 0 : 1;
 }

@@ -57,9 +57,11 @@ public:
     const char *ScanPlain(const char *p, const char *end, double &value) const;
     char PlainDecimal() const { return FPlainDecimal; }
 
+    // EConvertError: "TEXT" is an invalid float.
+    [[noreturn]] static void ThrowInvalid(std::string_view text);
+
 private:
     bool TryGeneral(std::string_view text, double &value) const;
-    [[noreturn]] static void ThrowInvalid(std::string_view text);
 
     std::string FDecimal;
     std::string FThousands;

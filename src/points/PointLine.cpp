@@ -13,11 +13,8 @@ bool LineReadsAs(TPointLayout layout, std::string_view line, char separator,
     TLineFields fields;
     fields.Split(line, RuleOf(layout).FewestFields + 1, separator);
     TAlturoNodeRef node;
-    try {
-        ParseFields(layout, fields, node, numbers);
+    std::size_t failed = 0;
+    if (TryParseFields(layout, fields, node, numbers, failed) == TFieldsReading::Point)
         return true;
-    } catch (const EConvertError &) {
-    } catch (const ECSVExceptionError &) {
-    }
     return firstNonEmpty && IsHeaderLine(layout, line, separator);
 }

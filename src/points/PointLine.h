@@ -9,25 +9,49 @@
 
 #include <string_view>
 
+// What a layout makes of a line's fields.
+enum class TFieldsReading { Point, TooFewFields, NoNumber };
+
 // The fields are taken in the order in which they stand in the line, so that the first number
-// that does not convert is the one reported. Node is a TAlturoNode, or a TAlturoNodeRef whose
-// texts stay views into the line. Throws ECSVExceptionError for too few fields, EConvertError
-// for a field that is no number.
+// that does not convert is the one reported (`failedField`). Node is a TAlturoNode, or a
+// TAlturoNodeRef whose texts stay views into the line. Throws nothing: a line that is no point
+// is as common as a comment, and costs no more than a point.
 template <class Fields, class Node>
-void ParseFields(TPointLayout layout, const Fields &fields, Node &node,
-                 const TFloatReader &numbers) {
+TFieldsReading TryParseFields(TPointLayout layout, const Fields &fields, Node &node,
+                              const TFloatReader &numbers, std::size_t &failedField) {
     const TLayoutRule &rule = RuleOf(layout);
     if (fields.size() < rule.FewestFields)
-        throw ECSVExceptionError(rule.Message);
+        return TFieldsReading::TooFewFields;
     std::size_t next = 0;
     if (rule.HasPointNo)
         node.PointNo = TrimControl(fields[next++]);
     double &first = rule.NorthingFirst ? node.Northing : node.Easting;
     double &second = rule.NorthingFirst ? node.Easting : node.Northing;
-    first = numbers.Read(fields[next++]);
-    second = numbers.Read(fields[next++]);
-    node.Elevation = numbers.Read(fields[next++]);
+    for (double *value : {&first, &second, &node.Elevation}) {
+        if (!numbers.TryRead(fields[next], *value)) {
+            failedField = next;
+            return TFieldsReading::NoNumber;
+        }
+        ++next;
+    }
     node.Description = next < fields.size() ? TrimControl(fields[next]) : std::string_view();
+    return TFieldsReading::Point;
+}
+
+// The same, throwing ECSVExceptionError for too few fields and EConvertError for the first field
+// that is no number.
+template <class Fields, class Node>
+void ParseFields(TPointLayout layout, const Fields &fields, Node &node,
+                 const TFloatReader &numbers) {
+    std::size_t failed = 0;
+    switch (TryParseFields(layout, fields, node, numbers, failed)) {
+    case TFieldsReading::Point:
+        return;
+    case TFieldsReading::TooFewFields:
+        throw ECSVExceptionError(RuleOf(layout).Message);
+    case TFieldsReading::NoNumber:
+        TFloatReader::ThrowInvalid(fields[failed]);
+    }
 }
 
 // The shape of nearly every line of a point file, read in one pass: no field starts with a

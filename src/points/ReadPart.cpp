@@ -66,15 +66,17 @@ bool TReadPart::TakeLine(std::string_view line, const TLineEvent &onLine) {
         throw EInOutError(EFBIG);
     ++Count;
     TAlturoNodeRef node;
-    try {
-        if (!ParsePlainLine<Separator>(FLayout, line, node, FNumbers)) {
-            FFields.Split(line, FMostFields, Separator);
-            ParseFields(FLayout, FFields, node, FNumbers);
+    if (!ParsePlainLine<Separator>(FLayout, line, node, FNumbers)) {
+        FFields.Split(line, FMostFields, Separator);
+        std::size_t failed = 0;
+        switch (TryParseFields(FLayout, FFields, node, FNumbers, failed)) {
+        case TFieldsReading::Point:
+            break;
+        case TFieldsReading::TooFewFields:
+            return Refuse(line, TRejectedLine{TRefusal::FieldCount});
+        case TFieldsReading::NoNumber:
+            return Refuse(line, TRejectedLine{TRefusal::Number});
         }
-    } catch (const EConvertError &) {
-        return Refuse(line, TRejectedLine{TRefusal::Number});
-    } catch (const ECSVExceptionError &) {
-        return Refuse(line, TRejectedLine{TRefusal::FieldCount});
     }
     TakeIntoRange(node.Elevation);
     Nodes.push_back(node);
