@@ -3,7 +3,7 @@
 // the empty widget to the first painted picture; memory is the heap the widget holds once it
 // shows the points (the point list itself is shared and not counted).
 #include "points/FormatSettings.h"
-#include "settings/AlturoFileGrid.h"
+#include "points/grid/AlturoFileGrid.h"
 
 #include <QApplication>
 #include <QTableWidget>

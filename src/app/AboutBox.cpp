@@ -1,7 +1,7 @@
 #include "app/AboutBox.h"
 
-#include "app/ScreenScaling.h"
 #include "app/ScrollingText.h"
+#include "widgets/ScreenScaling.h"
 
 #include <QEvent>
 #include <QPushButton>

@@ -6,7 +6,7 @@
 #include "drawing/render/AciColors.h"
 #include "drawing/render/PictureFrame.h"
 #include "drawing/window/DrawingPainter.h"
-#include "settings/AlturoText.h"
+#include "settings/panel/AlturoText.h"
 
 #include <QGroupBox>
 #include <QLayout>

@@ -1,6 +1,6 @@
 #include "app/FileProps.h"
 
-#include "app/ScreenScaling.h"
+#include "widgets/ScreenScaling.h"
 
 #include <QGroupBox>
 #include <QLabel>

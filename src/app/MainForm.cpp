@@ -5,12 +5,11 @@
 #include "app/OverlappingLabels.h"
 #include "app/PointFileDialog.h"
 #include "app/RegionalSettings.h"
-#include "app/ScreenScaling.h"
 #include "app/WindowPlacement.h"
 #include "drawing/DrawingApplication.h"
 #include "drawing/window/DrawingWindow.h"
-#include "settings/AlturoText.h"
-#include "settings/ScreenScale.h"
+#include "settings/panel/AlturoText.h"
+#include "widgets/ScreenScaling.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,13 +4,13 @@
 // error box, the command ends, the window goes on.
 #pragma once
 
-#include "app/BusyCursor.h"
 #include "app/ExamplesFolder.h"
 #include "app/ImageList.h"
 #include "app/RememberedSettings.h"
 #include "app/UserPrompts.h"
 #include "cad/AutocadAuto.h"
 #include "points/AlturoFileManager.h"
+#include "widgets/BusyCursor.h"
 
 #include <QMainWindow>
 

@@ -1,6 +1,6 @@
 #include "app/MainFormMetrics.h"
 
-#include "settings/ScreenMetrics.h"
+#include "widgets/ScreenMetrics.h"
 
 int ToolButtonSize(double factor) {
     return ScaledPixels(32, factor);

@@ -2,7 +2,7 @@
 
 #include "base/SymbolName.h"
 #include "drawing/window/DrawingWindow.h"
-#include "settings/AlturoText.h"
+#include "settings/panel/AlturoText.h"
 
 #include <QDir>
 #include <QSettings>

@@ -11,7 +11,7 @@
 #include "drawing/DrawingServer.h"
 #include "drawing/window/DrawingView.h"
 #include "drawing/window/DrawingWindow.h"
-#include "settings/AlturoText.h"
+#include "settings/panel/AlturoText.h"
 
 #include <QAction>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "app/AnnotationPreview.h"
 #include "drawing/DrawingApplication.h"
 #include "drawing/DrawingServer.h"
-#include "settings/AlturoText.h"
+#include "settings/panel/AlturoText.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -4,8 +4,8 @@
 #include "QtPrinters.h"
 
 #include "app/PointFileDialog.h"
-#include "settings/AlturoFileGrid.h"
-#include "settings/AlturoText.h"
+#include "points/grid/AlturoFileGrid.h"
+#include "settings/panel/AlturoText.h"
 
 #include <QDropEvent>
 #include <QFile>

@@ -7,11 +7,11 @@
 #include "drawing/render/AciColors.h"
 #include "drawing/window/DrawingView.h"
 #include "drawing/window/DrawingWindow.h"
-#include "settings/AlturoFileGrid.h"
-#include "settings/AlturoText.h"
-#include "settings/BandRow.h"
+#include "points/grid/AlturoFileGrid.h"
 #include "settings/ColorPalette.h"
-#include "settings/ColorPicker.h"
+#include "settings/panel/AlturoText.h"
+#include "settings/panel/BandRow.h"
+#include "settings/panel/ColorPicker.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,8 +4,8 @@
 #include "QtPrinters.h"
 
 #include "drawing/window/DrawingWindow.h"
-#include "settings/AlturoText.h"
-#include "settings/BandRow.h"
+#include "settings/panel/AlturoText.h"
+#include "settings/panel/BandRow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

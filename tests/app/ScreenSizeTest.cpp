@@ -5,9 +5,9 @@
 #include "app/MainForm.h"
 #include "drawing/Drawing.h"
 #include "drawing/window/DrawingWindow.h"
-#include "settings/AlturoText.h"
-#include "settings/BandRow.h"
-#include "settings/ColorPicker.h"
+#include "settings/panel/AlturoText.h"
+#include "settings/panel/BandRow.h"
+#include "settings/panel/ColorPicker.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "settings/ItemHeight.h"
+#include "settings/panel/ItemHeight.h"
 
 #include <QComboBox>
 #include <QSize>

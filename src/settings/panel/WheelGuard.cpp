@@ -1,4 +1,4 @@
-#include "settings/WheelGuard.h"
+#include "settings/panel/WheelGuard.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>

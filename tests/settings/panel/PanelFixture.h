@@ -2,8 +2,8 @@
 // instead of shown.
 #pragma once
 
-#include "settings/AlturoText.h"
-#include "settings/BandRow.h"
+#include "settings/panel/AlturoText.h"
+#include "settings/panel/BandRow.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "settings/GridHeaderView.h"
+#include "points/grid/GridHeaderView.h"
 
-#include "settings/PointTableModel.h"
+#include "points/grid/PointTableModel.h"
 
 #include <QFontMetrics>
 #include <QPainter>

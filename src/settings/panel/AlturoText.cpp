@@ -1,13 +1,13 @@
-#include "settings/AlturoText.h"
+#include "settings/panel/AlturoText.h"
 
 #include "base/NumberText.h"
-#include "settings/AlturoFileGrid.h"
-#include "settings/BandRow.h"
-#include "settings/ColorPicker.h"
-#include "settings/ItemHeight.h"
-#include "settings/ScreenMetrics.h"
-#include "settings/ScreenScale.h"
-#include "settings/WheelGuard.h"
+#include "points/grid/AlturoFileGrid.h"
+#include "settings/panel/BandRow.h"
+#include "settings/panel/ColorPicker.h"
+#include "settings/panel/ItemHeight.h"
+#include "settings/panel/WheelGuard.h"
+#include "widgets/ScreenMetrics.h"
+#include "widgets/ScreenScaling.h"
 
 #include <QApplication>
 #include <QCheckBox>

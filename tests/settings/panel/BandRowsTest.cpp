@@ -1,8 +1,8 @@
 #include "PanelFixture.h"
 
 #include "points/FormatSettings.h"
-#include "settings/AlturoFileGrid.h"
-#include "settings/ColorPicker.h"
+#include "points/grid/AlturoFileGrid.h"
+#include "settings/panel/ColorPicker.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "settings/PointTableModel.h"
+#include "points/grid/PointTableModel.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
-#include "settings/PointCellDelegate.h"
+#include "points/grid/PointCellDelegate.h"
 
-#include "settings/AlturoFileGrid.h"
+#include "points/grid/AlturoFileGrid.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,11 +1,12 @@
-#include "settings/AlturoFileGrid.h"
+#include "points/grid/AlturoFileGrid.h"
 
 #include "points/GetTokens.h"
-#include "settings/GridHeaderView.h"
-#include "settings/PointCellDelegate.h"
-#include "settings/PointTableModel.h"
-#include "settings/ScreenMetrics.h"
-#include "settings/ScreenScale.h"
+#include "points/grid/GridHeaderView.h"
+#include "points/grid/PointCellDelegate.h"
+#include "points/grid/PointTableModel.h"
+#include "widgets/BusyCursor.h"
+#include "widgets/ScreenMetrics.h"
+#include "widgets/ScreenScaling.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -48,14 +49,6 @@ QString HeaderLines(const std::string &text) {
         joined << QString::fromStdString(line);
     return joined.join(QLatin1Char('\n'));
 }
-
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
 
 } // namespace
 
@@ -107,6 +100,7 @@ void TAlturoFileGrid::SetupColumns() {
 
 void TAlturoFileGrid::LoadPoints() {
     TBusyCursor busy;
+    busy.Set(true);
     const std::size_t count = Points != nullptr ? Points->size() : 0;
     SetRowCount(static_cast<int>(count) + 1);
     FModel->WriteCells(Points, Layout);

@@ -1,8 +1,8 @@
-#include "settings/ColorPicker.h"
+#include "settings/panel/ColorPicker.h"
 
 #include "settings/ColorPalette.h"
-#include "settings/ItemHeight.h"
-#include "settings/WheelGuard.h"
+#include "settings/panel/ItemHeight.h"
+#include "settings/panel/WheelGuard.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,7 +1,7 @@
-#include "settings/BandRow.h"
+#include "settings/panel/BandRow.h"
 
 #include "settings/ColorPalette.h"
-#include "settings/ColorPicker.h"
+#include "settings/panel/ColorPicker.h"
 
 #include <QLabel>
 #include <QLineEdit>

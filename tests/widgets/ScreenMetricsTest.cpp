@@ -1,4 +1,4 @@
-#include "settings/ScreenMetrics.h"
+#include "widgets/ScreenMetrics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/ScreenScaling.h"
+#include "widgets/ScreenScaling.h"
 
 #include <QDialog>
 #include <QTabWidget>

@@ -1,7 +1,7 @@
 #include "PanelFixture.h"
 
 #include "points/FormatSettings.h"
-#include "settings/AlturoFileGrid.h"
+#include "points/grid/AlturoFileGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>

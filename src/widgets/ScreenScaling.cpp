@@ -1,6 +1,6 @@
-#include "app/ScreenScaling.h"
+#include "widgets/ScreenScaling.h"
 
-#include "settings/ScreenMetrics.h"
+#include "widgets/ScreenMetrics.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -61,6 +61,14 @@ void ScaleControl(QWidget *w, const TDpiScale &s) {
 }
 
 } // namespace
+
+double ScreenScaleFactor() {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return 1.0;
+    const QSize size = screen->size();
+    return ScreenScaleFactor(size.width(), size.height());
+}
 
 void ScaleDPI(QWidget *control, int designDpi, int screenDpiX, int screenDpiY) {
     if (!control || (screenDpiX == designDpi && screenDpiY == designDpi))

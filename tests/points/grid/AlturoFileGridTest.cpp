@@ -1,12 +1,14 @@
-#include "PanelFixture.h"
+#include "points/grid/AlturoFileGrid.h"
+#include "points/grid/PointCellDelegate.h"
+#include "points/grid/PointTableModel.h"
 
-#include "settings/AlturoFileGrid.h"
-#include "settings/PointCellDelegate.h"
-#include "settings/PointTableModel.h"
-
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QTest>
 #include <QWheelEvent>
+
+#include <gtest/gtest.h>
 
 namespace {
 
