@@ -82,16 +82,16 @@ class WindowProof(Proof):
         return self.desktop.wait_window("^Alturo - ", 60) is not None
 
     def choose(self, window, control, prefix):
-        """Clicks a drop-down list on the Options page and picks the item that begins with
-        `prefix`, as typing into the open list does."""
+        """Opens a drop-down list of the Options page with its arrow and picks the item that
+        begins with `prefix`, as typing into the open list does."""
         x, y = OPTION_CONTROLS[control]
         self.desktop.click(window, x, y)
         self.desktop.type(prefix)
         self.desktop.key("Return")
 
     def set_options(self, window):
-        self.choose(window, "style", "Preset style #1")
-        self.choose(window, "text layer", "Multiple")
+        self.choose(window, "style", "P")
+        self.choose(window, "text layer", "M")
         self.choose(window, "decimals", "2")
 
     def fire(self):
@@ -222,12 +222,12 @@ class WindowProof(Proof):
         return 0 if self.failed == 0 else 1
 
 
-# Where the drop-down lists of the Options page are, inside the main window at 96 dpi on a
-# 1366 x 768 screen.
+# The arrows of the drop-down lists on the Options page, inside the main window's client area at
+# 96 dpi on a 1366 x 768 screen.
 OPTION_CONTROLS = {
-    "style": (175, 157),
-    "text layer": (192, 244),
-    "decimals": (736, 244),
+    "style": (224, 85),
+    "text layer": (243, 172),
+    "decimals": (784, 172),
 }
 
 
