@@ -100,7 +100,6 @@ int main(int argc, char **argv) {
     std::printf("writing_clock_seconds %.3f\n", clock - added);
     std::printf("finding_clock_share %.3f\n", added / (clock - added));
     std::printf("colliding_labels %zu\n", writer.Overlaps().CollidingCount());
-    std::printf("overlaps %zu\n", writer.Overlaps().Overlaps().size());
     std::printf("turned %zu\n", writer.Overlaps().Count(TLabelOutcome::Turned));
     std::printf("not_turned %zu\n", writer.Overlaps().Count(TLabelOutcome::NotTurned));
     std::printf("left_out %zu\n", writer.Overlaps().Count(TLabelOutcome::LeftOut));

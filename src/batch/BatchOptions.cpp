@@ -484,7 +484,7 @@ What to do:
                          drawing server's window shows it; alone, it is the only output
   --overlap-report REPORT
                          also write the labels that collide into REPORT (CSV), one line a
-                         collision; alone, it is the only output
+                         collision, at most 10000000; alone, it is the only output
   --quiet                no progress display and no summary while writing
   -h, --help             this text
 

@@ -167,12 +167,16 @@ public:
         }
         RevokeDrawing();
     }
-    ~TDrawingChoice() { RevokeDrawing(); }
+    ~TDrawingChoice() {
+        RevokeDrawing();
+    }
     TDrawingChoice(const TDrawingChoice &) = delete;
     TDrawingChoice &operator=(const TDrawingChoice &) = delete;
 
 private:
-    static void RevokeDrawing() { automation::RevokeActiveObject(drawing::DrawingServerProgId); }
+    static void RevokeDrawing() {
+        automation::RevokeActiveObject(drawing::DrawingServerProgId);
+    }
 
     std::optional<automation::TOleInitializer> FOle;
 };
@@ -202,9 +206,11 @@ std::string FirePoints(TAutocadAuto &writer, base::TOutputFile *trace, TProgress
 }
 
 // The files asked for, in the order they are saved: the trace (kept also after a point failed: it
-// shows why), the drawing, the picture, the overlap report.
+// shows why), the drawing, the picture, the overlap report (`reportCut` once it stopped at its
+// most lines).
 std::vector<TOutput> OutputsOf(const TBatchWriteJob &job, std::optional<base::TOutputFile> &trace,
-                               const TAutocadAuto &writer, const TAlturoFileManager &reader) {
+                               const TAutocadAuto &writer, const TAlturoFileManager &reader,
+                               bool &reportCut) {
     std::vector<TOutput> outputs;
     if (trace)
         outputs.push_back({job.TraceFile, [&trace] { trace->Commit(); }, true});
@@ -223,21 +229,26 @@ std::vector<TOutput> OutputsOf(const TBatchWriteJob &job, std::optional<base::TO
                                drawing::SaveSvgFile(*drawing(), base::PathFromUtf8(job.SvgFile));
                            }});
     if (!job.OverlapReportFile.empty())
-        outputs.push_back({job.OverlapReportFile, [&job, &writer, &reader] {
+        outputs.push_back({job.OverlapReportFile, [&job, &writer, &reader, &reportCut] {
                                base::TOutputFile report(base::PathFromUtf8(job.OverlapReportFile));
-                               WriteOverlapReport(report.Stream(), writer.Overlaps(), reader.Nodes,
-                                                  job.Layout);
+                               reportCut =
+                                   WriteOverlapReport(report.Stream(), writer.Overlaps(),
+                                                      reader.Nodes, job.Layout, job.ReportLines);
                                report.Commit();
                            }});
     return outputs;
 }
 
-// The run's summary and what failed, on `err` once the files are saved. A standard error that
-// cannot be written to fails the run too, though the files stand.
-int ReportRun(const TBatchWriteJob &job, const TFireSummary &summary, const TSaved &saved,
-              bool anyOutput, std::ostream &err) {
-    if (!job.Quiet)
+// The run's summary (with a line for an overlap report cut at its most lines) and what failed,
+// on `err` once the files are saved. A standard error that cannot be written to fails the run
+// too, though the files stand.
+int ReportRun(const TBatchWriteJob &job, const TFireSummary &summary, bool reportCut,
+              const TSaved &saved, bool anyOutput, std::ostream &err) {
+    if (!job.Quiet) {
         err << DescribeFireSummary(summary) << '\n';
+        if (reportCut)
+            err << OverlapReportCutText(job.ReportLines) << '\n';
+    }
     if (!saved.Failure.empty()) {
         WriteMessage(err, saved.Failure);
         if (anyOutput)
@@ -290,7 +301,8 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
 
     // The files are saved before anything more is printed: a reader of standard error that has
     // gone away must not cost the drawing.
-    const std::vector<TOutput> outputs = OutputsOf(job, trace, writer, reader);
+    bool reportCut = false;
+    const std::vector<TOutput> outputs = OutputsOf(job, trace, writer, reader, reportCut);
     const TSaved saved = SaveOutputs(outputs, std::move(failure));
-    return ReportRun(job, writer.Summary(), saved, !outputs.empty(), err);
+    return ReportRun(job, writer.Summary(), reportCut, saved, !outputs.empty(), err);
 }

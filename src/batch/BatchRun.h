@@ -3,6 +3,7 @@
 // annotation writer, and saves the drawing as a DXF file.
 #pragma once
 
+#include "batch/OverlapReport.h"
 #include "points/AlturoFileManager.h"
 #include "points/FormatSettings.h"
 #include "settings/AlturoSettings.h"
@@ -27,9 +28,10 @@ struct TBatchWriteJob {
     std::optional<TColorBandList> ManualBands;
 
     std::string OutputFile;
-    std::string TraceFile;         // empty: no trace
-    std::string SvgFile;           // empty: no picture
-    std::string OverlapReportFile; // empty: no report of the labels that collide
+    std::string TraceFile;                            // empty: no trace
+    std::string SvgFile;                              // empty: no picture
+    std::string OverlapReportFile;                    // empty: no report of the labels that collide
+    std::size_t ReportLines = MostOverlapReportLines; // the most collisions the report lists
     bool Quiet = false;
 };
 

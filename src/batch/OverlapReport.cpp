@@ -78,8 +78,13 @@ const char *OutcomeText(TLabelOutcome outcome) {
 
 } // namespace
 
-void WriteOverlapReport(std::ostream &out, const TLabelOverlaps &overlaps,
-                        const TAlturoNodeList &points, TPointLayout layout) {
+std::string OverlapReportCutText(std::size_t mostLines) {
+    return "The overlap report lists the first " + std::to_string(mostLines) +
+           " collisions only: more labels collide.";
+}
+
+bool WriteOverlapReport(std::ostream &out, const TLabelOverlaps &overlaps,
+                        const TAlturoNodeList &points, TPointLayout layout, std::size_t mostLines) {
     out << "Point No.,Northing,Easting,Other Point No.,Other Northing,Other Easting,Meets,"
            "Label\n";
     const auto point = [&](std::size_t label) {
@@ -88,8 +93,16 @@ void WriteOverlapReport(std::ostream &out, const TLabelOverlaps &overlaps,
         return CsvField(PointNumberText(layout, node, index)) + ',' +
                base::ShortestText(node.Northing) + ',' + base::ShortestText(node.Easting);
     };
-    for (const TLabelOverlap &overlap : overlaps.Overlaps())
+    std::size_t lines = 0;
+    const bool whole = overlaps.ForEachOverlap([&](const TLabelOverlap &overlap) {
+        if (lines++ == mostLines)
+            return false;
         out << point(overlap.Label) << ',' << point(overlap.Other) << ','
             << (overlap.Kind == TOverlapKind::Label ? "label" : "point") << ','
             << OutcomeText(overlaps.Labels()[overlap.Label].Outcome) << '\n';
+        return true;
+    });
+    if (!whole)
+        out << CsvField(OverlapReportCutText(mostLines)) << '\n';
+    return !whole;
 }

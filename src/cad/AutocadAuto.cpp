@@ -279,7 +279,6 @@ void TAutocadAuto::FirePoint(TSurveyPoint &p) {
 }
 
 TLabelOutcome TAutocadAuto::PlaceLabel(TPointLabel &label, TLabelFootprint &footprint) {
-    FLabel.Met.clear();
     switch (Settings->FOverlappingLabels) {
     case olTurnToFit: {
         if (FOverlaps.Free(footprint))
@@ -299,23 +298,18 @@ TLabelOutcome TAutocadAuto::PlaceLabel(TPointLabel &label, TLabelFootprint &foot
         return TLabelOutcome::NotTurned;
     }
     case olLeaveOut:
-        FLabel.Met = FOverlaps.Met(footprint);
-        return FLabel.Met.empty() ? TLabelOutcome::Written : TLabelOutcome::LeftOut;
+        return FOverlaps.Free(footprint) ? TLabelOutcome::Written : TLabelOutcome::LeftOut;
     default:
         return TLabelOutcome::Written;
     }
 }
 
 void TAutocadAuto::RecordLabel(std::size_t node) {
-    const bool leftOut = FLabel.Outcome == TLabelOutcome::LeftOut;
+    // Labels left out are not in the way of later ones.
     const bool placing =
         Settings->FOverlappingLabels == olTurnToFit || Settings->FOverlappingLabels == olLeaveOut;
-    const TSurveyPoint point{(*Nodes)[node].Northing, (*Nodes)[node].Easting, 0.0};
-    const std::size_t index = FOverlaps.Add(
-        node, FLabel.Outcome, leftOut ? TLabelFootprint::PointOnly(point) : FLabel.Footprint,
-        placing && !leftOut);
-    for (const std::size_t other : FLabel.Met)
-        FOverlaps.AddLeftOutOverlap(index, other);
+    FOverlaps.Add(node, FLabel.Outcome, FLabel.Footprint,
+                  placing && FLabel.Outcome != TLabelOutcome::LeftOut);
 }
 
 DispatchPtr TAutocadAuto::WriteTexts(const TPointLabel &label) {

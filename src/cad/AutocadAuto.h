@@ -146,7 +146,6 @@ private:
     struct TLabelState {
         TLabelOutcome Outcome = TLabelOutcome::Written;
         TLabelFootprint Footprint;
-        std::vector<std::size_t> Met; // the written labels a label left out would have met
     } FLabel;
 
     void CheckSettings(TSettingsScope scope) const;

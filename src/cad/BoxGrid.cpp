@@ -26,37 +26,75 @@ template <class F> double TypicalSize(std::span<const TGridBox> boxes, F size) {
 
 } // namespace
 
-TBoxGrid::TBoxGrid(std::span<const TGridBox> boxes) : FBoxes(boxes) {
-    const std::size_t count = boxes.size();
+namespace {
+
+struct TExtent {
+    double MinX, MinY, MaxX, MaxY;
+};
+
+TExtent ExtentOf(std::span<const TGridBox> boxes) {
+    TExtent e{boxes[0].MinX, boxes[0].MinY, boxes[0].MaxX, boxes[0].MaxY};
+    for (const TGridBox &box : boxes) {
+        e.MinX = std::min<double>(e.MinX, box.MinX);
+        e.MinY = std::min<double>(e.MinY, box.MinY);
+        e.MaxX = std::max<double>(e.MaxX, box.MaxX);
+        e.MaxY = std::max<double>(e.MaxY, box.MaxY);
+    }
+    return e;
+}
+
+void CheckCount(std::size_t count) {
     if (count >= std::numeric_limits<std::uint32_t>::max() / MostEntriesPerBox)
         throw std::length_error("Too many boxes for the grid.");
+}
+
+} // namespace
+
+TBoxGrid::TBoxGrid(std::span<const TGridBox> boxes) : FBoxes(boxes) {
+    const std::size_t count = boxes.size();
+    CheckCount(count);
     if (count == 0) {
         FStarts.assign(1, 0);
         return;
     }
-    double maxX = boxes[0].MaxX;
-    double maxY = boxes[0].MaxY;
-    FOriginX = boxes[0].MinX;
-    FOriginY = boxes[0].MinY;
-    for (const TGridBox &box : boxes) {
-        FOriginX = std::min<double>(FOriginX, box.MinX);
-        FOriginY = std::min<double>(FOriginY, box.MinY);
-        maxX = std::max<double>(maxX, box.MaxX);
-        maxY = std::max<double>(maxY, box.MaxY);
-    }
+    const TExtent e = ExtentOf(boxes);
+    FOriginX = e.MinX;
+    FOriginY = e.MinY;
     // A cell of some typical boxes, at most 2^30 cells across all boxes; where they have no size
     // (points only), about one box a cell.
     const double across = std::sqrt(static_cast<double>(count));
-    const double least = std::max(maxX - FOriginX, maxY - FOriginY) / (std::int32_t{1} << 30);
+    const double least = std::max(e.MaxX - FOriginX, e.MaxY - FOriginY) / (std::int32_t{1} << 30);
     const auto cellSize = [&](double typical, double extent) {
         const double size = std::max(typical > 0 ? typical * CellsPerBox : extent / across, least);
         return size > 0 ? size : 1.0;
     };
     const auto width = [](const TGridBox &b) { return double{b.MaxX} - b.MinX; };
     const auto height = [](const TGridBox &b) { return double{b.MaxY} - b.MinY; };
-    FPerWidth = 1 / cellSize(TypicalSize(boxes, width), maxX - FOriginX);
-    FPerHeight = 1 / cellSize(TypicalSize(boxes, height), maxY - FOriginY);
+    FPerWidth = 1 / cellSize(TypicalSize(boxes, width), e.MaxX - FOriginX);
+    FPerHeight = 1 / cellSize(TypicalSize(boxes, height), e.MaxY - FOriginY);
+    Fill(e.MaxX, e.MaxY);
+}
 
+TBoxGrid::TBoxGrid(std::span<const TGridBox> boxes, double cellWidth, double cellHeight)
+    : FBoxes(boxes) {
+    CheckCount(boxes.size());
+    if (boxes.empty()) {
+        FStarts.assign(1, 0);
+        return;
+    }
+    const TExtent e = ExtentOf(boxes);
+    FOriginX = e.MinX;
+    FOriginY = e.MinY;
+    // At most 2^30 cells across.
+    const double least = std::max(e.MaxX - FOriginX, e.MaxY - FOriginY) / (std::int32_t{1} << 30);
+    FPerWidth = 1 / std::max({cellWidth, least, std::numeric_limits<double>::min()});
+    FPerHeight = 1 / std::max({cellHeight, least, std::numeric_limits<double>::min()});
+    Fill(e.MaxX, e.MaxY);
+}
+
+void TBoxGrid::Fill(double maxX, double maxY) {
+    const std::span<const TGridBox> boxes = FBoxes;
+    const std::size_t count = boxes.size();
     const std::size_t buckets = std::bit_ceil(count);
     FMask = static_cast<std::uint32_t>(buckets - 1);
     const std::uint32_t row = Bucket(0, 1);
@@ -67,6 +105,8 @@ TBoxGrid::TBoxGrid(std::span<const TGridBox> boxes) : FBoxes(boxes) {
     std::vector<std::uint32_t> cellBuckets;
     std::uint64_t entries = 0;
     for (;;) {
+        FLastX = Cell(static_cast<float>(maxX), FOriginX, FPerWidth);
+        FLastY = Cell(static_cast<float>(maxY), FOriginY, FPerHeight);
         std::fill(FStarts.begin(), FStarts.end(), 0u);
         entries = 0;
         for (const TGridBox &box : boxes) {

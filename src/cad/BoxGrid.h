@@ -4,7 +4,7 @@
 // comparisons with every other box; should the boxes cover too many cells, the cells grow. A pair
 // is reported from the bucket of the one cell that holds the lower left corner of the two boxes'
 // common part. Cells are hashed into buckets, a box into each bucket once, by a counting sort into
-// one flat array of box numbers.
+// one flat array of box numbers. A box can also ask which boxes of the grid it meets.
 #pragma once
 
 #include "base/BlockAllocator.h"
@@ -29,8 +29,13 @@ inline bool BoxesMeet(const TGridBox &a, const TGridBox &b) {
 
 class TBoxGrid {
 public:
-    // Keeps `boxes`, which must outlive the grid.
+    // Keeps `boxes`, which must outlive the grid. Cells of about two typical boxes.
     explicit TBoxGrid(std::span<const TGridBox> boxes);
+    // Cells of the given size, for boxes that other boxes ask about (points asked about by labels).
+    TBoxGrid(std::span<const TGridBox> boxes, double cellWidth, double cellHeight);
+
+    double CellWidth() const { return 1 / FPerWidth; }
+    double CellHeight() const { return 1 / FPerHeight; }
 
     // Calls `pair(i, j)`, i < j, once for every two boxes that meet, in no particular order.
     template <class F> void ForEachMeetingPair(F &&pair) const {
@@ -43,6 +48,32 @@ public:
                         CornerBucket(FBoxes[*a], FBoxes[*b]) == bucket)
                         pair(std::min(*a, *b), std::max(*a, *b));
         }
+    }
+
+    // Calls `bucket(b, entries)` with each bucket that holds a cell `query` covers, each once,
+    // until it returns false; false when it was stopped. The entries are box numbers, ascending
+    // unless SortBuckets ordered them otherwise; not every box of a bucket meets `query`.
+    // `scratch` is room the call may use.
+    template <class F>
+    bool ForEachBucketOf(const TGridBox &query, std::vector<std::uint32_t> &scratch,
+                         F &&bucket) const {
+        BucketsOf(query, scratch);
+        for (const std::uint32_t b : scratch)
+            if (!bucket(b, std::span<const std::uint32_t>(FEntries.data() + FStarts[b],
+                                                          FEntries.data() + FStarts[b + 1])))
+                return false;
+        return true;
+    }
+    // Whether `bucket` is the one bucket that settles the pair of `a` and `b`, which meet: a pair
+    // met in several buckets counts in this one only.
+    bool Settles(std::uint32_t bucket, const TGridBox &a, const TGridBox &b) const {
+        return CornerBucket(a, b) == bucket;
+    }
+    // Orders the entries of every bucket of more than `fewest` entries by `less` (on box numbers).
+    template <class Less> void SortBuckets(std::size_t fewest, Less less) {
+        for (std::size_t b = 0; b + 1 < FStarts.size(); ++b)
+            if (FStarts[b + 1] - FStarts[b] > fewest)
+                std::sort(FEntries.begin() + FStarts[b], FEntries.begin() + FStarts[b + 1], less);
     }
 
 private:
@@ -61,6 +92,8 @@ private:
     double FOriginY = 0;
     double FPerWidth = 1; // cells a drawing unit
     double FPerHeight = 1;
+    std::int32_t FLastX = 0; // the last cells that hold a box: a box beyond covers no more
+    std::int32_t FLastY = 0;
     std::uint32_t FMask = 0; // buckets less one
     bool FRowsApart = false; // the cells of a row and the next are never in one bucket
     std::vector<std::uint32_t, TRawBlocks<std::uint32_t>> FEntries; // box numbers by bucket
@@ -78,8 +111,10 @@ private:
         std::int32_t X0, X1, Y0, Y1;
     };
     TCells CellsOf(const TGridBox &box) const {
-        return {Cell(box.MinX, FOriginX, FPerWidth), Cell(box.MaxX, FOriginX, FPerWidth),
-                Cell(box.MinY, FOriginY, FPerHeight), Cell(box.MaxY, FOriginY, FPerHeight)};
+        return {Cell(box.MinX, FOriginX, FPerWidth),
+                std::min(Cell(box.MaxX, FOriginX, FPerWidth), FLastX),
+                Cell(box.MinY, FOriginY, FPerHeight),
+                std::min(Cell(box.MaxY, FOriginY, FPerHeight), FLastY)};
     }
     // Neighbouring cells of a row go to neighbouring buckets, so that boxes written row by row
     // fill the buckets nearly in order; rows are spread by a large odd factor.
@@ -92,6 +127,7 @@ private:
         return Bucket(Cell(std::max(a.MinX, b.MinX), FOriginX, FPerWidth),
                       Cell(std::max(a.MinY, b.MinY), FOriginY, FPerHeight));
     }
+    void Fill(double maxX, double maxY);
     // The buckets of a box's cells, each once, into `buckets`.
     void BucketsOf(const TGridBox &box, std::vector<std::uint32_t> &buckets) const;
 };

@@ -1,8 +1,10 @@
 // TLabelOverlaps keeps the labels of a run as the writer placed them and finds those that
 // collide: a label that meets another label, or covers another survey point that was written.
-// After a run, candidate pairs come from a uniform grid of the footprints' bounds (TBoxGrid);
-// each is then tested exactly on the rotated boxes and the strokes. While a run turns or leaves
-// out labels, the labels placed so far are kept in an R-tree (Boost.Geometry) that each new label
+// After a run, each label is decided on its own, stopping at the first collision it has
+// (TCollisionIndex: uniform grids of the bounds, then an exact test on the rotated boxes and the
+// strokes); the collisions themselves are found afresh, label by label, only for those who ask
+// for them, so that nothing grows with the number of labels that meet. While a run turns or
+// leaves out labels, the labels kept so far are in an R-tree (Boost.Geometry) that each new label
 // asks before it is written.
 #pragma once
 
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -32,16 +35,19 @@ enum class TOverlapKind : std::uint8_t {
 // A label as it was placed: a million are kept at once, in 32 bytes each.
 struct TPlacedLabel {
     drawing::TPlanePoint Point;
-    const TLabelShape *Shape = nullptr; // kept by the TLabelOverlaps; no boxes when left out
-    std::uint32_t Node = 0;             // in the point list
+    // Kept by the TLabelOverlaps. For a label left out, what it would have occupied: only the
+    // labels it would have met are found with it.
+    const TLabelShape *Shape = nullptr;
+    std::uint32_t Node = 0; // in the point list
     TLabelOutcome Outcome = TLabelOutcome::Written;
+    bool Colliding = false; // written, and meets a label or covers a point (after Find)
 
     TLabelFootprint Footprint() const { return {Point, *Shape}; }
 };
 
 // One collision; both are indices into TLabelOverlaps::Labels(). For two labels, Label is the
 // later one in the order of writing (the one put onto the other). For a label left out, Other
-// is a written label it would have met.
+// is a label written before it that it would have met.
 struct TLabelOverlap {
     std::uint32_t Label = 0;
     std::uint32_t Other = 0;
@@ -62,24 +68,24 @@ public:
     // Forgets everything; room for `expected` labels.
     void Clear(std::size_t expected = 0);
 
-    // Whether `footprint` meets no label placed so far (placed with `placing` set).
+    // Whether `footprint` meets no label placed so far (placed with `placing` set); the first
+    // label it meets settles it.
     bool Free(const TLabelFootprint &footprint) const;
-    // The labels placed so far that `footprint` meets.
-    std::vector<std::size_t> Met(const TLabelFootprint &footprint) const;
 
-    // Records a point and its label in the order of writing. `placing`: later labels ask Free and
-    // Met about it. Returns its index.
+    // Records a point and its label in the order of writing (for a label left out, the footprint
+    // it would have had). `placing`: later labels ask Free about it. Returns its index.
     std::size_t Add(std::size_t node, TLabelOutcome outcome, const TLabelFootprint &footprint,
                     bool placing);
-    // A label left out because it would have met the placed label `other`.
-    void AddLeftOutOverlap(std::size_t label, std::size_t other);
 
-    // Finds every collision among the written labels and the points, after the last Add; with
-    // the overlaps of the labels left out, in the order of writing.
+    // Decides which written labels collide, after the last Add.
     void Find();
 
     const TPlacedLabels &Labels() const { return FLabels; }
-    const std::vector<TLabelOverlap> &Overlaps() const { return FOverlaps; }
+    // Calls `overlap` with every collision in the order of writing (by label; for each, the labels
+    // it meets, then the points it covers, each by the other's index) until it returns false;
+    // false when it was stopped. A label left out has a collision with each label written before
+    // it that it would have met. The collisions are found afresh at each call.
+    bool ForEachOverlap(const std::function<bool(const TLabelOverlap &)> &overlap) const;
     // Written labels with at least one collision: meeting a label (either of the two) or covering
     // a point.
     std::vector<std::size_t> CollidingLabels() const;
@@ -90,12 +96,9 @@ public:
 
 private:
     struct TPlacing;
-    std::vector<bool> Colliding() const;
     TPlacedLabels FLabels;
     // Each shape once; a set's elements stay where they are as it grows.
     std::unordered_set<TLabelShape, TLabelShapeHash> FShapes;
-    TPlaneFrame FFrame; // the first label's: the trees' bounds are on it
-    std::vector<TLabelOverlap> FOverlaps;
-    std::vector<TLabelOverlap> FLeftOut;
+    TPlaneFrame FFrame;                 // the first label's: the trees' bounds are on it
     std::unique_ptr<TPlacing> FPlacing; // the R-tree of labels placed so far
 };

@@ -20,6 +20,7 @@
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -202,6 +203,34 @@ TEST_F(BatchWrite, ReportsTheLabelsThatCollide) {
         Job.Settings.FOverlappingLabels = c.Mode;
         ASSERT_EQ(Run(), beOk) << Err.str();
         EXPECT_EQ(Slurp(Job.OverlapReportFile), header + c.Lines);
+    }
+}
+
+// A report that would pass its most lines stops there and says so in its last line and on the
+// terminal; one that reaches them exactly is whole. Five points at one place: ten collisions.
+TEST_F(BatchWrite, AnOverlapReportStopsAtItsMostLinesAndSaysSo) {
+    Job.PointFile = (Dir / "pile.csv").string();
+    std::ofstream(Job.PointFile) << "1000,500,12.3,\n1000,500,12.3,\n1000,500,12.3,\n"
+                                    "1000,500,12.3,\n1000,500,12.3,\n";
+    Job.OverlapReportFile = (Dir / "overlaps.csv").string();
+    const std::string cut = "The overlap report lists the first 4 collisions only: more labels "
+                            "collide.";
+    for (const std::size_t most : {4u, 10u}) {
+        SCOPED_TRACE(most);
+        Job.ReportLines = most;
+        ASSERT_EQ(Run(), beOk) << Err.str();
+        std::istringstream report(Slurp(Job.OverlapReportFile));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(report, line);)
+            lines.push_back(line);
+        if (most == 4) {
+            ASSERT_EQ(lines.size(), 1 + 4 + 1u);
+            EXPECT_EQ(lines.back(), cut);
+            EXPECT_THAT(Err.str(), HasSubstr("5 colliding labels.\n" + cut + "\n"));
+        } else {
+            EXPECT_EQ(lines.size(), 1 + 10u);
+            EXPECT_THAT(Err.str(), Not(HasSubstr("overlap report")));
+        }
     }
 }
 

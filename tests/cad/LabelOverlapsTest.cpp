@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <random>
@@ -27,6 +28,15 @@ void PrintTo(const TLabelOverlap &o, std::ostream *out) {
 }
 
 namespace {
+
+std::vector<TLabelOverlap> AllOverlaps(const TLabelOverlaps &overlaps) {
+    std::vector<TLabelOverlap> all;
+    overlaps.ForEachOverlap([&](const TLabelOverlap &o) {
+        all.push_back(o);
+        return true;
+    });
+    return all;
+}
 
 constexpr double Pi = 3.14159265358979;
 constexpr double Unit = 1.0 / 21; // a font unit, in heights
@@ -57,7 +67,7 @@ protected:
         automation::RevokeActiveObject(drawing::DrawingServerProgId);
         Auto.FireToAutocad();
     }
-    const std::vector<TLabelOverlap> &Overlaps() const { return Auto.Overlaps().Overlaps(); }
+    std::vector<TLabelOverlap> Overlaps() const { return AllOverlaps(Auto.Overlaps()); }
 };
 
 } // namespace
@@ -221,8 +231,9 @@ TEST_F(Labels, TurnToFitWritesALabelWithNoFreeAngleAsSet) {
     ASSERT_EQ(Auto.Overlaps().Count(TLabelOutcome::NotTurned), 1u);
     EXPECT_EQ(Auto.Overlaps().Labels()[1].Outcome, TLabelOutcome::NotTurned);
     EXPECT_NEAR(Entities(TEntityKind::Text)[2].Rotation, 0, 1e-12);
-    EXPECT_NE(std::ranges::find(Overlaps(), TLabelOverlap{1, 0, TOverlapKind::Label}),
-              Overlaps().end());
+    const auto overlaps = Overlaps();
+    EXPECT_NE(std::ranges::find(overlaps, TLabelOverlap{1, 0, TOverlapKind::Label}),
+              overlaps.end());
     EXPECT_EQ(DescribeFireSummary(Auto.Summary()),
               "Done: 2 of 2 points written, 0 skipped after an error, 2 elevations in no color "
               "band, 2 colliding labels, 0 labels turned, 1 could not be turned.");
@@ -338,7 +349,110 @@ TEST_F(Labels, TheFindingFindsWhatComparingEveryPairFinds) {
         return std::tie(a.Label, a.Kind, a.Other) < std::tie(b.Label, b.Kind, b.Other);
     });
     ASSERT_GT(expected.size(), 1000u); // dense enough to test the finding
-    EXPECT_EQ(overlaps.Overlaps(), expected);
+    EXPECT_EQ(AllOverlaps(overlaps), expected);
+}
+
+// Every collision of a run, comparing every pair: a label (also one left out, as it would have
+// been) meets the labels kept before it; a kept label covers every other point it holds.
+std::vector<TLabelOverlap> EveryPairCompared(const TPlacedLabels &labels) {
+    std::vector<TLabelOverlap> all;
+    for (std::uint32_t label = 0; label < labels.size(); ++label) {
+        const TLabelFootprint f = labels[label].Footprint();
+        const bool kept = labels[label].Outcome != TLabelOutcome::LeftOut;
+        for (std::uint32_t other = 0; other < label; ++other)
+            if (labels[other].Outcome != TLabelOutcome::LeftOut &&
+                f.Meets(labels[other].Footprint()))
+                all.push_back({label, other, TOverlapKind::Label});
+        for (std::uint32_t other = 0; kept && other < labels.size(); ++other)
+            if (other != label && f.Covers(labels[other].Point))
+                all.push_back({label, other, TOverlapKind::Point});
+    }
+    return all;
+}
+
+// Piles of points at one place, points a centimetre apart and a dense traverse, in each way of
+// placing labels: the labels that collide and every collision, in the order of writing, are
+// those that comparing every pair finds; the pile costs a label no more than a place.
+TEST_F(Labels, PilesAndDenseSurveysFindWhatComparingEveryPairFinds) {
+    std::mt19937 random(19);
+    std::uniform_real_distribution<double> step(-5, 5);
+    std::uniform_real_distribution<double> elevation(-9.99, 99.99);
+    std::uniform_int_distribution<int> pile(0, 3);
+    const auto piles = [&] {
+        TAlturoNodeList nodes;
+        for (int i = 0; i < 400; ++i) {
+            const int at = pile(random);
+            nodes.push_back(at == 3
+                                ? Node(1000 + step(random), 500 + step(random), elevation(random))
+                                : Node(1000 + at, 500 + at, elevation(random)));
+        }
+        return nodes;
+    };
+    const auto line = [&] {
+        TAlturoNodeList nodes;
+        for (int i = 0; i < 400; ++i)
+            nodes.push_back(Node(1000, 500 + i * 0.01, elevation(random)));
+        return nodes;
+    };
+    const auto traverse = [&] {
+        TAlturoNodeList nodes;
+        double north = 1000;
+        double east = 500;
+        for (int i = 0; i < 400; ++i)
+            nodes.push_back(Node(north += step(random), east += step(random), elevation(random)));
+        return nodes;
+    };
+    const struct {
+        const char *name;
+        std::function<TAlturoNodeList()> nodes;
+        std::int32_t style; // preset #1's comma covers a point piled on the label's own
+    } fixtures[] = {
+        {"piles", piles, asUserDefine},
+        {"piles, with commas", piles, asPreset1},
+        {"a centimetre apart", line, asPreset1},
+        {"a dense traverse", traverse, asPreset1},
+    };
+    for (const auto &fixture : fixtures) {
+        for (const std::int32_t mode : {olWriteAll, olTurnToFit, olLeaveOut}) {
+            SCOPED_TRACE(std::string(fixture.name) + ", mode " + std::to_string(mode));
+            Settings.SetPanelDefaults();
+            Settings.FAnnotationStyle = fixture.style;
+            Settings.FDecimals = 2;
+            Settings.FOverlappingLabels = mode;
+            Nodes = fixture.nodes();
+            Fire();
+
+            const auto &labels = Auto.Overlaps().Labels();
+            const std::vector<TLabelOverlap> expected = EveryPairCompared(labels);
+            ASSERT_GT(expected.size(), 100u);
+            EXPECT_EQ(Overlaps(), expected);
+            std::vector<bool> colliding(labels.size());
+            for (const TLabelOverlap &o : expected) {
+                if (labels[o.Label].Outcome == TLabelOutcome::LeftOut)
+                    continue;
+                colliding[o.Label] = true;
+                colliding[o.Other] = colliding[o.Other] || o.Kind == TOverlapKind::Label;
+            }
+            std::vector<std::size_t> collidingLabels;
+            for (std::size_t i = 0; i < colliding.size(); ++i)
+                if (colliding[i])
+                    collidingLabels.push_back(i);
+            EXPECT_EQ(Auto.Overlaps().CollidingLabels(), collidingLabels);
+            EXPECT_EQ(Auto.Summary().CollidingLabels, collidingLabels.size());
+        }
+    }
+}
+
+// A reader of the collisions that has had enough stops them: nothing more is found.
+TEST_F(Labels, TheCollisionsStopWhenTheirReaderHasHadEnough) {
+    Nodes = {};
+    for (int i = 0; i < 50; ++i)
+        Nodes.push_back(Node(1000, 500, 12.3));
+    Fire();
+    std::size_t read = 0;
+    EXPECT_FALSE(Auto.Overlaps().ForEachOverlap([&](const TLabelOverlap &) { return ++read < 7; }));
+    EXPECT_EQ(read, 7u);
+    EXPECT_EQ(Overlaps().size(), 50u * 49 / 2);
 }
 
 // The grid's pairs against every pair compared, where the boxes are far from alike: one box
