@@ -1,5 +1,7 @@
 #include "base/SymbolName.h"
 
+#include "base/Utf8.h"
+
 namespace base {
 
 namespace {
@@ -30,6 +32,10 @@ std::optional<std::string> SymbolNameProblem(std::string_view name) {
         if (ForbiddenSymbolCharacters.find(c) != std::string_view::npos)
             return "without \"" + std::string(1, c) + "\"";
     }
+    // A drawing holds its names in UTF-8 (or as UTF-16): a stray byte would be written as it
+    // is, or changed on the way.
+    if (!IsWellFormedUtf8(name))
+        return "without bytes that are no UTF-8";
     return std::nullopt;
 }
 

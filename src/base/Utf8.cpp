@@ -28,6 +28,17 @@ std::size_t Utf8SequenceAt(std::string_view text, std::size_t pos, char32_t &cod
     return length;
 }
 
+bool IsWellFormedUtf8(std::string_view text) {
+    char32_t code = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length = Utf8SequenceAt(text, pos, code);
+        if (length == 0)
+            return false;
+        pos += length;
+    }
+    return true;
+}
+
 char32_t DecodeUtf8(std::string_view text, std::size_t &pos) {
     char32_t code = ReplacementCharacter;
     const std::size_t length = Utf8SequenceAt(text, pos, code);

@@ -15,6 +15,9 @@ inline constexpr char32_t ReplacementCharacter = 0xFFFD;
 // past U+10FFFF, a sequence cut short by the end of the text).
 std::size_t Utf8SequenceAt(std::string_view text, std::size_t pos, char32_t &code);
 
+// Whether the whole text is well-formed UTF-8.
+bool IsWellFormedUtf8(std::string_view text);
+
 // The code point at text[pos], pos advanced past it; a malformed sequence gives U+FFFD and takes
 // one byte, as decoders that replace errors do.
 char32_t DecodeUtf8(std::string_view text, std::size_t &pos);

@@ -3,6 +3,7 @@
 #include "base/OutputFile.h"
 #include "base/PrintableText.h"
 #include "base/SymbolName.h"
+#include "base/Utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -17,6 +18,8 @@ namespace {
 
 struct TParseState {
     TBatchOptions Options;
+    bool DecimalSeparatorGiven = false; // else the environment's
+    bool ThousandsSeparatorGiven = false;
     double TextHeightMm = DefaultTextHeightMm;
     double DecimalHeightMm = DefaultDecimalHeightMm;
     std::vector<std::string> BandTexts;
@@ -70,11 +73,72 @@ std::size_t CharacterCount(std::string_view utf8) {
         utf8, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
+// A character that would make the numbers read otherwise than written: part of a number
+// (a digit, a sign, the exponent's e), a blank, which ends a field, or a control character.
+bool MisreadsNumbers(std::string_view character) {
+    const auto c = static_cast<unsigned char>(character.front());
+    const bool c1Control = c == 0xC2 && character.size() == 2 &&
+                           static_cast<unsigned char>(character[1]) < 0xA0; // U+0080..U+009F
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E' || c == ' ' ||
+           c < 0x20 || c == 0x7F || c1Control;
+}
+
 std::string Separator(std::string_view option, std::string_view value, bool mayBeEmpty) {
-    if (CharacterCount(value) == 1 || (mayBeEmpty && value.empty()))
+    if (mayBeEmpty && value.empty())
         return std::string(value);
-    throw EBatchUsageError(std::string(option) +
-                           (mayBeEmpty ? " takes one character or none" : " takes one character"));
+    if (CharacterCount(value) != 1 || !base::IsWellFormedUtf8(value))
+        throw EBatchUsageError(std::string(option) + (mayBeEmpty ? " takes one character or none"
+                                                                 : " takes one character"));
+    if (MisreadsNumbers(value))
+        throw EBatchUsageError(std::string(option) +
+                               " must not be a digit, a sign, e, E, a blank or a control "
+                               "character, not \"" +
+                               base::PrintableText(value) + "\".");
+    return std::string(value);
+}
+
+// The separators against each other, once all are known. A thousands separator that the
+// environment gives gives way to the same decimal separator on the command line; the field
+// separator may be the decimal comma, which quoted numbers hold ("12,5"), as the window reads a
+// comma-separated file where the comma is the decimal separator.
+void CheckSeparators(TParseState &state) {
+    TFormatSettings &format = state.Options.Format;
+    if (!format.ThousandSeparator.empty() && format.ThousandSeparator == format.DecimalSeparator) {
+        if (state.ThousandsSeparatorGiven || !state.DecimalSeparatorGiven)
+            throw EBatchUsageError("--thousands-separator must differ from the decimal "
+                                   "separator, not \"" +
+                                   base::PrintableText(format.ThousandSeparator) + "\".");
+        format.ThousandSeparator.clear();
+    }
+    const std::string field(1, state.Options.Separator);
+    if (field == ",")
+        return;
+    for (const auto &[option, separator] :
+         {std::pair{"--decimal-separator", format.DecimalSeparator},
+          std::pair{"--thousands-separator", format.ThousandSeparator}})
+        if (separator == field)
+            throw EBatchUsageError(std::string(option) +
+                                   " must differ from the field separator, not \"" + field + "\".");
+}
+
+// An output's name: an empty one is a name left out.
+std::string OutputName(std::string_view option, std::string_view value) {
+    if (value.empty())
+        throw EBatchUsageError(std::string(option) + " needs a file name");
+    return std::string(value);
+}
+
+// A layer name as typed. One that is no UTF-8 is refused here, where it is as the user gave it:
+// held as UTF-16 it would no longer show the bytes that cannot be drawn.
+std::u16string TypedLayerName(std::string_view typed, std::u16string_view fallback,
+                              TSettingId setting, std::size_t band, const TParseState &state) {
+    const std::string_view name = TrimControl(typed);
+    if (!base::IsWellFormedUtf8(name)) {
+        TSettingsProblem problem = *FindNameProblem(setting, name);
+        problem.Band = band;
+        throw EBatchUsageError(CommandLineWording(problem, state.Options.Settings, true));
+    }
+    return LayerNameFromText(name, fallback);
 }
 
 constexpr std::array<const char *, 4> LayoutForms = {"pnezd", "penzd", "nezd", "enzd"};
@@ -96,12 +160,18 @@ const TOptionDef OptionSpecs[] = {
     {"--info", false, [](TParseState &s, std::string_view) { s.Options.Info = true; }},
     {"--list", false, [](TParseState &s, std::string_view) { s.Options.List = true; }},
     {"--quiet", false, [](TParseState &s, std::string_view) { s.Options.Quiet = true; }},
-    {"-o", true, [](TParseState &s, std::string_view v) { s.Options.OutputFile = v; }},
-    {"--output", true, [](TParseState &s, std::string_view v) { s.Options.OutputFile = v; }},
-    {"--trace", true, [](TParseState &s, std::string_view v) { s.Options.TraceFile = v; }},
-    {"--svg", true, [](TParseState &s, std::string_view v) { s.Options.SvgFile = v; }},
+    {"-o", true,
+     [](TParseState &s, std::string_view v) { s.Options.OutputFile = OutputName("-o", v); }},
+    {"--output", true,
+     [](TParseState &s, std::string_view v) { s.Options.OutputFile = OutputName("--output", v); }},
+    {"--trace", true,
+     [](TParseState &s, std::string_view v) { s.Options.TraceFile = OutputName("--trace", v); }},
+    {"--svg", true,
+     [](TParseState &s, std::string_view v) { s.Options.SvgFile = OutputName("--svg", v); }},
     {"--overlap-report", true,
-     [](TParseState &s, std::string_view v) { s.Options.OverlapReportFile = v; }},
+     [](TParseState &s, std::string_view v) {
+         s.Options.OverlapReportFile = OutputName("--overlap-report", v);
+     }},
     {"--layout", true,
      [](TParseState &s, std::string_view v) {
          s.Options.Layout =
@@ -111,15 +181,18 @@ const TOptionDef OptionSpecs[] = {
      [](TParseState &s, std::string_view v) {
          s.Options.Separator =
              *SeparatorItems[Choose("--separator", v, SeparatorForms, SeparatorItems)];
-     }},
+     },
+     true},
     {"--decimal-separator", true,
      [](TParseState &s, std::string_view v) {
          s.Options.Format.DecimalSeparator = Separator("--decimal-separator", v, false);
+         s.DecimalSeparatorGiven = true;
      },
      true},
     {"--thousands-separator", true,
      [](TParseState &s, std::string_view v) {
          s.Options.Format.ThousandSeparator = Separator("--thousands-separator", v, true);
+         s.ThousandsSeparatorGiven = true;
      },
      true},
     {"--scale", true,
@@ -133,7 +206,8 @@ const TOptionDef OptionSpecs[] = {
      }},
     {"--points-layer", true,
      [](TParseState &s, std::string_view v) {
-         s.Options.Settings.FPointsLayer = LayerNameFromText(v, DefaultPointsLayer);
+         s.Options.Settings.FPointsLayer =
+             TypedLayerName(v, DefaultPointsLayer, TSettingId::PointsLayer, 0, s);
      }},
     {"--font", true,
      [](TParseState &s, std::string_view v) {
@@ -278,7 +352,8 @@ TColorBand ManualBand(std::string_view text, int row, const TParseState &state) 
         settings.FMultipleLayers == 1
             ? WideText(BandLayerName(TrimControl(fields[0]), TrimControl(fields[1])))
             : settings.FTextLayer;
-    band.LayerName = LayerNameFromText(fields.size() > 3 ? fields[3] : "", defaultLayer);
+    band.LayerName = TypedLayerName(fields.size() > 3 ? fields[3] : "", defaultLayer,
+                                    TSettingId::BandLayer, static_cast<std::size_t>(row), state);
     return band;
 }
 
@@ -338,10 +413,13 @@ TBatchOptions ParseBatchOptions(const std::vector<std::string> &args,
     std::vector<std::string> files;
     SplitArguments(args, given, files);
 
-    for (const bool early : {true, false})
+    for (const bool early : {true, false}) {
         for (const TGivenOption &option : given)
             if (option.Def->Early == early)
                 option.Def->Apply(state, option.Value);
+        if (early && !state.Options.Help)
+            CheckSeparators(state);
+    }
     if (state.Options.Help)
         return state.Options;
 
@@ -497,7 +575,10 @@ Reading the point file:
   --decimal-separator C  decimal separator of the numbers in the file and on this command
                          line; default: the environment's locale
   --thousands-separator C  thousands separator; a number containing it is rejected; may be
-                         empty; default: the environment's locale
+                         empty; default: the environment's locale (none where it is the
+                         decimal separator given here)
+A separator may not be a digit, a sign, e, E, a blank, a control character, the field
+separator ; or the other separator: it would misread the numbers.
 A first line that names the columns (P,N,E,Z,D or Point,Northing,...) and comment lines that
 start with # are skipped. A refused line 1 that the layouts of the other column count read is
 followed by a line "hint: line 1 reads as ..." on standard error.
@@ -548,8 +629,9 @@ reported as "TEXT" is an invalid float (or integer).
 Settings a drawing cannot be made with are refused, naming the option and the value, before
 anything is written: a scale or height of 0 or less, a rotation beyond 1e99 degrees, an oblique
 angle outside -85..85 degrees, a layer name a drawing cannot hold (empty, over 255 characters, a
-control character or one of < > / \ " : ; ? * | = `), also one the bands would be given, a text
-or point beyond 1e99 drawing units. Layer names lose the blanks at their ends.
+control character, a byte that is no UTF-8 or one of < > / \ " : ; ? * | = `), also one the
+bands would be given, a text or point beyond 1e99 drawing units. Layer names lose the blanks at
+their ends.
 
 Text from the file or the command line is printed with control characters as escapes (\t,
 \x1b), so it cannot act on the terminal.

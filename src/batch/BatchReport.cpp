@@ -20,8 +20,11 @@ std::string PadLeft(std::string text, std::size_t width) {
     return text;
 }
 
-std::string Fixed(double value, int width, int decimals, const TFormatSettings &format) {
-    return PadLeft(FormatFixed(value, decimals, format), static_cast<std::size_t>(width));
+// A number as the terminal is to show it: the decimal separator is the user's text, escaped as
+// every text is, and padded to `width` characters where a width is given.
+std::string Fixed(double value, int decimals, const TFormatSettings &format, int width = 0) {
+    return PadLeft(base::PrintableText(FormatFixed(value, decimals, format)),
+                   static_cast<std::size_t>(width));
 }
 
 std::string ColorName(std::uint32_t color) {
@@ -62,8 +65,8 @@ void WriteFileProperties(std::ostream &out, const TAlturoFileManager &reader,
                          const TFormatSettings &format) {
     out << "File Name : " << base::PrintableText(reader.FileName) << '\n'
         << "Formay type : " << LayoutItemText(reader.Layout, reader.Separator) << '\n'
-        << "Min Elevation : " << Fixed(reader.FileInfo.MinElevation, 8, 3, format) << " m.\n"
-        << "Max Elevation : " << Fixed(reader.FileInfo.MaxElevation, 8, 3, format) << " m.\n"
+        << "Min Elevation : " << Fixed(reader.FileInfo.MinElevation, 3, format, 8) << " m.\n"
+        << "Max Elevation : " << Fixed(reader.FileInfo.MaxElevation, 3, format, 8) << " m.\n"
         << "Number of point : " << reader.Nodes.size() << " points"
         << (reader.HeaderSkipped ? ", header line skipped\n" : "\n");
 }
@@ -89,8 +92,8 @@ void WriteColorBands(std::ostream &out, const TAlturoSettings &settings) {
     out << "Color bands : " << settings.FBandCount << '\n' << "From\tTo\tColor\tLayer\n";
     for (std::int32_t k = 0; k < settings.FBandCount; ++k) {
         const TColorBand &band = settings.FBands[static_cast<std::size_t>(k)];
-        out << FormatFixed(band.FromElevation, decimals, settings.FormatSettings) << '\t'
-            << FormatFixed(band.ToElevation, decimals, settings.FormatSettings) << '\t'
+        out << Fixed(band.FromElevation, decimals, settings.FormatSettings) << '\t'
+            << Fixed(band.ToElevation, decimals, settings.FormatSettings) << '\t'
             << ColorName(band.Color) << '\t'
             << base::PrintableText(base::Utf16ToUtf8(band.LayerName)) << '\n';
     }
@@ -111,8 +114,8 @@ void WritePointList(std::ostream &out, const TAlturoNodeList &points, TPointLayo
         out << base::PrintableText(PointNumberText(layout, point, index++));
         const double first = northingFirst ? point.Northing : point.Easting;
         const double second = northingFirst ? point.Easting : point.Northing;
-        out << '\t' << Fixed(first, 10, 3, format) << '\t' << Fixed(second, 10, 3, format) << '\t'
-            << Fixed(point.Elevation, 10, 3, format) << '\t'
+        out << '\t' << Fixed(first, 3, format, 10) << '\t' << Fixed(second, 3, format, 10) << '\t'
+            << Fixed(point.Elevation, 3, format, 10) << '\t'
             << base::PrintableText(point.Description) << '\n';
     }
 }

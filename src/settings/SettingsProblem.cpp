@@ -20,11 +20,7 @@ std::string Quoted(std::string_view text) {
 }
 
 std::optional<TSettingsProblem> CheckName(TSettingId setting, const std::u16string &name) {
-    const std::string utf8 = base::Utf16ToUtf8(name);
-    if (const auto problem = base::SymbolNameProblem(utf8))
-        return Problem(setting, Quoted(utf8),
-                       "must be a name a drawing can hold (" + *problem + ")");
-    return std::nullopt;
+    return FindNameProblem(setting, base::Utf16ToUtf8(name));
 }
 
 // A text height in plotted millimetres: more than 0, and no higher in the drawing than a drawing
@@ -108,6 +104,13 @@ std::string MessageNumber(double value, const TFormatSettings &format) {
         point != std::string::npos && !format.DecimalSeparator.empty())
         text.replace(point, 1, format.DecimalSeparator);
     return text;
+}
+
+std::optional<TSettingsProblem> FindNameProblem(TSettingId setting, std::string_view utf8) {
+    if (const auto problem = base::SymbolNameProblem(utf8))
+        return Problem(setting, Quoted(utf8),
+                       "must be a name a drawing can hold (" + *problem + ")");
+    return std::nullopt;
 }
 
 std::optional<TSettingsProblem> FindSettingsProblem(const TAlturoSettings &settings,

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The largest coordinate, height or angle a drawing is given. Sums and products of a few such
 // numbers (extents, text boxes, a view's centre, a picture's scale) then stay finite.
@@ -48,6 +49,10 @@ enum class TSettingsScope {
 std::optional<TSettingsProblem>
 FindSettingsProblem(const TAlturoSettings &settings,
                     TSettingsScope scope = TSettingsScope::Everything);
+
+// Why a drawing cannot hold a name given as UTF-8, as FindSettingsProblem words it; also a text
+// that is no UTF-8, which a name held as UTF-16 can no longer show.
+std::optional<TSettingsProblem> FindNameProblem(TSettingId setting, std::string_view utf8);
 
 struct TPointProblem {
     std::size_t Index;      // in the point list

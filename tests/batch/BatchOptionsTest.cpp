@@ -153,6 +153,15 @@ TEST(BatchOptions, BadValuesGiveTheApplicationsMessages) {
         {{"--points-layer", "red\x1b[31m"},
          "--points-layer must be a name a drawing can hold (without control characters), not "
          "\"red\\x1b[31m\"."},
+        // A name that is no UTF-8 cannot be written into a UTF-8 drawing as it was given.
+        {{"--points-layer", "a\xff"
+                            "b"},
+         "--points-layer must be a name a drawing can hold (without bytes that are no UTF-8), "
+         "not \"a\\xffb\"."},
+        {{"--band", "1,2,Red,x\xff"
+                    "y"},
+         "The layer name of --band number 1 must be a name a drawing can hold (without bytes "
+         "that are no UTF-8), not \"x\\xffy\"."},
         {{"--band", "100,10x"}, "\"10x\" is an invalid float"},
         {{"--separator", "\t"},
          "\"\t\" is not a choice of --separator: comma semicolon \",\" \";\""},
@@ -192,6 +201,12 @@ TEST(BatchOptions, CommandLinesThatCannotRun) {
         {{"f.csv", "--info", "--band", "1,2,Pink"}, "\"Pink\" is not a colour of the palette"},
         {{"f.csv", "--info", "--decimal-separator", ""}, "--decimal-separator takes one character"},
         {{"f.csv", "--info", "--decimal-separator", ".."}, "--decimal-separator takes one"},
+        {{"f.csv", "--info", "--decimal-separator", "\xff"}, "--decimal-separator takes one"},
+        // An empty name is a name left out.
+        {{"f.csv", "--svg", ""}, "--svg needs a file name"},
+        {{"f.csv", "--trace="}, "--trace needs a file name"},
+        {{"f.csv", "-o", "x.dxf", "--overlap-report", ""}, "--overlap-report needs a file name"},
+        {{"f.csv", "-o", ""}, "-o needs a file name"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.Args));
@@ -202,6 +217,55 @@ TEST(BatchOptions, CommandLinesThatCannotRun) {
             EXPECT_EQ(std::string(e.what()).rfind(c.MessageStart, 0), 0u) << e.what();
         }
     }
+}
+
+// Separators that would misread the numbers: printf '1000,2000,12\n' read with the decimal
+// separator 0 gives N = 1, E = 2.
+TEST(BatchOptions, SeparatorsThatMisreadTheNumbersAreRefused) {
+    const std::string misreads =
+        " must not be a digit, a sign, e, E, a blank or a control character, not ";
+    const struct {
+        std::vector<std::string> Args;
+        std::string Message;
+    } cases[] = {
+        {{"--decimal-separator", "0"}, "--decimal-separator" + misreads + "\"0\"."},
+        {{"--decimal-separator", "5"}, "--decimal-separator" + misreads + "\"5\"."},
+        {{"--decimal-separator", "e"}, "--decimal-separator" + misreads + "\"e\"."},
+        {{"--decimal-separator", "E"}, "--decimal-separator" + misreads + "\"E\"."},
+        {{"--decimal-separator", "-"}, "--decimal-separator" + misreads + "\"-\"."},
+        {{"--decimal-separator", " "}, "--decimal-separator" + misreads + "\" \"."},
+        {{"--decimal-separator", "\x1b"}, "--decimal-separator" + misreads + "\"\\x1b\"."},
+        {{"--decimal-separator", "\xc2\x9b"}, "--decimal-separator" + misreads + "\"\\u009b\"."},
+        {{"--thousands-separator", "+"}, "--thousands-separator" + misreads + "\"+\"."},
+        {{"--thousands-separator", "\t"}, "--thousands-separator" + misreads + "\"\\t\"."},
+        {{"--decimal-separator", ",", "--thousands-separator", ","},
+         "--thousands-separator must differ from the decimal separator, not \",\"."},
+        {{"--thousands-separator", "."},
+         "--thousands-separator must differ from the decimal separator, not \".\"."},
+        {{"--separator", ";", "--decimal-separator", ";"},
+         "--decimal-separator must differ from the field separator, not \";\"."},
+        {{"--thousands-separator", ";", "--separator", ";"},
+         "--thousands-separator must differ from the field separator, not \";\"."},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = c.Args;
+        args.insert(args.begin(), {"f.csv", "--info"});
+        SCOPED_TRACE(testing::PrintToString(c.Args));
+        try {
+            Parse(args);
+            ADD_FAILURE() << "accepted";
+        } catch (const EBatchUsageError &e) {
+            EXPECT_EQ(e.what(), c.Message);
+        }
+    }
+    // The environment's thousands separator gives way to the same decimal separator given here;
+    // the decimal comma stays possible under commas, where numbers are quoted ("12,5").
+    const TFormatSettings format = Parse({"f.csv", "--info", "--decimal-separator", ","}).Format;
+    EXPECT_EQ(format.DecimalSeparator, ",");
+    EXPECT_EQ(format.ThousandSeparator, "");
+    EXPECT_EQ(
+        Parse({"f.csv", "--info", "--thousands-separator", "\u00a0"}).Format.ThousandSeparator,
+        "\u00a0");
 }
 
 // Each output alone is something to do: the annotation is written to make it.

@@ -181,6 +181,16 @@ TEST(BatchProgram, WhatTheDrawingCannotHoldIsRefusedBeforeAnythingIsWritten) {
         {{metres, "--band", "0,20,Red,a|b"},
          "The layer name of --band number 1 must be a name a drawing can hold (without \"|\"), "
          "not \"a|b\".\n"},
+        {{metres, "--points-layer",
+          "a\xff"
+          "b"},
+         "--points-layer must be a name a drawing can hold (without bytes that are no UTF-8), "
+         "not \"a\\xffb\".\n"},
+        // A separator that misreads the numbers, an output without a name.
+        {{metres, "--decimal-separator", "0"},
+         "--decimal-separator must not be a digit, a sign, e, E, a blank or a control "
+         "character, not \"0\".\n"},
+        {{metres, "--trace", ""}, "--trace needs a file name\n"},
         // Points whose drawing would overflow.
         {{Data + "/beyond_the_drawing_nezd.csv"},
          "Point No. 2 cannot be drawn: its northing 1e+308 lies beyond \u00b11e+99.\n"},
