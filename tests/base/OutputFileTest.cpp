@@ -246,9 +246,9 @@ TEST_F(OutputFile, AReplacedFileKeepsItsOwnerOrIsNotReplaced) {
     Write(shared, "root's");
     ::chmod(shared.c_str(), 0666);
     ::chmod(Folder.c_str(), 0777);
-    const std::string expected = "Cannot write file \"" + shared.string() +
-                                 "\": its owner and group could not be kept: " +
-                                 std::strerror(EPERM) + ".";
+    const std::string expected =
+        "Cannot write file \"" + shared.string() +
+        "\": its owner and group could not be kept: " + std::strerror(EPERM) + ".";
     EXPECT_EQ(AsNobody([&]() -> std::string {
                   const std::string error = WriteError(shared);
                   if (error != expected)

@@ -25,7 +25,9 @@ TEST(SymbolName, WhatADrawingCannotHoldIsNamed) {
         {"Elevation 10/0 to 14/9 m.", "without \"/\""},
         {"tab\there", "without control characters"},
         {"del\x7f", "without control characters"},
-        {"a\xff" "b", "without bytes that are no UTF-8"},
+        {"a\xff"
+         "b",
+         "without bytes that are no UTF-8"},
         {"cut \xe0\xb8", "without bytes that are no UTF-8"},
     };
     for (const auto &c : cases) {

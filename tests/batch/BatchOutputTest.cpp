@@ -194,8 +194,8 @@ TEST(BatchOutput, AReportThatCannotBePrintedSaysWhy) {
             continue;
         const TRun run = RunBatch({Levels, c.What}, c.Setting);
         EXPECT_EQ(run.Exit, 1);
-        EXPECT_EQ(run.Err,
-                  std::string("Cannot write to standard output: ") + std::strerror(c.Errno) + ".\n");
+        EXPECT_EQ(run.Err, std::string("Cannot write to standard output: ") +
+                               std::strerror(c.Errno) + ".\n");
     }
 }
 
