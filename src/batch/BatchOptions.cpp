@@ -1,5 +1,6 @@
 #include "batch/BatchOptions.h"
 
+#include "base/NumberText.h"
 #include "base/OutputFile.h"
 #include "base/PrintableText.h"
 #include "base/SymbolName.h"
@@ -11,6 +12,7 @@
 #include <clocale>
 #include <cmath>
 #include <iterator>
+#include <map>
 #include <span>
 #include <string_view>
 
@@ -23,7 +25,10 @@ struct TParseState {
     double TextHeightMm = DefaultTextHeightMm;
     double DecimalHeightMm = DefaultDecimalHeightMm;
     std::vector<std::string> BandTexts;
+    std::map<std::string_view, std::string> Given; // the value each option was given, by its name
 };
+
+const char *OptionOf(TSettingId setting);
 
 using TApply = void (*)(TParseState &, std::string_view value);
 
@@ -357,6 +362,34 @@ TColorBand ManualBand(std::string_view text, int row, const TParseState &state) 
     return band;
 }
 
+// A number in a message where the user did not type it: every digit it has, and the decimal
+// separator in effect.
+std::string ExactNumber(double value, const TFormatSettings &format) {
+    std::string text = base::ShortestText(value);
+    if (const std::size_t point = text.find('.'); point != std::string::npos)
+        text.replace(point, 1, format.DecimalSeparator);
+    return text;
+}
+
+// The value an option was given, as the user typed it, so that a message names what the user
+// wrote rather than a rounded form of it; `otherwise` where the option was not given.
+std::string AsGiven(std::string_view option, std::string otherwise, const TParseState &state) {
+    const auto given = state.Given.find(option);
+    if (given == state.Given.end() || TrimControl(given->second).empty())
+        return otherwise;
+    return base::PrintableText(TrimControl(given->second));
+}
+
+// A problem of a number with the number as it was typed; a name's value is the name already.
+TSettingsProblem WithValueAsGiven(TSettingsProblem problem, const TParseState &state) {
+    constexpr TSettingId numbers[] = {TSettingId::HorizontalScale,   TSettingId::TextHeight,
+                                      TSettingId::DecimalTextHeight, TSettingId::RotationAngle,
+                                      TSettingId::ObliqueAngle,      TSettingId::SelectEvery};
+    if (std::ranges::find(numbers, problem.Setting) != std::ranges::end(numbers))
+        problem.Value = AsGiven(OptionOf(problem.Setting), problem.Value, state);
+    return problem;
+}
+
 void Finish(TParseState &state, const std::vector<std::string> &files) {
     TBatchOptions &options = state.Options;
     TAlturoSettings &settings = options.Settings;
@@ -368,13 +401,15 @@ void Finish(TParseState &state, const std::vector<std::string> &files) {
     try {
         settings.CheckBandInterval(settings.FDecimals);
     } catch (const EBandIntervalError &e) {
-        throw EBatchUsageError("--interval " +
-                               MessageNumber(settings.FBandInterval, options.Format) + ": " +
-                               e.what());
+        throw EBatchUsageError(
+            "--interval " +
+            AsGiven("--interval", ExactNumber(settings.FBandInterval, options.Format), state) +
+            ": " + e.what());
     }
     // The bands are checked with the file that makes them.
     if (const auto problem = FindSettingsProblem(settings))
-        throw EBatchUsageError(CommandLineWording(*problem, settings, false));
+        throw EBatchUsageError(
+            CommandLineWording(WithValueAsGiven(*problem, state), settings, false));
 
     if (!state.BandTexts.empty()) {
         TColorBandList bands;
@@ -415,8 +450,10 @@ TBatchOptions ParseBatchOptions(const std::vector<std::string> &args,
 
     for (const bool early : {true, false}) {
         for (const TGivenOption &option : given)
-            if (option.Def->Early == early)
+            if (option.Def->Early == early) {
                 option.Def->Apply(state, option.Value);
+                state.Given[option.Def->Name] = option.Value;
+            }
         if (early && !state.Options.Help)
             CheckSeparators(state);
     }
@@ -493,7 +530,7 @@ std::string GeneratedBandWording(const TSettingsProblem &problem, const TAlturoS
     const std::string cause =
         base::SymbolNameProblem(separator)
             ? "--decimal-separator \"" + base::PrintableText(separator) + "\""
-            : "--interval " + MessageNumber(settings.FBandInterval, settings.FormatSettings);
+            : "--interval " + ExactNumber(settings.FBandInterval, settings.FormatSettings);
     return cause + " makes the layer name of colour band " + std::to_string(problem.Band + 1) +
            " " + problem.Value + ", which " + problem.Rule + ".";
 }
@@ -626,12 +663,12 @@ Colour bands:
 Numbers are written with the decimal separator in effect; a number that cannot be read is
 reported as "TEXT" is an invalid float (or integer).
 
-Settings a drawing cannot be made with are refused, naming the option and the value, before
-anything is written: a scale or height of 0 or less, a rotation beyond 1e99 degrees, an oblique
-angle outside -85..85 degrees, a layer name a drawing cannot hold (empty, over 255 characters, a
-control character, a byte that is no UTF-8 or one of < > / \ " : ; ? * | = `), also one the
-bands would be given, a text or point beyond 1e99 drawing units. Layer names lose the blanks at
-their ends.
+Settings a drawing cannot be made with are refused, naming the option and the value as given,
+before anything is written: a scale or height of 0 or less, a scale below 1e-99 or above 1e99,
+a rotation beyond 1e99 degrees, an oblique angle outside -85..85 degrees, a layer name a drawing
+cannot hold (empty, over 255 characters, a control character, a byte that is no UTF-8 or one of
+< > / \ " : ; ? * | = `), also one the bands would be given, a text or point beyond 1e99 drawing
+units. Layer names lose the blanks at their ends.
 
 Text from the file or the command line is printed with control characters as escapes (\t,
 \x1b), so it cannot act on the terminal.

@@ -10,6 +10,9 @@
 namespace {
 
 constexpr double MaxObliqueAngle = 85.0; // degrees either way, as CAD programs allow
+// The smallest scale denominator: below it a plotted millimetre would be no length in the drawing
+// (or one too small to compute with), and every text height 0.
+constexpr double MinHorizontalScale = 1.0 / MaxDrawingNumber;
 
 TSettingsProblem Problem(TSettingId setting, std::string value, std::string rule) {
     return TSettingsProblem{setting, std::move(value), std::move(rule)};
@@ -47,6 +50,9 @@ std::optional<TSettingsProblem> CheckNumbers(const TAlturoSettings &s) {
     if (!(s.FHorizontalScale <= MaxDrawingNumber))
         return Problem(TSettingId::HorizontalScale, MessageNumber(s.FHorizontalScale, format),
                        "must be at most " + MessageNumber(MaxDrawingNumber, format));
+    if (!(s.FHorizontalScale >= MinHorizontalScale))
+        return Problem(TSettingId::HorizontalScale, MessageNumber(s.FHorizontalScale, format),
+                       "must be at least " + MessageNumber(MinHorizontalScale, format));
     if (auto problem = CheckHeight(TSettingId::TextHeight, s.FTextHeight, s))
         return problem;
     if (auto problem = CheckHeight(TSettingId::DecimalTextHeight, s.FDecimalTextHeight, s))

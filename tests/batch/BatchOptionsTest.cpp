@@ -133,8 +133,15 @@ TEST(BatchOptions, BadValuesGiveTheApplicationsMessages) {
          "--interval 1e-10: Color band interval can not be less than 0.1, the unit of the last "
          "decimal."},
         {{"--interval", "4.9e-324", "--decimals", "3"},
-         "--interval 4.94066e-324: Color band interval can not be less than 0.001, the unit of "
+         "--interval 4.9e-324: Color band interval can not be less than 0.001, the unit of "
          "the last decimal."},
+        // The option the user gave, with its value as typed: not rounded, not one it made.
+        {{"--interval", "0.09999999"},
+         "--interval 0.09999999: Color band interval can not be less than 0.1, the unit of the "
+         "last decimal."},
+        {{"--oblique", "85.0000001"},
+         "--oblique must lie between -85 and 85 degrees, not 85.0000001."},
+        {{"--scale", "4.9e-324"}, "--scale must be at least 1e-99, not 4.9e-324."},
         // Settings the drawing cannot be made with, named by their option, with their value.
         {{"--scale", "0"}, "--scale must be more than 0, not 0."},
         {{"--scale", "-1"}, "--scale must be more than 0, not -1."},
@@ -142,10 +149,10 @@ TEST(BatchOptions, BadValuesGiveTheApplicationsMessages) {
         {{"--decimal-height", "-1,8", "--decimal-separator", ","},
          "--decimal-height must be more than 0, not -1,8."},
         {{"--text-height", "1e308"},
-         "--text-height must be at most 1e+99 mm at 1 : 1000, not 1e+308."},
-        {{"--scale", "1e300"}, "--scale must be at most 1e+99, not 1e+300."},
+         "--text-height must be at most 1e+99 mm at 1 : 1000, not 1e308."},
+        {{"--scale", "1e300"}, "--scale must be at most 1e+99, not 1e300."},
         {{"--rotation", "1e308"},
-         "--rotation must lie between -1e+99 and 1e+99 degrees, not 1e+308."},
+         "--rotation must lie between -1e+99 and 1e+99 degrees, not 1e308."},
         {{"--oblique", "86"}, "--oblique must lie between -85 and 85 degrees, not 86."},
         {{"--oblique", "-85.5"}, "--oblique must lie between -85 and 85 degrees, not -85.5."},
         {{"--points-layer", "a:b"},
