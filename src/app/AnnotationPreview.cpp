@@ -6,6 +6,7 @@
 #include "drawing/render/AciColors.h"
 #include "drawing/render/PictureFrame.h"
 #include "drawing/window/DrawingPainter.h"
+#include "drawing/window/ViewChoices.h"
 #include "settings/panel/AlturoText.h"
 
 #include <QGroupBox>
@@ -34,6 +35,9 @@ TAnnotationPreview::TAnnotationPreview(TAlturoText &panel)
     panel.FPreviewGroup->layout()->addWidget(this);
     panel.FPreviewGroup->show();
     connect(&panel, &TAlturoText::OptionsChanged, this, &TAnnotationPreview::ScheduleRefresh);
+    // It shows the labels as the drawing windows do, on the background chosen there.
+    connect(&drawing::TViewChoices::Instance(), &drawing::TViewChoices::Changed, this,
+            qOverload<>(&QWidget::update));
     Refresh();
 }
 
@@ -95,10 +99,12 @@ void TAnnotationPreview::Refresh() {
 
 void TAnnotationPreview::paintEvent(QPaintEvent *) {
     QPainter painter(this);
+    const drawing::TBackground background = drawing::TViewChoices::Instance().Background();
     if (!FDrawings[0]) {
-        const drawing::TRgb background = drawing::ModelSpaceBackground;
-        painter.fillRect(rect(), QColor(background.R, background.G, background.B));
-        painter.setPen(Qt::white);
+        const drawing::TRgb fill = drawing::BackgroundColor(background);
+        const drawing::TRgb ink = drawing::AciColor(7, background);
+        painter.fillRect(rect(), QColor(fill.R, fill.G, fill.B));
+        painter.setPen(QColor(ink.R, ink.G, ink.B));
         painter.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
                          FProblem);
         return;
@@ -119,7 +125,8 @@ void TAnnotationPreview::paintEvent(QPaintEvent *) {
         painter.translate(half * k, 0);
         const QRectF area(0, 0, half, height());
         painter.setClipRect(area);
-        drawing::PaintDrawing(painter, *FDrawings[std::size_t(k)], frames[std::size_t(k)], area);
+        drawing::PaintDrawing(painter, *FDrawings[std::size_t(k)], frames[std::size_t(k)], area,
+                              background);
         painter.restore();
     }
 }

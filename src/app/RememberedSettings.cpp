@@ -2,6 +2,7 @@
 
 #include "base/SymbolName.h"
 #include "drawing/window/DrawingWindow.h"
+#include "drawing/window/ViewChoices.h"
 #include "settings/panel/AlturoText.h"
 
 #include <QDir>
@@ -103,6 +104,7 @@ const TEntry<QByteArray> WindowGeometryEntry{"window/geometry", {}, NotEmpty};
 const TEntry<QString> DialogFolderEntry{"openDialog/folder", {}, ExistingFolder};
 const TEntry<int> DialogFilterEntry{"openDialog/filterIndex", 3, nullptr};
 const TEntry<QSize> DrawingWindowSizeEntry{"drawingWindow/size", QSize(1000, 700), WindowSize};
+const TEntry<bool> LightBackgroundEntry{"drawingWindow/lightBackground", false, nullptr};
 const char *const RecentFilesKey = "recentFiles";
 const char *const RecentPathKey = "path";
 const char *const RecentFilterKey = "filterIndex";
@@ -224,6 +226,14 @@ void TRememberedSettings::SetDrawingWindowSize(const QSize &size) {
         DrawingWindowSizeEntry.Write(*FStore, size);
 }
 
+bool TRememberedSettings::LightBackground() const {
+    return LightBackgroundEntry.Read(*FStore);
+}
+
+void TRememberedSettings::SetLightBackground(bool light) {
+    LightBackgroundEntry.Write(*FStore, light);
+}
+
 std::vector<TRecentFile> TRememberedSettings::RecentFiles() const {
     std::vector<TRecentFile> files;
     const int count = FStore->beginReadArray(QString::fromLatin1(RecentFilesKey));
@@ -252,10 +262,17 @@ void TRememberedSettings::SetRecentFiles(const std::vector<TRecentFile> &files) 
     FStore->endArray();
 }
 
-void RememberDrawingWindowSize(TRememberedSettings &settings) {
+void RememberDrawingWindows(TRememberedSettings &settings) {
     drawing::TDrawingWindow::LoadSize = [&settings] { return settings.DrawingWindowSize(); };
     drawing::TDrawingWindow::SaveSize = [&settings](const QSize &size) {
         settings.SetDrawingWindowSize(size);
+    };
+    drawing::TViewChoices &choices = drawing::TViewChoices::Instance();
+    choices.Keep = nullptr;
+    choices.SetBackground(settings.LightBackground() ? drawing::TBackground::Light
+                                                     : drawing::TBackground::Dark);
+    choices.Keep = [&settings](const drawing::TViewChoices &chosen) {
+        settings.SetLightBackground(chosen.Background() == drawing::TBackground::Light);
     };
 }
 

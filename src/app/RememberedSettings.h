@@ -50,6 +50,9 @@ public:
     // The drawing server's window size; nothing when none is kept.
     std::optional<QSize> DrawingWindowSize() const;
     void SetDrawingWindowSize(const QSize &size);
+    // Drawings shown on the light background in place of the dark one.
+    bool LightBackground() const;
+    void SetLightBackground(bool light);
 
     // Newest first; at most MaxRecentFiles.
     std::vector<TRecentFile> RecentFiles() const;
@@ -61,8 +64,9 @@ private:
 };
 
 // Gives new drawing server windows the size the last one had when it closed, and keeps the size
-// of each one that closes.
-void RememberDrawingWindowSize(TRememberedSettings &settings);
+// of each one that closes; shows the drawings as last chosen in a View menu, and keeps each
+// choice.
+void RememberDrawingWindows(TRememberedSettings &settings);
 
 // `file` put first in `files`, once, and the list cut to the most recent MaxRecentFiles.
 std::vector<TRecentFile> WithRecentFile(std::vector<TRecentFile> files, const TRecentFile &file);

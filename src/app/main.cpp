@@ -22,7 +22,7 @@ int main(int argc, char **argv) {
     // The drawing server shows its own window when a run makes it visible.
     drawing::TDrawingWindow::RegisterServer();
     TRememberedSettings remembered;
-    RememberDrawingWindowSize(remembered);
+    RememberDrawingWindows(remembered);
 
     TfrmMain frmMain;
     app.OnException = [&frmMain](const QString &message) {

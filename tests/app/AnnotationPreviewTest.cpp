@@ -7,6 +7,8 @@
 #include "app/AnnotationPreview.h"
 #include "drawing/DrawingApplication.h"
 #include "drawing/DrawingServer.h"
+#include "drawing/render/AciColors.h"
+#include "drawing/window/ViewChoices.h"
 #include "settings/panel/AlturoText.h"
 
 #include <QComboBox>
@@ -146,6 +148,23 @@ TEST_F(PreviewTest, ShowsAPositiveAndANegativeElevationAndFollowsEveryChange) {
     EXPECT_EQ(Preview().Samples()[0].Elevation, 12.345);
     EXPECT_EQ(Preview().Samples()[0].Easting, 2000.0);
     EXPECT_FALSE(Preview().grab().isNull());
+}
+
+// The preview shows the labels on the background chosen for the drawing windows.
+TEST_F(PreviewTest, FollowsTheDrawingWindowsBackground) {
+    drawing::TViewChoices &choices = drawing::TViewChoices::Instance();
+    for (const auto background : {drawing::TBackground::Light, drawing::TBackground::Dark}) {
+        choices.SetBackground(background);
+        const QImage shown = Preview().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const drawing::TRgb fill = drawing::BackgroundColor(background);
+        EXPECT_EQ(shown.pixel(1, 1), qRgb(fill.R, fill.G, fill.B));
+        int ink = 0; // colour 7: black on the light background, white on the dark one
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                ink += background == drawing::TBackground::Light ? qGray(shown.pixel(x, y)) < 60
+                                                                 : qGray(shown.pixel(x, y)) > 200;
+        EXPECT_GT(ink, 10);
+    }
 }
 
 } // namespace

@@ -296,7 +296,7 @@ TEST_F(MainFormTest, FireWritesEveryPointAndShowsTheProgress) {
 }
 
 // After a run the drawing window frames each colliding label (View > "Overlapping labels"), in a
-// colour far from every colour a band's text can take and from the background.
+// colour far from every colour a band's text can take and from either background.
 TEST_F(MainFormTest, FireFramesTheCollidingLabelsInTheDrawingWindow) {
     const TServerWithWindow server(Cad);
     ASSERT_TRUE(Open("overlapping_nezd.csv"));
@@ -321,9 +321,12 @@ TEST_F(MainFormTest, FireFramesTheCollidingLabelsInTheDrawingWindow) {
         EXPECT_FALSE(polygon.containsPoint(QPointF(2050, 1050), Qt::OddEvenFill));
     }
 
-    std::vector<drawing::TRgb> shown{drawing::ModelSpaceBackground};
-    for (const TPaletteEntry &entry : ColorPalette)
-        shown.push_back(drawing::AciColor(TAutocadAuto::ColorToAci(entry.Value)));
+    std::vector<drawing::TRgb> shown;
+    for (const auto background : {drawing::TBackground::Dark, drawing::TBackground::Light}) {
+        shown.push_back(drawing::BackgroundColor(background));
+        for (const TPaletteEntry &entry : ColorPalette)
+            shown.push_back(drawing::AciColor(TAutocadAuto::ColorToAci(entry.Value), background));
+    }
     for (const drawing::TRgb &colour : shown)
         EXPECT_GT(std::hypot(overlay.Color.red() - colour.R, overlay.Color.green() - colour.G,
                              overlay.Color.blue() - colour.B),

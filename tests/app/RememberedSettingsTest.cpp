@@ -4,6 +4,7 @@
 #include "QtPrinters.h"
 
 #include "drawing/window/DrawingWindow.h"
+#include "drawing/window/ViewChoices.h"
 #include "settings/panel/AlturoText.h"
 #include "settings/panel/BandRow.h"
 
@@ -176,18 +177,36 @@ TEST_F(RememberedTest, TheWindowComesBackWhereItWasInsideTheScreen) {
         << Form->frameGeometry();
 }
 
-TEST_F(RememberedTest, DrawingWindowsOpenAtTheSizeTheLastOneClosedWith) {
-    RememberDrawingWindowSize(Form->Remembered());
+// Drawing windows open at the size the last one closed with, on the background last chosen.
+TEST_F(RememberedTest, DrawingWindowsOpenAsTheLastOneWasLeft) {
+    drawing::TViewChoices &choices = drawing::TViewChoices::Instance();
+    struct Forget {
+        drawing::TViewChoices &Choices;
+        ~Forget() {
+            drawing::TDrawingWindow::LoadSize = nullptr;
+            drawing::TDrawingWindow::SaveSize = nullptr;
+            Choices.Keep = nullptr;
+            Choices.SetBackground(drawing::TBackground::Dark);
+        }
+    } forget{choices};
+    RememberDrawingWindows(Form->Remembered());
     {
         drawing::TDrawingWindow first(std::make_shared<drawing::TDrawing>());
         EXPECT_EQ(first.size(), QSize(1000, 700));
+        EXPECT_FALSE(first.mnuViewLightBackground->isChecked());
         first.resize(640, 480);
+        first.mnuViewLightBackground->trigger();
         first.close();
     }
+    // The next run starts on the dark background until it reads what was kept.
+    choices.Keep = nullptr;
+    choices.SetBackground(drawing::TBackground::Dark);
+    Restart();
+    RememberDrawingWindows(Form->Remembered());
+    EXPECT_EQ(choices.Background(), drawing::TBackground::Light);
     drawing::TDrawingWindow second(std::make_shared<drawing::TDrawing>());
     EXPECT_EQ(second.size(), QSize(640, 480));
-    drawing::TDrawingWindow::LoadSize = nullptr;
-    drawing::TDrawingWindow::SaveSize = nullptr;
+    EXPECT_TRUE(second.mnuViewLightBackground->isChecked());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "drawing/DrawingServer.h"
 #include "drawing/window/DrawingPainter.h"
 #include "drawing/window/DrawingView.h"
+#include "drawing/window/ViewChoices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -268,6 +269,52 @@ TEST_F(ServerWindow, ExportsTheWholeDrawingAsPngOrSvg) {
                                     TDrawingWindow::TPictureFormat::Png));
     EXPECT_TRUE(std::filesystem::is_symlink(Folder / "link.png"));
     EXPECT_EQ(QImage(png).size(), window->View->size());
+}
+
+// View > "Light background": the window, the PNG and the SVG on white, colour 7 in black, every
+// other colour as the table has it.
+TEST_F(ServerWindow, TheLightBackgroundShowsInTheWindowAndInBothPictures) {
+    Put(App, "Visible", Variant::Bool(true));
+    TDrawingWindow *window = Window();
+    AddText(u"12.5", 0, 0, 3, 7);
+    AddText(u"13.5", 0, 5, 3, 26);
+    const QString folder = QString::fromStdString(Folder.string());
+    struct TLook {
+        QRgb Background;
+        const char *Seven;
+    };
+    for (const auto &[light, look] : {std::pair{false, TLook{qRgb(33, 40, 48), "#ffffff"}},
+                                      std::pair{true, TLook{qRgb(255, 255, 255), "#000000"}}}) {
+        if (window->mnuViewLightBackground->isChecked() != light)
+            window->mnuViewLightBackground->trigger();
+        EXPECT_EQ(drawing::TViewChoices::Instance().Background() == drawing::TBackground::Light,
+                  light);
+        const QImage shown = window->View->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_TRUE(window->SavePicture(folder + "/p.png", TDrawingWindow::TPictureFormat::Png));
+        const QImage png = QImage(folder + "/p.png").convertToFormat(QImage::Format_RGB32);
+        for (const QImage &picture : {shown, png}) {
+            EXPECT_EQ(picture.pixel(1, 1), look.Background) << light;
+            int seven = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    seven +=
+                        light ? qGray(picture.pixel(x, y)) < 60 : qGray(picture.pixel(x, y)) > 200;
+            EXPECT_GT(seven, 10) << light;
+        }
+        ASSERT_TRUE(window->SavePicture(folder + "/p.svg", TDrawingWindow::TPictureFormat::Svg));
+        QFile file(folder + "/p.svg");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray svg = file.readAll();
+        const QRgb fill = look.Background;
+        EXPECT_TRUE(svg.contains(QStringLiteral("fill=\"#%1%2%3\"")
+                                     .arg(qRed(fill), 2, 16, QChar('0'))
+                                     .arg(qGreen(fill), 2, 16, QChar('0'))
+                                     .arg(qBlue(fill), 2, 16, QChar('0'))
+                                     .toUtf8()));
+        EXPECT_TRUE(svg.contains(QByteArray("stroke=\"") + look.Seven + "\"")) << light;
+        EXPECT_TRUE(svg.contains("stroke=\"#4c1300\"")) << "maroon, index 26";
+    }
+    window->mnuViewLightBackground->trigger();
 }
 
 // The type chosen decides the format and gives its extension to a name without one; a name that

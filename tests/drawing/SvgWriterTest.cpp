@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -54,22 +57,31 @@ std::size_t Count(const std::string &text, const std::string &what) {
     return count;
 }
 
-TEST(AciColors, StandardIndicesAndTheRestOfThePalette) {
-    const std::pair<int, TRgb> cases[] = {
-        {1, {255, 0, 0}},     {2, {255, 255, 0}},     {3, {0, 255, 0}},      {4, {0, 255, 255}},
-        {5, {0, 0, 255}},     {6, {255, 0, 255}},     {7, {255, 255, 255}},  {8, {128, 128, 128}},
-        {9, {192, 192, 192}}, {10, {255, 0, 0}},      {11, {255, 127, 127}}, {30, {255, 128, 0}},
-        {90, {0, 255, 0}},    {170, {0, 0, 255}},     {250, {51, 51, 51}},   {255, {255, 255, 255}},
-        {0, {255, 255, 255}}, {256, {255, 255, 255}}, {-3, {255, 255, 255}},
-    };
-    for (const auto &[index, rgb] : cases) {
-        const TRgb got = AciColor(index);
-        EXPECT_EQ(got, rgb) << "index " << index << " gave " << int(got.R) << ',' << int(got.G)
-                            << ',' << int(got.B);
-    }
-    // The shades of one hue darken from the full colour down.
-    EXPECT_GT(AciColor(10).R, AciColor(12).R);
-    EXPECT_GT(AciColor(12).R, AciColor(18).R);
+std::uint32_t Packed(TRgb rgb) {
+    return std::uint32_t(rgb.R) << 16 | std::uint32_t(rgb.G) << 8 | rgb.B;
+}
+
+// Index by index the table that ezdxf ships, which is what AutoCAD-family programs show.
+TEST(AciColors, AreTheStandardTableOfCadPrograms) {
+    if (std::string(ALTURO_PYTHON).empty())
+        GTEST_SKIP() << "no Python that imports ezdxf";
+    const std::string command = std::string(ALTURO_PYTHON) + " -c 'import ezdxf.colors as c; "
+                                                             "print(*c.DXF_DEFAULT_COLORS)'";
+    std::unique_ptr<FILE, int (*)(FILE *)> pipe(popen(command.c_str(), "r"), pclose);
+    ASSERT_TRUE(pipe);
+    std::vector<std::uint32_t> reference;
+    for (unsigned long value = 0; std::fscanf(pipe.get(), "%lu", &value) == 1;)
+        reference.push_back(static_cast<std::uint32_t>(value));
+    ASSERT_EQ(reference.size(), 256u);
+    for (int index = 0; index < 256; ++index)
+        EXPECT_EQ(Packed(AciColor(index)), reference[std::size_t(index)]) << "index " << index;
+
+    // Colour 7, and whatever no table knows, is white on the dark background and black on the
+    // light one; the other colours stay.
+    for (const int index : {7, -3, 256})
+        EXPECT_EQ(Packed(AciColor(index, TBackground::Light)), 0u) << index;
+    EXPECT_EQ(Packed(AciColor(-3)), 0xFFFFFFu);
+    EXPECT_EQ(Packed(AciColor(26, TBackground::Light)), 0x4C1300u);
 }
 
 TEST(PictureFrame, FitsTheExtentsAndMapsYUpwards) {

@@ -1,76 +1,58 @@
 #include "AciColors.h"
 
 #include <array>
-#include <cmath>
 
 namespace drawing {
 
 namespace {
 
-// Full colour at a hue in degrees.
-TRgb Hue(double degrees) {
-    const double sector = degrees / 60.0;
-    const double rise = sector - std::floor(sector);
-    auto level = [](double fraction) {
-        return static_cast<std::uint8_t>(std::lround(255 * fraction));
-    };
-    switch (static_cast<int>(sector) % 6) {
-    case 0:
-        return {255, level(rise), 0};
-    case 1:
-        return {level(1 - rise), 255, 0};
-    case 2:
-        return {0, 255, level(rise)};
-    case 3:
-        return {0, level(1 - rise), 255};
-    case 4:
-        return {level(rise), 0, 255};
-    default:
-        return {255, 0, level(1 - rise)};
-    }
-}
+constexpr int Foreground = 7;
 
-TRgb Scaled(TRgb colour, double factor) {
-    auto scale = [factor](std::uint8_t c) {
-        return static_cast<std::uint8_t>(std::lround(c * factor));
-    };
-    return {scale(colour.R), scale(colour.G), scale(colour.B)};
-}
+// 0xRRGGBB by index. Index 0 (by block) has no colour of its own; callers show such entities in
+// their layer's.
+constexpr std::array<std::uint32_t, 256> StandardTable = {
+    0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0x00FFFF, 0x0000FF, 0xFF00FF, 0xFFFFFF, 0x808080,
+    0xC0C0C0, 0xFF0000, 0xFF7F7F, 0xA50000, 0xA55252, 0x7F0000, 0x7F3F3F, 0x4C0000, 0x4C2626,
+    0x260000, 0x261313, 0xFF3F00, 0xFF9F7F, 0xA52900, 0xA56752, 0x7F1F00, 0x7F4F3F, 0x4C1300,
+    0x4C2F26, 0x260900, 0x261713, 0xFF7F00, 0xFFBF7F, 0xA55200, 0xA57C52, 0x7F3F00, 0x7F5F3F,
+    0x4C2600, 0x4C3926, 0x261300, 0x261C13, 0xFFBF00, 0xFFDF7F, 0xA57C00, 0xA59152, 0x7F5F00,
+    0x7F6F3F, 0x4C3900, 0x4C4226, 0x261C00, 0x262113, 0xFFFF00, 0xFFFF7F, 0xA5A500, 0xA5A552,
+    0x7F7F00, 0x7F7F3F, 0x4C4C00, 0x4C4C26, 0x262600, 0x262613, 0xBFFF00, 0xDFFF7F, 0x7CA500,
+    0x91A552, 0x5F7F00, 0x6F7F3F, 0x394C00, 0x424C26, 0x1C2600, 0x212613, 0x7FFF00, 0xBFFF7F,
+    0x52A500, 0x7CA552, 0x3F7F00, 0x5F7F3F, 0x264C00, 0x394C26, 0x132600, 0x1C2613, 0x3FFF00,
+    0x9FFF7F, 0x29A500, 0x67A552, 0x1F7F00, 0x4F7F3F, 0x134C00, 0x2F4C26, 0x092600, 0x172613,
+    0x00FF00, 0x7FFF7F, 0x00A500, 0x52A552, 0x007F00, 0x3F7F3F, 0x004C00, 0x264C26, 0x002600,
+    0x132613, 0x00FF3F, 0x7FFF9F, 0x00A529, 0x52A567, 0x007F1F, 0x3F7F4F, 0x004C13, 0x264C2F,
+    0x002609, 0x135817, 0x00FF7F, 0x7FFFBF, 0x00A552, 0x52A57C, 0x007F3F, 0x3F7F5F, 0x004C26,
+    0x264C39, 0x002613, 0x13581C, 0x00FFBF, 0x7FFFDF, 0x00A57C, 0x52A591, 0x007F5F, 0x3F7F6F,
+    0x004C39, 0x264C42, 0x00261C, 0x135858, 0x00FFFF, 0x7FFFFF, 0x00A5A5, 0x52A5A5, 0x007F7F,
+    0x3F7F7F, 0x004C4C, 0x264C4C, 0x002626, 0x135858, 0x00BFFF, 0x7FDFFF, 0x007CA5, 0x5291A5,
+    0x005F7F, 0x3F6F7F, 0x00394C, 0x26427E, 0x001C26, 0x135858, 0x007FFF, 0x7FBFFF, 0x0052A5,
+    0x527CA5, 0x003F7F, 0x3F5F7F, 0x00264C, 0x26397E, 0x001326, 0x131C58, 0x003FFF, 0x7F9FFF,
+    0x0029A5, 0x5267A5, 0x001F7F, 0x3F4F7F, 0x00134C, 0x262F7E, 0x000926, 0x131758, 0x0000FF,
+    0x7F7FFF, 0x0000A5, 0x5252A5, 0x00007F, 0x3F3F7F, 0x00004C, 0x26267E, 0x000026, 0x131358,
+    0x3F00FF, 0x9F7FFF, 0x2900A5, 0x6752A5, 0x1F007F, 0x4F3F7F, 0x13004C, 0x2F267E, 0x090026,
+    0x171358, 0x7F00FF, 0xBF7FFF, 0x5200A5, 0x7C52A5, 0x3F007F, 0x5F3F7F, 0x26004C, 0x39267E,
+    0x130026, 0x1C1358, 0xBF00FF, 0xDF7FFF, 0x7C00A5, 0x9152A5, 0x5F007F, 0x6F3F7F, 0x39004C,
+    0x42264C, 0x1C0026, 0x581358, 0xFF00FF, 0xFF7FFF, 0xA500A5, 0xA552A5, 0x7F007F, 0x7F3F7F,
+    0x4C004C, 0x4C264C, 0x260026, 0x581358, 0xFF00BF, 0xFF7FDF, 0xA5007C, 0xA55291, 0x7F005F,
+    0x7F3F6F, 0x4C0039, 0x4C2642, 0x26001C, 0x581358, 0xFF007F, 0xFF7FBF, 0xA50052, 0xA5527C,
+    0x7F003F, 0x7F3F5F, 0x4C0026, 0x4C2639, 0x260013, 0x58131C, 0xFF003F, 0xFF7F9F, 0xA50029,
+    0xA55267, 0x7F001F, 0x7F3F4F, 0x4C0013, 0x4C262F, 0x260009, 0x581317, 0x000000, 0x656565,
+    0x666666, 0x999999, 0xCCCCCC, 0xFFFFFF,
+};
 
-// Halfway to white, as the odd entries of each hue are.
-TRgb Pale(TRgb colour) {
-    auto pale = [](std::uint8_t c) { return static_cast<std::uint8_t>(127 + (c * 128) / 255); };
-    return {pale(colour.R), pale(colour.G), pale(colour.B)};
-}
-
-std::array<TRgb, 256> BuildPalette() {
-    std::array<TRgb, 256> palette{};
-    palette.fill({255, 255, 255});
-    const TRgb standard[] = {{255, 0, 0},     {255, 255, 0},   {0, 255, 0},
-                             {0, 255, 255},   {0, 0, 255},     {255, 0, 255},
-                             {255, 255, 255}, {128, 128, 128}, {192, 192, 192}};
-    for (int i = 0; i < 9; ++i)
-        palette[i + 1] = standard[i];
-    // 10..249: 24 hues 15 degrees apart, each in five shades, full and pale.
-    const double shades[] = {1.0, 0.8, 0.6, 0.5, 0.3};
-    for (int index = 10; index < 250; ++index) {
-        const TRgb full = Hue((index / 10 - 1) * 15.0);
-        const TRgb base = (index % 2 == 0) ? full : Pale(full);
-        palette[index] = Scaled(base, shades[(index % 10) / 2]);
-    }
-    const std::uint8_t greys[] = {51, 80, 105, 130, 190, 255};
-    for (int i = 0; i < 6; ++i)
-        palette[250 + i] = {greys[i], greys[i], greys[i]};
-    return palette;
+constexpr TRgb Rgb(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value)};
 }
 
 } // namespace
 
-TRgb AciColor(int index) {
-    static const std::array<TRgb, 256> palette = BuildPalette();
-    if (index < 1 || index > 255)
-        return palette[7];
-    return palette[index];
+TRgb AciColor(int index, TBackground background) {
+    if (index < 0 || index > 255 || index == Foreground)
+        return background == TBackground::Light ? TRgb{0, 0, 0} : TRgb{255, 255, 255};
+    return Rgb(StandardTable[static_cast<std::size_t>(index)]);
 }
 
 } // namespace drawing

@@ -1,4 +1,6 @@
-// The colours of the CAD colour index, as a CAD program shows them on its dark model space.
+// The colours of the CAD colour index, as AutoCAD-family programs show them on their model
+// space: the standard table that CAD programs, DXF libraries and GIS readers share, so that a
+// drawing looks here as it does there.
 #pragma once
 
 #include <cstdint>
@@ -12,11 +14,17 @@ struct TRgb {
     bool operator==(const TRgb &) const = default;
 };
 
-// Index 1..255; 7 is white, as it shows on the dark background. Any other index gives white too,
-// so that an entity with a colour no palette knows still shows.
-TRgb AciColor(int index);
+// The model space's background: dark, as CAD programs show it unless their users choose the
+// light one.
+enum class TBackground { Dark, Light };
 
-// The background that colour 7 is drawn against.
-inline constexpr TRgb ModelSpaceBackground{33, 40, 48};
+constexpr TRgb BackgroundColor(TBackground background) {
+    return background == TBackground::Light ? TRgb{255, 255, 255} : TRgb{33, 40, 48};
+}
+
+// Index 0..255 of the standard table. Colour 7 follows the background, as in CAD programs:
+// white on the dark one, black on the light one. Any other index gives colour 7 too, so that an
+// entity with a colour no table knows still shows.
+TRgb AciColor(int index, TBackground background = TBackground::Dark);
 
 } // namespace drawing

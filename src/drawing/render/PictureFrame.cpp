@@ -6,11 +6,11 @@
 
 namespace drawing {
 
-TRgb EntityColor(const TDrawing &, const TEntity &entity) {
+TRgb EntityColor(const TDrawing &, const TEntity &entity, TBackground background) {
     // Layers carry the CAD program's default colour, 7, since nothing here sets another.
     constexpr int LayerColor = 7;
     const int index = entity.Color;
-    return AciColor(index >= 1 && index <= 255 ? index : LayerColor);
+    return AciColor(index >= 1 && index <= 255 ? index : LayerColor, background);
 }
 
 TPictureFrame TPictureFrame::Fit(const TExtents &extents, double width, double height,

@@ -10,8 +10,9 @@
 
 namespace drawing {
 
-// The colour an entity shows in: its own, or its layer's where it has "by layer" or "by block".
-TRgb EntityColor(const TDrawing &drawing, const TEntity &entity);
+// The colour an entity shows in on `background`: its own, or its layer's where it has "by layer"
+// or "by block".
+TRgb EntityColor(const TDrawing &drawing, const TEntity &entity, TBackground background);
 
 struct TPictureFrame {
     double Scale = 1;   // pixels per drawing unit

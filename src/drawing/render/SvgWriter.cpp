@@ -172,14 +172,14 @@ void WriteFallbackGlyph(std::ostream &out, const TDrawing &drawing, const TEntit
 
 // A text as its glyphs' strokes on its own frame, mapped to the picture by one matrix.
 void WriteText(std::ostream &out, const TDrawing &drawing, const TEntity &entity,
-               const TPictureFrame &frame, TUsedGlyphs &used) {
+               const TPictureFrame &frame, TBackground background, TUsedGlyphs &used) {
     const TPictureText text = PlaceText(drawing, entity, frame);
     const TTextLayout &layout = text.Layout;
     if ((layout.Glyphs.empty() && layout.Underlines.empty()) ||
         !(text.PixelHeight >= SmallestTextPixels))
         return;
     const TAffine &m = text.ToPixels;
-    const std::string colour = Colour(EntityColor(drawing, entity));
+    const std::string colour = Colour(EntityColor(drawing, entity, background));
     // One pixel wide, whatever the map's scale.
     out << "<g transform=\"matrix(" << Precise(m.A) << ' ' << Precise(m.B) << ' ' << Precise(m.C)
         << ' ' << Precise(m.D) << ' ' << Precise(m.E) << ' ' << Precise(m.F)
@@ -204,22 +204,22 @@ void WriteText(std::ostream &out, const TDrawing &drawing, const TEntity &entity
 }
 
 void WriteEntity(std::ostream &out, const TDrawing &drawing, const TEntity &entity,
-                 const TPictureFrame &frame, TUsedGlyphs &used) {
+                 const TPictureFrame &frame, TBackground background, TUsedGlyphs &used) {
     switch (entity.Kind) {
     case TEntityKind::Text:
-        WriteText(out, drawing, entity, frame, used);
+        WriteText(out, drawing, entity, frame, background, used);
         break;
     case TEntityKind::Point:
         out << "<circle cx=\"" << Number(frame.PixelX(entity.First.X)) << "\" cy=\""
             << Number(frame.PixelY(entity.First.Y)) << "\" r=\"" << Number(PointRadius)
-            << "\" fill=\"" << Colour(EntityColor(drawing, entity)) << "\"/>\n";
+            << "\" fill=\"" << Colour(EntityColor(drawing, entity, background)) << "\"/>\n";
         break;
     case TEntityKind::Line:
         out << "<line x1=\"" << Number(frame.PixelX(entity.First.X)) << "\" y1=\""
             << Number(frame.PixelY(entity.First.Y)) << "\" x2=\""
             << Number(frame.PixelX(entity.Second.X)) << "\" y2=\""
             << Number(frame.PixelY(entity.Second.Y)) << "\" stroke=\""
-            << Colour(EntityColor(drawing, entity)) << "\"/>\n";
+            << Colour(EntityColor(drawing, entity, background)) << "\"/>\n";
         break;
     }
 }
@@ -234,11 +234,11 @@ void WriteSvg(const TDrawing &drawing, std::ostream &out, const TSvgOptions &opt
            "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\""
         << options.Width << "\" height=\"" << options.Height << "\" viewBox=\"0 0 " << options.Width
         << ' ' << options.Height << "\">\n"
-        << "<rect width=\"100%\" height=\"100%\" fill=\"" << Colour(ModelSpaceBackground)
-        << "\"/>\n";
+        << "<rect width=\"100%\" height=\"100%\" fill=\""
+        << Colour(BackgroundColor(options.Background)) << "\"/>\n";
     TUsedGlyphs used;
     for (const TEntity &entity : drawing.Entities())
-        WriteEntity(out, drawing, entity, frame, used);
+        WriteEntity(out, drawing, entity, frame, options.Background, used);
     // After the texts, which name them: only the glyphs they use.
     WriteGlyphDefinitions(out, used);
     out << "</svg>\n";

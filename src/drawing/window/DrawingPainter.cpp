@@ -21,8 +21,8 @@ constexpr double PointRadius = 1.5;
 // its box, as CAD programs draw texts too small to read, which costs a fraction of the glyphs.
 constexpr double GreekBelowPixels = 3;
 
-QColor ColorOf(const TDrawing &drawing, const TEntity &entity) {
-    const TRgb rgb = EntityColor(drawing, entity);
+QColor ColorOf(const TDrawing &drawing, const TEntity &entity, TBackground background) {
+    const TRgb rgb = EntityColor(drawing, entity, background);
     return QColor(rgb.R, rgb.G, rgb.B);
 }
 
@@ -123,7 +123,8 @@ QRectF PixelBounds(const TExtents &extents, const TPictureFrame &frame) {
 }
 
 void PaintText(QPainter &painter, const TDrawing &drawing, const TEntity &entity,
-               const TPictureFrame &frame, const QRectF &visible, TGlyphPaths &paths) {
+               const TPictureFrame &frame, const QRectF &visible, TBackground background,
+               TGlyphPaths &paths) {
     const double pixels = frame.Scale * entity.Height;
     if (!(pixels > 0.3))
         return;
@@ -133,7 +134,7 @@ void PaintText(QPainter &painter, const TDrawing &drawing, const TEntity &entity
         extents.Add(corner.X, corner.Y);
     if (!PixelBounds(extents, frame).intersects(visible))
         return;
-    const QColor colour = ColorOf(drawing, entity);
+    const QColor colour = ColorOf(drawing, entity, background);
     if (pixels < GreekBelowPixels)
         GreekText(painter, box, colour, frame);
     else
@@ -141,21 +142,22 @@ void PaintText(QPainter &painter, const TDrawing &drawing, const TEntity &entity
 }
 
 void PaintEntity(QPainter &painter, const TDrawing &drawing, const TEntity &entity,
-                 const TPictureFrame &frame, const QRectF &visible, TGlyphPaths &paths) {
+                 const TPictureFrame &frame, const QRectF &visible, TBackground background,
+                 TGlyphPaths &paths) {
     if (entity.Kind == TEntityKind::Text) {
-        PaintText(painter, drawing, entity, frame, visible, paths);
+        PaintText(painter, drawing, entity, frame, visible, background, paths);
         return;
     }
     if (!PixelBounds(EntityExtents(drawing, entity), frame).intersects(visible))
         return;
     if (entity.Kind == TEntityKind::Point) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(ColorOf(drawing, entity));
+        painter.setBrush(ColorOf(drawing, entity, background));
         painter.drawEllipse(QPointF(frame.PixelX(entity.First.X), frame.PixelY(entity.First.Y)),
                             PointRadius, PointRadius);
         return;
     }
-    painter.setPen(QPen(ColorOf(drawing, entity), 0));
+    painter.setPen(QPen(ColorOf(drawing, entity, background), 0));
     painter.drawLine(QPointF(frame.PixelX(entity.First.X), frame.PixelY(entity.First.Y)),
                      QPointF(frame.PixelX(entity.Second.X), frame.PixelY(entity.Second.Y)));
 }
@@ -163,14 +165,14 @@ void PaintEntity(QPainter &painter, const TDrawing &drawing, const TEntity &enti
 } // namespace
 
 void PaintDrawing(QPainter &painter, const TDrawing &drawing, const TPictureFrame &frame,
-                  const QRectF &visible) {
-    const TRgb background = ModelSpaceBackground;
-    painter.fillRect(visible, QColor(background.R, background.G, background.B));
+                  const QRectF &visible, TBackground background) {
+    const TRgb fill = BackgroundColor(background);
+    painter.fillRect(visible, QColor(fill.R, fill.G, fill.B));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     TGlyphPaths paths;
     for (const TEntity &entity : drawing.Entities())
-        PaintEntity(painter, drawing, entity, frame, visible, paths);
+        PaintEntity(painter, drawing, entity, frame, visible, background, paths);
 }
 
 } // namespace drawing

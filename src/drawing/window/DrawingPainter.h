@@ -12,6 +12,6 @@ namespace drawing {
 
 // Paints every entity that may show inside `visible` (picture pixels) on the background.
 void PaintDrawing(QPainter &painter, const TDrawing &drawing, const TPictureFrame &frame,
-                  const QRectF &visible);
+                  const QRectF &visible, TBackground background = TBackground::Dark);
 
 } // namespace drawing

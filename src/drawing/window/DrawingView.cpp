@@ -1,6 +1,7 @@
 #include "drawing/window/DrawingView.h"
 
 #include "drawing/window/DrawingPainter.h"
+#include "drawing/window/ViewChoices.h"
 
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -37,6 +38,7 @@ TDrawingView::TDrawingView(std::shared_ptr<TDrawing> drawing, QWidget *parent)
     FObserver = FDrawing->AddObserver(
         [this](TDrawingChange change, std::size_t index) { DrawingChange(change, index); });
     FFrame = TPictureFrame::Fit(FExtents, width(), height());
+    connect(&TViewChoices::Instance(), &TViewChoices::Changed, this, qOverload<>(&QWidget::update));
 }
 
 TDrawingView::~TDrawingView() {
@@ -99,7 +101,7 @@ QImage TDrawingView::Picture(QSize size) const {
     QPainter painter(&image);
     PaintDrawing(painter, *FDrawing,
                  TPictureFrame::Fit(DrawingExtents(*FDrawing), size.width(), size.height()),
-                 QRectF(QPointF(0, 0), size));
+                 QRectF(QPointF(0, 0), size), TViewChoices::Instance().Background());
     return image;
 }
 
@@ -107,7 +109,7 @@ void TDrawingView::paintEvent(QPaintEvent *event) {
     QElapsedTimer timer;
     timer.start();
     QPainter painter(this);
-    PaintDrawing(painter, *FDrawing, FFrame, event->rect());
+    PaintDrawing(painter, *FDrawing, FFrame, event->rect(), TViewChoices::Instance().Background());
     if (FOverlayShown)
         PaintOverlay(painter, event->rect());
     FLastPaintMs = timer.elapsed();

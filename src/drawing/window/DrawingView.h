@@ -29,7 +29,8 @@ public:
     void ZoomAt(QPointF pixel, double factor);
     void PanBy(QPointF pixels);
 
-    // The whole drawing fitted into a picture of `size`, as exported (without the overlay).
+    // The whole drawing fitted into a picture of `size`, as exported (without the overlay), on
+    // the background chosen.
     QImage Picture(QSize size) const;
 
     // Outlines drawn over the drawing while shown.

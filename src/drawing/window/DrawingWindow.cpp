@@ -6,6 +6,7 @@
 #include "drawing/DrawingServer.h"
 #include "drawing/render/SvgWriter.h"
 #include "drawing/window/DrawingView.h"
+#include "drawing/window/ViewChoices.h"
 
 #include <QBuffer>
 #include <QCloseEvent>
@@ -87,6 +88,20 @@ TDrawingWindow::TDrawingWindow(std::shared_ptr<TDrawing> drawing, QWidget *paren
     mnuViewOverlay = view->addAction(QString(), View, &TDrawingView::ShowOverlay);
     mnuViewOverlay->setCheckable(true);
     mnuViewOverlay->setVisible(false);
+    view->addSeparator();
+    // Colours such as maroon and navy are dark on the dark background; CAD programs let their
+    // users choose a light one, as every window here does.
+    mnuViewLightBackground = view->addAction(tr("&Light background"));
+    mnuViewLightBackground->setCheckable(true);
+    TViewChoices &choices = TViewChoices::Instance();
+    mnuViewLightBackground->setChecked(choices.Background() == TBackground::Light);
+    connect(mnuViewLightBackground, &QAction::toggled, this, [](bool light) {
+        TViewChoices::Instance().SetBackground(light ? TBackground::Light : TBackground::Dark);
+    });
+    connect(&choices, &TViewChoices::Changed, this, [this] {
+        mnuViewLightBackground->setChecked(TViewChoices::Instance().Background() ==
+                                           TBackground::Light);
+    });
 
     ChooseFile = ChooseSaveFile;
     AskToSave = [](QWidget *parent, const QString &question) {
@@ -200,7 +215,8 @@ bool TDrawingWindow::SavePicture(const QString &path, TPictureFormat format) {
     const QSize size = View->size();
     try {
         if (format == TPictureFormat::Svg) {
-            SaveSvgFile(*View->Drawing(), LocalPath(path), {size.width(), size.height()});
+            SaveSvgFile(*View->Drawing(), LocalPath(path),
+                        {size.width(), size.height(), TViewChoices::Instance().Background()});
         } else {
             SavePng(View->Picture(size), LocalPath(path));
         }

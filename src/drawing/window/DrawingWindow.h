@@ -41,6 +41,7 @@ public:
     QAction *mnuFileClose;
     QAction *mnuViewFit;
     QAction *mnuViewOverlay; // checkable; captioned by the overlay, hidden until there is one
+    QAction *mnuViewLightBackground; // checkable: the light background in place of the dark
 
     // Outlines to draw over the drawing (they replace any before), shown through the View menu's
     // item of the overlay's caption, which stays as the user left it. An overlay without outlines
