@@ -1,6 +1,10 @@
 #include "app/AlturoApplication.h"
 
 #include "app/UserPrompts.h"
+#include "automation/OleAuto.h"
+
+#include <QEventLoop>
+#include <QTimer>
 
 #include <exception>
 
@@ -9,6 +13,17 @@ TAlturoApplication::TAlturoApplication(int &argc, char **argv) : QApplication(ar
     setOrganizationName(QStringLiteral("Alturo"));
     setApplicationName(QStringLiteral("Alturo"));
     OnException = [](const QString &message) { ShowErrorBox(activeWindow(), message); };
+    // A CAD program busy with a command of its own turns calls away for seconds: meanwhile the
+    // window keeps painting, and Stop and Esc keep working, instead of the thread sleeping.
+    automation::SetBusyWait([](std::chrono::milliseconds wait) {
+        QEventLoop loop;
+        QTimer::singleShot(wait, &loop, &QEventLoop::quit);
+        loop.exec();
+    });
+}
+
+TAlturoApplication::~TAlturoApplication() {
+    automation::SetBusyWait(nullptr);
 }
 
 bool TAlturoApplication::notify(QObject *receiver, QEvent *event) {

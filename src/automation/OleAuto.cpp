@@ -4,11 +4,14 @@
 
 #include "TraceDispatch.h"
 
+#include <thread>
+
 namespace automation {
 
 namespace {
 
 IObjectProvider *gProvider = nullptr;
+BusyWait gBusyWait;
 std::shared_ptr<TTraceLog> gTrace;
 
 IObjectProvider &CurrentProvider() {
@@ -31,6 +34,17 @@ DispatchPtr GetActiveObject(std::u16string_view progId) {
 
 DispatchPtr CreateOleObject(std::u16string_view progId) {
     return TracedIfOn(CurrentProvider().CreateOleObject(progId));
+}
+
+void SetBusyWait(BusyWait wait) {
+    gBusyWait = std::move(wait);
+}
+
+void WaitWhileBusy(std::chrono::milliseconds wait) {
+    if (gBusyWait)
+        gBusyWait(wait);
+    else
+        std::this_thread::sleep_for(wait);
 }
 
 void SetCallTrace(std::ostream *sink) {

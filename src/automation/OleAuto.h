@@ -6,6 +6,7 @@
 
 #include "Dispatch.h"
 
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -50,6 +51,13 @@ void RegisterClass(std::u16string_view progId, ClassFactory factory);
 void UnregisterClass(std::u16string_view progId);
 void RegisterActiveObject(std::u16string_view progId, const DispatchPtr &object);
 void RevokeActiveObject(std::u16string_view progId);
+
+// How a call that a busy automation server turned away waits before it is tried again. The
+// thread sleeps unless a wait is set: an application sets one that keeps its windows painted and
+// its Stop button working while the CAD program is busy. nullptr restores the sleep.
+using BusyWait = std::function<void(std::chrono::milliseconds)>;
+void SetBusyWait(BusyWait wait);
+void WaitWhileBusy(std::chrono::milliseconds wait);
 
 // While set, every object handed out by GetActiveObject and CreateOleObject is wrapped in a
 // tracing proxy that writes one line per call to `sink` (and so does every object those

@@ -148,7 +148,7 @@ Variant TComDispatch::Invoke(std::string_view member, CallKind kind, std::span<V
             if (!IsRejection(error.Code()) || rejectedTooLong())
                 throw;
         }
-        Sleep(RetryWaitMs);
+        WaitWhileBusy(std::chrono::milliseconds(RetryWaitMs));
     }
 
     TComArguments comArgs(args, Bridge);
@@ -187,7 +187,7 @@ Variant TComDispatch::Invoke(std::string_view member, CallKind kind, std::span<V
             ThrowException(info);
         if (!IsRejection(hr) || rejectedTooLong())
             ThrowHResult(hr);
-        Sleep(RetryWaitMs);
+        WaitWhileBusy(std::chrono::milliseconds(RetryWaitMs));
     }
 }
 

@@ -1,8 +1,11 @@
 #include "QtPrinters.h"
 
 #include "app/AlturoApplication.h"
+#include "automation/OleAuto.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,4 +39,14 @@ TEST(AlturoApplication, ErrorEscapingAnEventHandlerIsShownAndTheLoopGoesOn) {
 
     app->OnException = saved;
     EXPECT_EQ(shown, QStringList({"\"abc\" is an invalid float", "\"abc\" is an invalid float"}));
+}
+
+TEST(AlturoApplication, WaitingForABusyCadProgramHandlesEvents) {
+    bool handled = false;
+    QTimer::singleShot(0, [&handled] { handled = true; });
+    QElapsedTimer clock;
+    clock.start();
+    automation::WaitWhileBusy(std::chrono::milliseconds(100));
+    EXPECT_TRUE(handled);
+    EXPECT_GE(clock.elapsed(), 90);
 }

@@ -237,6 +237,7 @@ protected:
         RevokeActiveObject(FCookie, nullptr);
         FObject->Release();
         com::SetRetryLimit(std::chrono::seconds(10));
+        SetBusyWait(nullptr);
     }
     DispatchPtr Attach() { return GetActiveObject(TestProgId16); }
 
@@ -376,6 +377,17 @@ TEST_F(ComBackend, RejectedCallsAreRetriedWithinTheLimit) {
     }
     EXPECT_GT(FObject->BusyCalls, 1);
     EXPECT_LT(FObject->BusyCalls, 1'000'000);
+}
+
+// The window keeps answering while the CAD program is busy: every pause between tries is the
+// application's wait, not a sleep of the thread.
+TEST_F(ComBackend, PausesBetweenRejectedCallsAreTheApplicationsWait) {
+    const DispatchPtr object = Attach();
+    std::vector<std::chrono::milliseconds> waits;
+    SetBusyWait([&](std::chrono::milliseconds wait) { waits.push_back(wait); });
+    FObject->BusyAnswers = 3;
+    EXPECT_NO_THROW(Get(object, "Busy"));
+    EXPECT_EQ(waits, std::vector<std::chrono::milliseconds>(3, std::chrono::milliseconds(100)));
 }
 
 TEST_F(ComBackend, EveryStringArrayAndReferenceIsReleased) {
