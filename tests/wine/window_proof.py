@@ -15,7 +15,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import Desktop  # noqa: E402
-from wine_proof import Proof, drawing_difference  # noqa: E402
+from wine_proof import Proof  # noqa: E402
 
 import ezdxf  # noqa: E402
 
