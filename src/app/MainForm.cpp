@@ -81,16 +81,25 @@ void TfrmMain::RestoreRemembered() {
     FRemembered->RestoreOptions(*FSettings);
     FRecentFiles = FRemembered->RecentFiles();
     RebuildRecentMenu();
-    // Where it was last, kept inside the screen; else centred, and never larger than what the
-    // screen leaves free.
-    const std::optional<QByteArray> geometry = FRemembered->WindowGeometry();
-    FCentreOnShow = !(geometry && restoreGeometry(*geometry));
+    // Where it was last, to the pixel, kept inside the screen; else centred, and never larger
+    // than what the screen leaves free.
+    const std::optional<TWindowPlace> place = FRemembered->WindowPlace();
+    FCentreOnShow = !place;
+    if (place) {
+        // The client area, not the frame: a window manager places a client area exactly where
+        // asked, while a frame's place would rest on a guess of the frame before it is drawn.
+        setGeometry(QRect(place->Position, place->Size));
+        if (place->Maximized)
+            setWindowState(windowState() | Qt::WindowMaximized);
+    }
     FitIntoScreen(this, FCentreOnShow);
 }
 
 void TfrmMain::KeepRemembered() {
     FRemembered->KeepOptions(*FSettings);
-    FRemembered->SetWindowGeometry(saveGeometry());
+    // A maximised window keeps the place it goes back to when restored.
+    const QRect client = isMaximized() ? normalGeometry() : geometry();
+    FRemembered->SetWindowPlace({client.topLeft(), client.size(), isMaximized()});
 }
 
 // FormDestroy: the panel lets go of the points before the reader that owns them goes.

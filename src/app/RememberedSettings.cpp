@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <tuple>
 
 namespace {
@@ -37,10 +38,10 @@ bool Convert(const QVariant &stored, QString &value) {
     value = stored.toString();
     return true;
 }
-bool Convert(const QVariant &stored, QByteArray &value) {
-    if (stored.typeId() != QMetaType::QByteArray)
+bool Convert(const QVariant &stored, QPoint &value) {
+    if (stored.typeId() != QMetaType::QPoint)
         return false;
-    value = stored.toByteArray();
+    value = stored.toPoint();
     return true;
 }
 bool Convert(const QVariant &stored, QSize &value) {
@@ -88,8 +89,9 @@ bool LayerName(const std::string &name) {
 bool AnyText(const QString &) {
     return true;
 }
-bool NotEmpty(const QByteArray &value) {
-    return !value.isEmpty();
+bool OnSomeScreen(const QPoint &position) {
+    constexpr int Reach = 100000;
+    return std::abs(position.x()) <= Reach && std::abs(position.y()) <= Reach;
 }
 bool ExistingFolder(const QString &folder) {
     return QDir(folder).exists();
@@ -100,7 +102,11 @@ bool WindowSize(const QSize &size) {
 }
 
 // The store's own entries.
-const TEntry<QByteArray> WindowGeometryEntry{"window/geometry", {}, NotEmpty};
+const TEntry<QPoint> WindowPositionEntry{"window/position", {}, OnSomeScreen};
+const TEntry<QSize> WindowSizeEntry{"window/size", {}, WindowSize};
+const TEntry<bool> WindowMaximizedEntry{"window/maximized", false, nullptr};
+// Where earlier versions kept the place, in a form that restored it a pixel off each time.
+const char *const FormerWindowGeometryKey = "window/geometry";
 const TEntry<QString> DialogFolderEntry{"openDialog/folder", {}, ExistingFolder};
 const TEntry<int> DialogFilterEntry{"openDialog/filterIndex", 3, nullptr};
 const TEntry<QSize> DrawingWindowSizeEntry{"drawingWindow/size", QSize(1000, 700), WindowSize};
@@ -179,12 +185,21 @@ TRememberedSettings::~TRememberedSettings() {
         delete FStore;
 }
 
-std::optional<QByteArray> TRememberedSettings::WindowGeometry() const {
-    return WindowGeometryEntry.Stored(*FStore);
+std::optional<TWindowPlace> TRememberedSettings::WindowPlace() const {
+    const std::optional<QPoint> position = WindowPositionEntry.Stored(*FStore);
+    const std::optional<QSize> size = WindowSizeEntry.Stored(*FStore);
+    if (!position || !size)
+        return std::nullopt;
+    return TWindowPlace{*position, *size, WindowMaximizedEntry.Read(*FStore)};
 }
 
-void TRememberedSettings::SetWindowGeometry(const QByteArray &geometry) {
-    WindowGeometryEntry.Write(*FStore, geometry);
+void TRememberedSettings::SetWindowPlace(const TWindowPlace &place) {
+    if (!OnSomeScreen(place.Position) || !WindowSize(place.Size))
+        return;
+    WindowPositionEntry.Write(*FStore, place.Position);
+    WindowSizeEntry.Write(*FStore, place.Size);
+    WindowMaximizedEntry.Write(*FStore, place.Maximized);
+    FStore->remove(QString::fromLatin1(FormerWindowGeometryKey));
 }
 
 QString TRememberedSettings::DialogFolder() const {

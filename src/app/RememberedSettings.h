@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 
@@ -21,6 +22,15 @@ struct TRecentFile {
     bool operator==(const TRecentFile &) const = default;
 };
 
+// Where the main window was: its client area (without the frame) on the screen, and whether it
+// was maximised (then the area is the one it goes back to when restored).
+struct TWindowPlace {
+    QPoint Position;
+    QSize Size;
+    bool Maximized = false;
+    bool operator==(const TWindowPlace &) const = default;
+};
+
 class TRememberedSettings {
 public:
     // The store: by default the application's own; tests pass one of their own.
@@ -31,9 +41,9 @@ public:
 
     static constexpr int MaxRecentFiles = 8;
 
-    // The main window's geometry as QWidget::saveGeometry gives it; nothing when none is kept.
-    std::optional<QByteArray> WindowGeometry() const;
-    void SetWindowGeometry(const QByteArray &geometry);
+    // The main window's place; nothing when none is kept.
+    std::optional<TWindowPlace> WindowPlace() const;
+    void SetWindowPlace(const TWindowPlace &place);
 
     // The open dialog: the folder it last showed (empty: the process's own) and the entry last
     // chosen, between 1 and `entries`.

@@ -11,6 +11,6 @@ class QWidget;
 QRect PlaceInside(const QRect &frame, const QRect &available, bool centre);
 
 // Applies PlaceInside to a window on its screen: its frame as the window system draws it once
-// it is framed, before that its client area with room for a title bar. Says whether the frame
-// was known.
+// it is framed, before that its client area (with room for a title bar where it is centred).
+// A window that fits is not moved. Says whether the frame was known.
 bool FitIntoScreen(QWidget *window, bool centre);

@@ -123,7 +123,8 @@ TEST_F(RememberedTest, ForeignValuesInTheStoreMeanTheDefaults) {
         store.setValue("options/automaticBands", "maybe");
         store.setValue("options/bandInterval", 0);
         store.setValue("options/pointsLayer", QStringList{"a", "b"});
-        store.setValue("window/geometry", "not a geometry");
+        store.setValue("window/position", "top left");
+        store.setValue("window/size", QSize(5, 5));
         store.setValue("openDialog/filterIndex", 99);
         store.setValue("openDialog/folder", "/no/such/folder/anywhere");
         store.setValue("drawingWindow/size", "huge");
@@ -154,18 +155,29 @@ TEST_F(RememberedTest, TheOpenDialogStartsWhereTheLastFileCameFrom) {
               QFileInfo(QString::fromStdString(DataDir)).absoluteFilePath());
 }
 
-TEST_F(RememberedTest, TheWindowComesBackWhereItWasInsideTheScreen) {
+// The place comes back to the pixel, run after run (a window that crept a pixel a run would
+// wander off); a maximised window comes back maximised, and restores to where it was before.
+TEST_F(RememberedTest, TheWindowComesBackExactlyWhereItWasInsideTheScreen) {
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     QTest::qWait(10);
     Form->setGeometry(40, 30, 900, 600);
+    for (int run = 0; run < 3; ++run) {
+        Restart();
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        QTest::qWait(10);
+        EXPECT_EQ(Form->geometry(), QRect(40, 30, 900, 600)) << "run " << run;
+    }
+    Form->showMaximized();
+    QTest::qWait(10);
     Restart();
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     QTest::qWait(10);
-    // (Give or take the frame, which Qt reckons with when it restores a window.)
-    EXPECT_EQ(Form->size(), QSize(900, 600));
-    EXPECT_LE((Form->pos() - QPoint(40, 30)).manhattanLength(), 4) << Form->geometry();
+    EXPECT_TRUE(Form->isMaximized());
+    Form->showNormal();
+    QTest::qWait(10);
+    EXPECT_EQ(Form->geometry(), QRect(40, 30, 900, 600));
 
     // Kept on a larger screen than this one: it comes back inside this one.
     Form->setGeometry(900, 500, 1200, 900);
