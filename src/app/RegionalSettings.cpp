@@ -3,7 +3,9 @@
 #include <QLocale>
 
 TFormatSettings RegionalFormatSettings() {
-    const QLocale locale = QLocale::system();
+    // The default locale, as the options panel's numbers take it, so that the file and the panel
+    // never read numbers by two regions.
+    const QLocale locale;
     TFormatSettings format;
     format.DecimalSeparator = locale.decimalPoint().toStdString();
     format.ThousandSeparator = locale.groupSeparator().toStdString();

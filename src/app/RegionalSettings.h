@@ -3,5 +3,6 @@
 
 #include "points/FormatSettings.h"
 
-// Decimal and thousands separator of the system locale.
+// Decimal and thousands separator of the default locale: the system locale, as long as no
+// other default is set.
 TFormatSettings RegionalFormatSettings();

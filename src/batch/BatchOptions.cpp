@@ -607,10 +607,11 @@ Reading the point file:
   --layout L             column layout: pnezd, penzd, nezd (default) or enzd
                          (point no., northing, easting, elevation, description in that order)
   --separator ,|;        field separator: , (default) or ; for semicolon-separated files,
-                         in which commas are ordinary characters (decimal commas need no
-                         quotes); also comma or semicolon
-  --decimal-separator C  decimal separator of the numbers in the file and on this command
-                         line; default: the environment's locale
+                         in which commas are ordinary characters and numbers read with a
+                         decimal comma or point whatever the locale; also comma or semicolon
+  --decimal-separator C  decimal separator of the numbers in the file (between semicolons
+                         also , and .) and on this command line; default: the environment's
+                         locale
   --thousands-separator C  thousands separator; a number containing it is rejected; may be
                          empty; default: the environment's locale (none where it is the
                          decimal separator given here)

@@ -81,14 +81,31 @@ bool TryGeneralDecimal(std::string_view text, double &value, std::string_view de
 
 } // namespace
 
-TFloatReader::TFloatReader(const TFormatSettings &format)
+TFloatReader::TFloatReader(const TFormatSettings &format, TDecimalMarks marks)
     // An unset decimal separator would leave no way to write a fraction; it means the point.
     : FDecimal(format.DecimalSeparator.empty() ? "." : format.DecimalSeparator),
-      FThousands(format.ThousandSeparator),
-      FPlainDecimal(PlainDecimalSeparator(FDecimal, FThousands)) {}
+      FThousands(marks == TDecimalMarks::CommaOrPoint ? "" : format.ThousandSeparator),
+      FCommaOrPoint(marks == TDecimalMarks::CommaOrPoint),
+      FPlainDecimal(FCommaOrPoint ? ',' : PlainDecimalSeparator(FDecimal, FThousands)),
+      FOtherPlainDecimal(FCommaOrPoint ? '.' : FPlainDecimal) {}
 
 bool TFloatReader::TryGeneral(std::string_view text, double &value) const {
-    return TryGeneralDecimal(text, value, FDecimal, FThousands);
+    if (!FCommaOrPoint)
+        return TryGeneralDecimal(text, value, FDecimal, FThousands);
+    // The separator the text holds stands for the point, and any other one makes it no number.
+    std::string_view decimal = ".";
+    if (text.find(',') != text.npos)
+        decimal = ",";
+    else if (FDecimal != "." && text.find(FDecimal) != text.npos)
+        decimal = FDecimal;
+    return TryGeneralDecimal(text, value, decimal, {});
+}
+
+std::string TFloatReader::DecimalSeparatorsText() const {
+    std::string text = FCommaOrPoint ? "\",\" or \".\"" : "\"" + FDecimal + "\"";
+    if (FCommaOrPoint && FDecimal != "." && FDecimal != ",")
+        text += " or \"" + FDecimal + "\"";
+    return text;
 }
 
 void TFloatReader::ThrowInvalid(std::string_view text) {

@@ -29,10 +29,17 @@ public:
 bool TryStrToFloat(std::string_view text, double &value, const TFormatSettings &format);
 double StrToFloat(std::string_view text, const TFormatSettings &format); // throws EConvertError
 
+// Which decimal separators a number may be written with. Where a comma cannot separate fields
+// (between semicolons), a number written with a decimal comma and one written with a decimal
+// point mean one thing whatever the region, and both read; the regional decimal separator is
+// taken too, and no thousands separator is.
+enum class TDecimalMarks { Regional, CommaOrPoint };
+
 // The same conversion for many texts under one set of settings, which it looks at only once.
 class TFloatReader {
 public:
-    explicit TFloatReader(const TFormatSettings &format);
+    explicit TFloatReader(const TFormatSettings &format,
+                          TDecimalMarks marks = TDecimalMarks::Regional);
     bool TryRead(std::string_view text, double &value) const {
         const char *const end = text.data() + text.size();
         double plain;
@@ -60,12 +67,17 @@ public:
     // EConvertError: "TEXT" is an invalid float.
     [[noreturn]] static void ThrowInvalid(std::string_view text);
 
+    // The decimal separators it takes, each in double quotes, joined by " or ": for a message.
+    std::string DecimalSeparatorsText() const;
+
 private:
     bool TryGeneral(std::string_view text, double &value) const;
 
     std::string FDecimal;
     std::string FThousands;
-    char FPlainDecimal; // 0 where every text takes the general rules
+    bool FCommaOrPoint;
+    char FPlainDecimal;      // 0 where every text takes the general rules
+    char FOtherPlainDecimal; // a second separator of plain decimals, else FPlainDecimal again
 };
 
 // Text to 32-bit integer: optional sign and decimal digits, trimmed of blanks and control
@@ -119,7 +131,7 @@ inline const char *TFloatReader::ScanPlain(const char *p, const char *end, doubl
     };
     const std::size_t wholeDigits = takeDigits();
     std::size_t fractionDigits = 0;
-    if (p != end && *p == FPlainDecimal) {
+    if (p != end && (*p == FPlainDecimal || *p == FOtherPlainDecimal)) {
         ++p;
         fractionDigits = takeDigits();
     }

@@ -12,6 +12,12 @@
 // What a layout makes of a line's fields.
 enum class TFieldsReading { Point, TooFewFields, NoNumber };
 
+// How the numbers of a file whose fields the separator separates are read: between semicolons
+// a comma can only be a decimal comma.
+inline TDecimalMarks DecimalMarksOf(char separator) {
+    return separator == ';' ? TDecimalMarks::CommaOrPoint : TDecimalMarks::Regional;
+}
+
 // The fields are taken in the order in which they stand in the line, so that the first number
 // that does not convert is the one reported (`failedField`). Node is a TAlturoNode, or a
 // TAlturoNodeRef whose texts stay views into the line. Throws nothing: a line that is no point

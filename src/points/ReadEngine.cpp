@@ -175,10 +175,11 @@ std::optional<TReadRejection> TReadEngine::JoinParts(std::vector<TReadPart> &par
 // are never suggested.
 TReadRejection TReadEngine::RejectionWithHint(const TReadPart::TRejectedLine &line,
                                               const std::string &path, std::int32_t lineNo) const {
-    TReadRejection rejection = RejectionOf(line.Reason, FLayout, path, lineNo);
+    const TFloatReader numbers(FFormat, DecimalMarksOf(FSeparator));
+    TReadRejection rejection =
+        RejectionOf(line.Reason, FLayout, path, lineNo, numbers.DecimalSeparatorsText());
     if (lineNo != 1 || line.Text.empty())
         return rejection;
-    const TFloatReader numbers(FFormat);
     for (const TPointLayout other : {plPNEZD, plPENZD, plNEZD, plENZD})
         if (RuleOf(other).FewestFields != RuleOf(FLayout).FewestFields &&
             LineReadsAs(other, line.Text, FSeparator, numbers, line.FirstNonEmpty))

@@ -23,7 +23,7 @@ static_assert(TLineReader::LongestLine <= TAlturoNodeList::LongestText,
 TReadPart::TReadPart(TPointLayout layout, const TFormatSettings &format, char separator,
                      bool atFileStart)
     : FLayout(layout), FSeparator(separator), FMostFields(RuleOf(layout).FewestFields + 1),
-      FNumbers(format), FAtFileStart(atFileStart) {}
+      FNumbers(format, DecimalMarksOf(separator)), FAtFileStart(atFileStart) {}
 
 void TReadPart::Read(const TBlockSource &nextBlock, std::uint64_t size, const TLineEvent &onLine,
                      std::stop_token stop) {

@@ -18,11 +18,13 @@ std::string ErrorAtLineMessage(const std::string &path, std::int32_t lineNo,
 } // namespace
 
 TReadRejection RejectionOf(TRefusal reason, TPointLayout layout, const std::string &path,
-                           std::int32_t lineNo) {
+                           std::int32_t lineNo, std::string_view decimalSeparators) {
     switch (reason) {
     case TRefusal::Number:
         return {TMessageKind::Warning,
-                ErrorAtLineMessage(path, lineNo, " is not valid of CSV text file."), lineNo};
+                ErrorAtLineMessage(path, lineNo, " is not valid of CSV text file.") +
+                    "The decimal separator expected is " + std::string(decimalSeparators) + ".\r\n",
+                lineNo};
     case TRefusal::FieldCount:
         return {TMessageKind::Plain,
                 "Error reading file \"" + path + "\" " + RuleOf(layout).Message, lineNo};

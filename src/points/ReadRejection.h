@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The box a rejected line is reported in.
@@ -25,9 +26,12 @@ struct TReadRejection {
     std::vector<TPointLayout> ReadsAs = {};
 };
 
-// The rejection of line lineNo of the file at path, read in layout, without a hint.
+// The rejection of line lineNo of the file at path, read in layout, without a hint. A number
+// that does not convert is reported with the decimal separators that were expected
+// (TFloatReader::DecimalSeparatorsText), as the commonest cause is a file written in another
+// region.
 TReadRejection RejectionOf(TRefusal reason, TPointLayout layout, const std::string &path,
-                           std::int32_t lineNo);
+                           std::int32_t lineNo, std::string_view decimalSeparators);
 
 // "line 1 reads as N,E,Z,D or E,N,Z,D", or nothing where no other layout reads it.
 std::string ReadsAsText(const TReadRejection &rejection);

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -183,6 +184,35 @@ TEST_F(MainFormTest, SemicolonEntryReadsAnExportWithAHeaderLine) {
     EXPECT_TRUE(Messages.empty());
 }
 
+// Between semicolons a comma can only be a decimal comma: through the semicolon entries a file
+// reads with decimal commas and with decimal points on an English and on a German system, and a
+// number that still fails is reported with the separators expected.
+TEST_F(MainFormTest, SemicolonEntryReadsDecimalCommasAndPointsInEveryRegion) {
+    for (const QLocale &region :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German)}) {
+        QLocale::setDefault(region);
+        for (const char *file : {"semicolon_commas_pnezd.csv", "semicolon_points_pnezd.csv"}) {
+            SCOPED_TRACE(region.name().toStdString() + " " + file);
+            ASSERT_TRUE(Open(file, 5));
+            EXPECT_EQ(Form->StatusText(), " Total read = 3 lines successfully.");
+            const TAlturoText &settings = *Form->Settings();
+            ASSERT_EQ(settings.FPoints->size(), 3u);
+            EXPECT_DOUBLE_EQ((*settings.FPoints)[0].Northing, 1493712.408);
+            EXPECT_DOUBLE_EQ((*settings.FPoints)[1].Elevation, -0.574);
+            EXPECT_EQ((*settings.FPoints)[1].Description, "INVERT, IN");
+        }
+        Messages.clear();
+        Open("semicolon_thousands_pnezd.csv", 5); // the file read before stays loaded
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_TRUE(Messages[0].second.endsWith("This line No. = 2 is not valid of CSV text "
+                                                "file.\r\nThe decimal separator expected is "
+                                                "\",\" or \".\".\r\n"))
+            << Messages[0].second.toStdString();
+    }
+    QLocale::setDefault(QLocale::c());
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
 // The loaded file goes only once a new one has been read: a cancelled dialog, a rejected line
 // or a file that cannot be read leave everything as it was, and the caption, the grid and
 // File > Properties... all still describe the loaded file.
@@ -228,7 +258,8 @@ TEST_F(MainFormTest, RejectedLineIsReportedInItsBoxAndNothingIsLoaded) {
     } cases[] = {
         {3, TMessageKind::Warning,
          "Reading file \"" + path +
-             "\" error at line No. = 2.\r\nThis line No. = 2 is not valid of CSV text file.\r\n"},
+             "\" error at line No. = 2.\r\nThis line No. = 2 is not valid of CSV text file.\r\n"
+             "The decimal separator expected is \".\".\r\n"},
         // Three fields are too few for point number, northing, easting and elevation; the
         // layouts without a point number read them, which the box says in a paragraph of its own.
         {1, TMessageKind::Plain,

@@ -129,7 +129,25 @@ TEST(BatchProgram, RegionalSeparatorsGivenOnTheCommandLine) {
     EXPECT_EQ(run.Exit, 2);
     EXPECT_EQ(run.Err, "Reading file \"" + Data +
                            "/harbour_nezd.csv\" error at line No. = 1.\r\n"
-                           "This line No. = 1 is not valid of CSV text file.\r\n\n");
+                           "This line No. = 1 is not valid of CSV text file.\r\n"
+                           "The decimal separator expected is \",\".\r\n\n");
+}
+
+// Between semicolons a comma can only be a decimal comma: the example exported where the comma
+// is the decimal separator reads in the C locale without --decimal-separator.
+TEST(BatchProgram, SemicolonFilesReadWithDecimalCommasOrPointsWhateverTheLocale) {
+    for (const std::string &file :
+         {Examples + "/culvert-semicolon-pnezd.csv", Data + "/semicolon_commas_pnezd.csv",
+          Data + "/semicolon_points_pnezd.csv"}) {
+        const TRun run = RunBatch({file, "--layout", "pnezd", "--separator", ";", "--list"});
+        EXPECT_EQ(run.Exit, 0) << run.Err;
+        if (file.starts_with(Data)) {
+            EXPECT_TRUE(run.Out.ends_with("1\t1493712.408\t671046.731\t     8.612\tHEADWALL\n"
+                                          "2\t1493714.220\t671050.905\t    -0.574\tINVERT, IN\n"
+                                          "3\t1493716.035\t671055.081\t     8.533\tINVERT\n"))
+                << run.Out;
+        }
+    }
 }
 
 TEST(BatchProgram, RejectedLinesAndMissingFilesExitWithTwo) {
@@ -140,7 +158,7 @@ TEST(BatchProgram, RejectedLinesAndMissingFilesExitWithTwo) {
         {{Data + "/bad_number.csv", "--layout", "pnezd", "--info"},
          "Reading file \"" + Data +
              "/bad_number.csv\" error at line No. = 2.\r\nThis line No. = 2 is not valid of CSV "
-             "text file.\r\n\n"},
+             "text file.\r\nThe decimal separator expected is \".\".\r\n\n"},
         {{Data + "/too_few.csv", "--layout", "pnezd", "--list"},
          "Error reading file \"" + Data +
              "/too_few.csv\"  is not valid of [P,N,E,Z,D]/[P,N,E,Z] CSV format.\n"},

@@ -234,6 +234,26 @@ TEST_F(BatchWrite, AnOverlapReportStopsAtItsMostLinesAndSaysSo) {
     }
 }
 
+// A semicolon-separated file writes one drawing whether its numbers carry decimal commas or
+// points, on an English and on a German system alike.
+TEST_F(BatchWrite, SemicolonFilesWriteAlikeInEveryRegion) {
+    Job.Separator = ';';
+    Job.Layout = plPNEZD;
+    std::string first;
+    for (const TFormatSettings &region : {TFormatSettings{".", ","}, TFormatSettings{",", "."}})
+        for (const char *file : {"semicolon_commas_pnezd.csv", "semicolon_points_pnezd.csv"}) {
+            SCOPED_TRACE(region.DecimalSeparator + file);
+            Job.Format = region;
+            Job.PointFile = Data + "/" + file;
+            ASSERT_EQ(Run(), beOk) << Err.str();
+            const std::string drawing = Slurp(Job.OutputFile);
+            if (first.empty())
+                first = drawing;
+            EXPECT_TRUE(drawing == first) << "differs from the first";
+        }
+    EXPECT_NE(first.find("\n8\n"), std::string::npos) << "the whole part of 8.612";
+}
+
 // "Write all" writes what was written before labels were measured, to the byte: the drawings of
 // the example files in four sets of settings, made by the writer as it stood then with
 //   alturo-batch examples/site-survey-nezd.csv -o site-survey.dxf

@@ -162,15 +162,18 @@ TEST(ReadFile, RejectedLines) {
     } cases[] = {
         // Under P,N,E,Z,D the line names the columns and is skipped; here it is no point.
         {"header_after_empty_lines.csv", plNEZD, TMessageKind::Warning, 1, 0,
-         " error at line No. = 1.\r\nThis line No. = 1 is not valid of CSV text file.\r\n"},
+         " error at line No. = 1.\r\nThis line No. = 1 is not valid of CSV text file.\r\n"
+         "The decimal separator expected is \".\".\r\n"},
         {"bad_number_line_3.csv", plPNEZD, TMessageKind::Warning, 3, 2,
-         " error at line No. = 3.\r\nThis line No. = 3 is not valid of CSV text file.\r\n"},
+         " error at line No. = 3.\r\nThis line No. = 3 is not valid of CSV text file.\r\n"
+         "The decimal separator expected is \".\".\r\n"},
         {"too_few_fields.csv", plPNEZD, TMessageKind::Plain, 3, 2,
          "  is not valid of [P,N,E,Z,D]/[P,N,E,Z] CSV format."},
         {"blank_line.csv", plENZD, TMessageKind::Plain, 2, 1,
          "  is not valid of [E,N,Z,D]/[E,N,Z] CSV format."},
         {"comma_decimal.csv", plPNEZD, TMessageKind::Warning, 1, 0,
-         " error at line No. = 1.\r\nThis line No. = 1 is not valid of CSV text file.\r\n"},
+         " error at line No. = 1.\r\nThis line No. = 1 is not valid of CSV text file.\r\n"
+         "The decimal separator expected is \".\".\r\n"},
     };
     for (const auto &c : cases) {
         TReaderUnderTest t;
@@ -324,7 +327,8 @@ TEST(Execute, ReportsARejectedLineOnceInItsBox) {
     EXPECT_EQ(t.Messages[0].first, TMessageKind::Warning);
     EXPECT_EQ(t.Messages[0].second, "Reading file \"" + path +
                                         "\" error at line No. = 3.\r\nThis line No. = 3 is not "
-                                        "valid of CSV text file.\r\n");
+                                        "valid of CSV text file.\r\nThe decimal separator "
+                                        "expected is \".\".\r\n");
     EXPECT_EQ(t.Reader.Nodes.size(), 2u);
 }
 
@@ -350,9 +354,6 @@ TEST(ReadFile, EveryExampleReadsInItsLayout) {
         {"carpark-header-pnezd.csv", plPNEZD}, {"culvert-semicolon-pnezd.csv", plPNEZD, ';'}};
     for (const auto &e : examples) {
         TReaderUnderTest t;
-        // The semicolon-separated example is written where the decimal separator is a comma.
-        if (e.Separator == ';')
-            t.Reader.FormatSettings = TFormatSettings{",", "."};
         const std::string path = std::string(ALTURO_EXAMPLES_DIR "/") + e.File;
         const auto rejection = t.Reader.ReadFile(path, e.Layout, e.Separator);
         EXPECT_FALSE(rejection) << (rejection ? rejection->Message : "");

@@ -104,7 +104,8 @@ TEST(HeaderLine, OnlyAsTheFirstNonEmptyLine) {
         EXPECT_EQ(rejection->Message,
                   "Reading file \"header.csv\" error at line No. = " + std::to_string(c.RefusedAt) +
                       ".\r\nThis line No. = " + std::to_string(c.RefusedAt) +
-                      " is not valid of CSV text file.\r\n");
+                      " is not valid of CSV text file.\r\n"
+                      "The decimal separator expected is \".\".\r\n");
     }
 }
 
@@ -146,16 +147,8 @@ TEST(CommentLines, SkippedBeforeBetweenAndAfterPoints) {
     EXPECT_EQ(reader.Nodes.size(), 1u);
 }
 
-TEST(Semicolons, DecimalCommasQuotesBlanksAndThai) {
-    const std::string bytes = "Point;Northing;Easting;Elevation;Description\r\n"
-                              "12;1520365,907;668129,051;12,843;KERB\r\n"
-                              " 13 ; 1520366,5 ; 668130 ; -1,25 ; \"ต้นไม้ ใหญ่\"\r\n"
-                              "14;1;2;3;\"A;B\"\r\n"
-                              "15;1;2;3;KERB,EDGE\r\n"
-                              "# levelled twice\r\n";
-    TAlturoFileManager reader;
-    reader.FormatSettings = TFormatSettings{",", "."};
-    ASSERT_FALSE(reader.ReadBuffer(bytes, "semicolons.csv", plPNEZD, ';'));
+// What the semicolon-separated file below holds, however its numbers are written.
+void ExpectTheSemicolonPoints(const TAlturoFileManager &reader) {
     EXPECT_EQ(reader.Separator, ';');
     EXPECT_TRUE(reader.HeaderSkipped);
     ASSERT_EQ(reader.FileInfo.PointCount, 4);
@@ -167,12 +160,68 @@ TEST(Semicolons, DecimalCommasQuotesBlanksAndThai) {
     EXPECT_EQ(reader.Nodes[2].Description, "A;B");
     EXPECT_EQ(reader.Nodes[3].Description, "KERB,EDGE");
     EXPECT_DOUBLE_EQ(reader.FileInfo.MinElevation, -1.25);
+}
 
-    // Opened as comma-separated, the same file is refused at its first point, as before.
-    const auto rejection = reader.ReadBuffer(bytes, "semicolons.csv", plPNEZD);
+// Between semicolons a comma can only be a decimal comma: the file reads whatever the region's
+// decimal separator, with decimal commas and with decimal points.
+TEST(Semicolons, DecimalCommasQuotesBlanksAndThaiInEveryRegion) {
+    const std::string commas = "Point;Northing;Easting;Elevation;Description\r\n"
+                               "12;1520365,907;668129,051;12,843;KERB\r\n"
+                               " 13 ; 1520366,5 ; 668130 ; -1,25 ; \"ต้นไม้ ใหญ่\"\r\n"
+                               "14;1;2;3;\"A;B\"\r\n"
+                               "15;1;2;3;KERB,EDGE\r\n"
+                               "# levelled twice\r\n";
+    const std::string points = "Point;Northing;Easting;Elevation;Description\r\n"
+                               "12;1520365.907;668129.051;12.843;KERB\r\n"
+                               " 13 ; 1520366.5 ; 668130 ; -1.25 ; \"ต้นไม้ ใหญ่\"\r\n"
+                               "14;1;2;3;\"A;B\"\r\n"
+                               "15;1;2;3;KERB,EDGE\r\n"
+                               "# levelled twice\r\n";
+    for (const TFormatSettings &region : {PointDecimal, TFormatSettings{",", "."}})
+        for (const std::string &bytes : {commas, points}) {
+            SCOPED_TRACE(region.DecimalSeparator + bytes);
+            TAlturoFileManager reader;
+            reader.FormatSettings = region;
+            ASSERT_FALSE(reader.ReadBuffer(bytes, "semicolons.csv", plPNEZD, ';'));
+            ExpectTheSemicolonPoints(reader);
+        }
+
+    // Opened as comma-separated, the file is refused at its first point, as before.
+    TAlturoFileManager reader;
+    reader.FormatSettings = TFormatSettings{",", "."};
+    const auto rejection = reader.ReadBuffer(commas, "semicolons.csv", plPNEZD);
     ASSERT_TRUE(rejection);
     EXPECT_EQ(rejection->LineNo, 1);
-    EXPECT_THROW(reader.ReadBuffer(bytes, "x.csv", plPNEZD, '\t'), std::invalid_argument);
+    EXPECT_THROW(reader.ReadBuffer(commas, "x.csv", plPNEZD, '\t'), std::invalid_argument);
+}
+
+// A number that still fails between semicolons is reported with both separators taken; under
+// commas with the region's.
+TEST(Semicolons, ARefusedNumberNamesTheDecimalSeparatorsExpected) {
+    const struct {
+        const char *Bytes;
+        char Separator;
+        TFormatSettings Region;
+        const char *Expected;
+    } cases[] = {
+        {"1;2,5,1;3;4\n", ';', PointDecimal, "\",\" or \".\""},
+        {"1;2,5;3.1;4,5.2\n", ';', TFormatSettings{",", "."}, "\",\" or \".\""},
+        {"1;2;3;4\n2;1.234,5;3;4\n", ';', TFormatSettings{"\xD9\xAB", ""},
+         "\",\" or \".\" or \"\xD9\xAB\""},
+        {"1,2.5,3,4\n2,\"2,5\",3,4\n", ',', PointDecimal, "\".\""},
+        {"1,\"2,5\",3,4\n2,2.5,3,4\n", ',', TFormatSettings{",", "."}, "\",\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Bytes);
+        TAlturoFileManager reader;
+        reader.FormatSettings = c.Region;
+        const auto rejection = reader.ReadBuffer(c.Bytes, "r.csv", plPNEZD, c.Separator);
+        ASSERT_TRUE(rejection);
+        EXPECT_TRUE(rejection->Message.ends_with(
+            std::string(" is not valid of CSV text file.\r\nThe decimal separator expected is ") +
+            c.Expected + ".\r\n"))
+            << rejection->Message;
+    }
 }
 
 // Where line 1 is refused, the layouts of the other column count that read it are named;
@@ -221,6 +270,7 @@ TEST(ReadsAs, HintIsAParagraphAfterTheMessageInTheBox) {
         {"P1;100;200;5\n", 7,
          "Reading file \"" + path +
              "\" error at line No. = 1.\r\nThis line No. = 1 is not valid of CSV text file.\r\n"
+             "The decimal separator expected is \",\" or \".\".\r\n"
              "\r\nHint: line 1 reads as P,N,E,Z,D or P,E,N,Z,D; choose that file type in the "
              "open dialog."},
         {"1,2,3,4\n100,200,5\n", 1,

@@ -163,6 +163,50 @@ TEST(FloatConversion, MultiByteDecimalSeparator) {
     EXPECT_DOUBLE_EQ(value, 12.5);
 }
 
+// Between semicolons a number may carry a decimal comma or a decimal point whatever the region
+// (and the region's own separator); one of them once, and no thousands separator.
+TEST(FloatConversion, CommaOrPointWhateverTheRegion) {
+    const TFormatSettings arabic{"\xD9\xAB", ""};
+    const FloatCase cases[] = {
+        {"12,5", &PointDecimal, 12.5},
+        {"12.5", &PointDecimal, 12.5},
+        {"12,5", &CommaDecimal, 12.5},
+        {"12.5", &CommaDecimal, 12.5},
+        {" -1,25 ", &CommaDecimal, -1.25},
+        {"1520365,907", &PointDecimal, 1520365.907},
+        {",5", &PointDecimal, 0.5},
+        {"2,5e3", &PointDecimal, 2500.0},
+        {"12\xD9\xAB"
+         "5",
+         &arabic, 12.5},
+        {"12,5", &arabic, 12.5},
+        {"1,234.5", &PointDecimal, {}},
+        {"1.234,5", &CommaDecimal, {}},
+        {"1,2,3", &PointDecimal, {}},
+        {"1.2.3", &CommaDecimal, {}},
+        {"1\xD9\xAB"
+         "2,3",
+         &arabic,
+         {}},
+        {",", &PointDecimal, {}},
+        {"", &CommaDecimal, {}},
+    };
+    for (const FloatCase &c : cases) {
+        SCOPED_TRACE(std::string(c.Text) + " under " + c.Format->DecimalSeparator);
+        const TFloatReader reader(*c.Format, TDecimalMarks::CommaOrPoint);
+        double value = -7.0;
+        EXPECT_EQ(reader.TryRead(c.Text, value), c.Expected.has_value());
+        if (c.Expected) {
+            EXPECT_EQ(value, *c.Expected);
+        }
+    }
+    EXPECT_EQ(TFloatReader(CommaDecimal, TDecimalMarks::CommaOrPoint).DecimalSeparatorsText(),
+              "\",\" or \".\"");
+    EXPECT_EQ(TFloatReader(arabic, TDecimalMarks::CommaOrPoint).DecimalSeparatorsText(),
+              "\",\" or \".\" or \"\xD9\xAB\"");
+    EXPECT_EQ(TFloatReader(CommaDecimal).DecimalSeparatorsText(), "\",\"");
+}
+
 TEST(FloatConversion, ErrorNamesTheTextAsGiven) {
     try {
         StrToFloat(" 12,5 ", PointDecimal);

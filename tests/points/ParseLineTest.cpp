@@ -153,47 +153,49 @@ TEST(ParseLine, CommonLinesReadInOnePassAsTheGeneralRulesReadThem) {
         << "under a decimal comma a comma may belong to a number";
 }
 
-// Under semicolons a decimal comma reads in one pass, and a comma where no decimal comma is
-// expected leaves the line to the general rules, as a comma in a number always did.
+// Under semicolons a number reads with a decimal comma or point, in one pass where the line has
+// the common shape, and as the general rules read it, whatever the region.
 TEST(ParseLine, SemicolonLinesReadInOnePassAsTheGeneralRulesReadThem) {
     const TFormatSettings comma{",", "."};
     const struct {
         const char *Line;
-        const TFormatSettings &Format;
         bool OnePass;
         bool Read;
     } cases[] = {
-        {"12;1520365,907;668129,051;12,843;KERB", comma, true, true},
-        {"12;1520365,907;668129,051;12,843;KERB,EDGE", comma, true, true},
-        {"12;1520365.907;668129.051;12.843", PointDecimal, true, true},
-        {"12;1520365,907;668129,051;12,843", PointDecimal, false, false},
-        {"12;1520365.907;668129,051;12,843", comma, false, false},
-        {"12;1;2;3;\"A B\"", comma, false, true},
-        {"12,1,2,3", comma, false, false},
+        {"12;1520365,907;668129,051;12,843;KERB", true, true},
+        {"12;1520365,907;668129,051;12,843;KERB,EDGE", true, true},
+        {"12;1520365.907;668129.051;12.843", true, true},
+        {"12;1520365.907;668129,051;-12,843", true, true},
+        {"12;1;2;3;\"A B\"", false, true},
+        {"12;1.520.365,907;2;3", false, false},
+        {"12;1,520,365.907;2;3", false, false},
+        {"12;1,5.2;2;3", false, false},
+        {"12,1,2,3", false, false},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Line);
-        const TFloatReader numbers(c.Format);
-        TAlturoNodeRef fast;
-        EXPECT_EQ(ParsePlainLine(plPNEZD, c.Line, fast, numbers, ';'), c.OnePass);
-        std::vector<std::string> fields;
-        SplitLine(c.Line, fields, ';');
-        TAlturoNode general;
-        bool read = true;
-        try {
-            TAlturoFileManager::ParseLine(plPNEZD, fields, general, c.Format);
-        } catch (const std::exception &) {
-            read = false;
+    for (const TFormatSettings &region : {PointDecimal, comma})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(region.DecimalSeparator + c.Line);
+            const TFloatReader numbers(region, DecimalMarksOf(';'));
+            TAlturoNodeRef fast;
+            EXPECT_EQ(ParsePlainLine(plPNEZD, c.Line, fast, numbers, ';'), c.OnePass);
+            std::vector<std::string> fields;
+            SplitLine(c.Line, fields, ';');
+            TAlturoNode general;
+            bool read = true;
+            try {
+                ParseFields(plPNEZD, fields, general, numbers);
+            } catch (const std::exception &) {
+                read = false;
+            }
+            EXPECT_EQ(read, c.Read);
+            if (c.OnePass && read) {
+                EXPECT_EQ(fast.PointNo, general.PointNo);
+                EXPECT_EQ(fast.Northing, general.Northing);
+                EXPECT_EQ(fast.Easting, general.Easting);
+                EXPECT_EQ(fast.Elevation, general.Elevation);
+                EXPECT_EQ(fast.Description, general.Description);
+            }
         }
-        EXPECT_EQ(read, c.Read);
-        if (c.OnePass && read) {
-            EXPECT_EQ(fast.PointNo, general.PointNo);
-            EXPECT_EQ(fast.Northing, general.Northing);
-            EXPECT_EQ(fast.Easting, general.Easting);
-            EXPECT_EQ(fast.Elevation, general.Elevation);
-            EXPECT_EQ(fast.Description, general.Description);
-        }
-    }
 }
 
 TEST(ParseLine, UnknownLayoutIsRefused) {
