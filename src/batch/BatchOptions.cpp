@@ -28,8 +28,6 @@ struct TParseState {
     std::map<std::string_view, std::string> Given; // the value each option was given, by its name
 };
 
-const char *OptionOf(TSettingId setting);
-
 using TApply = void (*)(TParseState &, std::string_view value);
 
 struct TOptionDef {
@@ -51,17 +49,35 @@ std::string Quoted(std::string_view text) {
 }
 
 // The index of the choice the value names, by its short form or by the panel's item text.
-int Choose(std::string_view option, std::string_view value, std::span<const char *const> shortForms,
-           std::span<const char *const> items) {
+int Choose(std::string_view option, std::string_view value,
+           std::span<const std::string_view> shortForms, std::span<const char *const> items) {
     for (std::size_t i = 0; i < items.size(); ++i)
         if (SameText(value, shortForms[i]) || SameText(value, items[i]))
             return static_cast<int>(i);
     std::string message = Quoted(value) + " is not a choice of " + std::string(option) + ":";
-    for (const char *form : shortForms)
-        message.append(" ").append(form);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        message.append(" ").append(shortForms[i]);
     for (const char *item : items)
         message.append(" ").append(Quoted(item));
     throw EBatchUsageError(message);
+}
+
+int Choose(std::string_view option, std::string_view value, std::span<const char *const> shortForms,
+           std::span<const char *const> items) {
+    std::vector<std::string_view> forms(shortForms.begin(), shortForms.end());
+    return Choose(option, value, std::span<const std::string_view>(forms), items);
+}
+
+// A setting of the panel chosen by its option's words (SettingsTable) or its item texts.
+int Choose(TSettingId setting, std::string_view value, std::span<const char *const> items) {
+    const std::array<std::string_view, 4> words = OptionWords(setting);
+    return Choose(SettingRow(setting).Option, value, std::span<const std::string_view>(words),
+                  items);
+}
+
+// The option of a setting, as the panel's table names it.
+constexpr std::string_view Option(TSettingId setting) {
+    return SettingRow(setting).Option;
 }
 
 double Float(std::string_view value, const TParseState &state) {
@@ -151,13 +167,6 @@ constexpr std::array<const char *, 4> LayoutItems = {"P,N,E,Z,D", "P,E,N,Z,D", "
                                                      "E,N,Z,D"};
 constexpr std::array<const char *, 2> SeparatorForms = {"comma", "semicolon"};
 constexpr std::array<const char *, 2> SeparatorItems = {",", ";"};
-constexpr std::array<const char *, 2> TextLayerForms = {"single", "multiple"};
-constexpr std::array<const char *, 2> FontForms = {"isoct", "romans"};
-constexpr std::array<const char *, 2> MinusStyleForms = {"underline", "minus"};
-constexpr std::array<const char *, 3> DecimalsForms = {"1", "2", "3"};
-constexpr std::array<const char *, 2> DecimalPointForms = {"none", "comma"};
-constexpr std::array<const char *, 4> StyleForms = {"user", "1", "2", "3"};
-constexpr std::array<const char *, 3> OverlapsForms = {"write", "turn", "leave-out"};
 
 const TOptionDef OptionSpecs[] = {
     {"--help", false, [](TParseState &s, std::string_view) { s.Options.Help = true; }},
@@ -200,66 +209,65 @@ const TOptionDef OptionSpecs[] = {
          s.ThousandsSeparatorGiven = true;
      },
      true},
-    {"--scale", true,
+    {Option(TSettingId::HorizontalScale), true,
      [](TParseState &s, std::string_view v) {
          s.Options.Settings.FHorizontalScale = FloatOrDefault(v, DefaultHorizontalScale, s);
      }},
-    {"--text-layer", true,
+    {Option(TSettingId::TextLayer), true,
      [](TParseState &s, std::string_view v) {
-         s.Options.Settings.FMultipleLayers =
-             Choose("--text-layer", v, TextLayerForms, TextLayerItems);
+         s.Options.Settings.FMultipleLayers = Choose(TSettingId::TextLayer, v, TextLayerItems);
      }},
-    {"--points-layer", true,
+    {Option(TSettingId::PointsLayer), true,
      [](TParseState &s, std::string_view v) {
          s.Options.Settings.FPointsLayer =
              TypedLayerName(v, DefaultPointsLayer, TSettingId::PointsLayer, 0, s);
      }},
-    {"--font", true,
+    {Option(TSettingId::FontName), true,
      [](TParseState &s, std::string_view v) {
          s.Options.Settings.FFontName =
-             WideText(FontNameItems[Choose("--font", v, FontForms, FontNameItems)]);
+             WideText(FontNameItems[Choose(TSettingId::FontName, v, FontNameItems)]);
      }},
-    {"--text-height", true,
+    {Option(TSettingId::TextHeight), true,
      [](TParseState &s, std::string_view v) {
          s.TextHeightMm = FloatOrDefault(v, DefaultTextHeightMm, s);
      }},
-    {"--decimal-height", true,
+    {Option(TSettingId::DecimalTextHeight), true,
      [](TParseState &s, std::string_view v) {
          s.DecimalHeightMm = FloatOrDefault(v, DefaultDecimalHeightMm, s);
      }},
-    {"--rotation", true,
+    {Option(TSettingId::RotationAngle), true,
      [](TParseState &s, std::string_view v) { s.Options.Settings.FRotationAngle = Float(v, s); }},
-    {"--oblique", true,
+    {Option(TSettingId::ObliqueAngle), true,
      [](TParseState &s, std::string_view v) { s.Options.Settings.FObliqueAngle = Float(v, s); }},
-    {"--minus-style", true,
+    {Option(TSettingId::MinusStyle), true,
      [](TParseState &s, std::string_view v) {
-         s.Options.Settings.FMinusStyle =
-             Choose("--minus-style", v, MinusStyleForms, MinusStyleItems);
+         s.Options.Settings.FMinusStyle = Choose(TSettingId::MinusStyle, v, MinusStyleItems);
      }},
-    {"--decimals", true,
+    {Option(TSettingId::Decimals), true,
      [](TParseState &s, std::string_view v) {
-         s.Options.Settings.FDecimals = Choose("--decimals", v, DecimalsForms, DecimalsItems) + 1;
+         s.Options.Settings.FDecimals = Choose(TSettingId::Decimals, v, DecimalsItems) + 1;
      }},
-    {"--decimal-point", true,
+    {Option(TSettingId::DecimalPointStyle), true,
      [](TParseState &s, std::string_view v) {
          s.Options.Settings.FDecimalPointStyle =
-             Choose("--decimal-point", v, DecimalPointForms, DecimalPointItems);
+             Choose(TSettingId::DecimalPointStyle, v, DecimalPointItems);
      }},
-    {"--every", true,
+    {Option(TSettingId::SelectEvery), true,
      [](TParseState &s, std::string_view v) { s.Options.Settings.FSelectEvery = StrToInt(v); }},
-    {"--style", true,
+    {Option(TSettingId::AnnotationStyle), true,
      [](TParseState &s, std::string_view v) {
          s.Options.Settings.FAnnotationStyle =
-             Choose("--style", v, StyleForms, AnnotationStyleItems);
+             Choose(TSettingId::AnnotationStyle, v, AnnotationStyleItems);
      }},
-    {"--overlaps", true,
+    {Option(TSettingId::OverlappingLabels), true,
      [](TParseState &s, std::string_view v) {
          s.Options.Settings.FOverlappingLabels =
-             Choose("--overlaps", v, OverlapsForms, OverlappingLabelsItems);
+             Choose(TSettingId::OverlappingLabels, v, OverlappingLabelsItems);
      }},
-    {"--interval", true,
+    {Option(TSettingId::BandInterval), true,
      [](TParseState &s, std::string_view v) { s.Options.Settings.FBandInterval = Float(v, s); }},
-    {"--band", true, [](TParseState &s, std::string_view v) { s.BandTexts.emplace_back(v); }},
+    {Option(TSettingId::BandLayer), true,
+     [](TParseState &s, std::string_view v) { s.BandTexts.emplace_back(v); }},
 };
 
 const TOptionDef *FindOption(std::string_view name) {
@@ -386,7 +394,7 @@ TSettingsProblem WithValueAsGiven(TSettingsProblem problem, const TParseState &s
                                       TSettingId::DecimalTextHeight, TSettingId::RotationAngle,
                                       TSettingId::ObliqueAngle,      TSettingId::SelectEvery};
     if (std::ranges::find(numbers, problem.Setting) != std::ranges::end(numbers))
-        problem.Value = AsGiven(OptionOf(problem.Setting), problem.Value, state);
+        problem.Value = AsGiven(Option(problem.Setting), problem.Value, state);
     return problem;
 }
 
@@ -401,10 +409,10 @@ void Finish(TParseState &state, const std::vector<std::string> &files) {
     try {
         settings.CheckBandInterval(settings.FDecimals);
     } catch (const EBandIntervalError &e) {
-        throw EBatchUsageError(
-            "--interval " +
-            AsGiven("--interval", ExactNumber(settings.FBandInterval, options.Format), state) +
-            ": " + e.what());
+        throw EBatchUsageError("--interval " +
+                               AsGiven(Option(TSettingId::BandInterval),
+                                       ExactNumber(settings.FBandInterval, options.Format), state) +
+                               ": " + e.what());
     }
     // The bands are checked with the file that makes them.
     if (const auto problem = FindSettingsProblem(settings))
@@ -494,36 +502,6 @@ void PrepareBands(TAlturoSettings &settings, const TAlturoNodeList &points,
 
 namespace {
 
-const char *OptionOf(TSettingId setting) {
-    switch (setting) {
-    case TSettingId::HorizontalScale:
-        return "--scale";
-    case TSettingId::TextHeight:
-        return "--text-height";
-    case TSettingId::DecimalTextHeight:
-        return "--decimal-height";
-    case TSettingId::RotationAngle:
-        return "--rotation";
-    case TSettingId::ObliqueAngle:
-        return "--oblique";
-    case TSettingId::FontName:
-        return "--font";
-    case TSettingId::PointsLayer:
-        return "--points-layer";
-    case TSettingId::TextLayer:
-        return "--text-layer single: the layer";
-    case TSettingId::BandLayer:
-        return "--band";
-    case TSettingId::SelectEvery:
-        return "--every";
-    case TSettingId::Decimals:
-        return "--decimals";
-    case TSettingId::MinusStyle:
-        return "--minus-style";
-    }
-    return "";
-}
-
 // A generated band's layer name is made of the interval's bounds and the decimal separator.
 std::string GeneratedBandWording(const TSettingsProblem &problem, const TAlturoSettings &settings) {
     const std::string &separator = settings.FormatSettings.DecimalSeparator;
@@ -569,14 +547,59 @@ std::string CommandLineWording(const TSettingsProblem &problem, const TAlturoSet
                                bool manualBands) {
     if (problem.Setting == TSettingId::BandLayer && !manualBands)
         return GeneratedBandWording(problem, settings);
-    std::string subject = OptionOf(problem.Setting);
+    std::string subject(Option(problem.Setting));
+    if (problem.Setting == TSettingId::TextLayer)
+        subject += " single: the layer";
     if (problem.Setting == TSettingId::BandLayer)
         subject = "The layer name of --band number " + std::to_string(problem.Band + 1);
     return subject + " " + problem.Rule + ", not " + problem.Value + ".";
 }
 
-const char *BatchHelpText() {
-    return R"(Usage: alturo-batch [OPTIONS] FILE --info
+namespace {
+
+constexpr std::size_t HelpIndent = 25;
+constexpr std::size_t HelpWidth = 95;
+
+// One option of --help: its name and value, then what it does, wrapped at HelpWidth and
+// indented to HelpIndent; `last` ends it unbroken.
+std::string HelpEntry(std::string_view head, std::string_view text, std::string_view last) {
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        words.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    words.push_back(last);
+
+    std::string entry = "  " + std::string(head);
+    if (entry.size() + 1 > HelpIndent)
+        entry += '\n';
+    std::size_t column = entry.size() - (entry.rfind('\n') + 1);
+    entry.append(HelpIndent - column, ' ');
+    column = HelpIndent;
+    for (const std::string_view word : words) {
+        if (column > HelpIndent && column + 1 + word.size() > HelpWidth) {
+            entry += '\n' + std::string(HelpIndent, ' ');
+            column = HelpIndent;
+        } else if (column > HelpIndent) {
+            entry += ' ';
+            ++column;
+        }
+        entry += word;
+        column += word.size();
+    }
+    return entry + '\n';
+}
+
+// A setting of the panel as --help lists it, with its default.
+std::string SettingHelp(TSettingId setting) {
+    const TSettingRow &row = SettingRow(setting);
+    return HelpEntry(std::string(row.Option) + " " + std::string(row.Value), row.Help,
+                     "(default " + DefaultText(setting) + ")");
+}
+
+std::string MakeHelpText() {
+    std::string text = R"(Usage: alturo-batch [OPTIONS] FILE --info
        alturo-batch [OPTIONS] FILE --list
        alturo-batch [OPTIONS] FILE -o DRAWING.dxf
 
@@ -622,36 +645,12 @@ start with # are skipped. A refused line 1 that the layouts of the other column 
 followed by a line "hint: line 1 reads as ..." on standard error.
 
 Annotation settings (item texts of the options panel are accepted as well, e.g. "Minus sign"):
-  --scale N              horizontal scale 1 : N (default 1000; empty: 1000)
-  --text-layer single|multiple
-                         "Single layer": every text on the layer AlturoText;
-                         "Multiple layers" (default): one layer per colour band
-  --points-layer NAME    layer of the point entities (default Points; empty: Points)
-  --font ISOCT|ROMANS    CAD font of the texts (default ROMANS)
-  --text-height MM       height of the whole part in plotted mm (default 1.8)
-  --decimal-height MM    height of the decimal part in plotted mm (default 1.2)
-  --rotation DEG         text rotation, counter-clockwise from the X axis (default 45)
-  --oblique DEG          text oblique angle (default 0)
-  --minus-style underline|minus
-                         negative elevations "Underline"d (default) or with a "Minus sign"
-  --decimals 1|2|3       decimals written: "1 - Tenths" (default), "2 - Hundredths",
-                         "3 - Thousandths"; also the decimals of the band names
-  --decimal-point none|comma
-                         "None" (default) or "Draw comma": a comma mark at the decimal point
-  --every N              write only every N-th point (default 1)
-  --style user|1|2|3     "User define" (default) or "Preset style #1" to "#3"; a preset fixes
-                         rotation, minus style, decimal point style and oblique angle
-  --overlaps write|turn|leave-out
-                         a label that would meet a label written before it: "Write all"
-                         (default: written as set), "Turn to fit" (turned about its point to
-                         the first free angle of 0, +-15, +-30 ... +-90 degrees from the set
-                         rotation that reads upright) or "Leave out" (the point is written,
-                         its label not)
-
-Colour bands:
-  --interval M           band width in metres for the automatic bands (default 5); zero or
-                         less, or less than the unit of the last decimal, is refused
-  --band FROM,TO[,COLOUR[,LAYER]]
+)";
+    for (const TSettingRow &row : SettingsTable)
+        if (!row.Option.empty() && !row.Help.empty() && row.Id != TSettingId::BandInterval)
+            text += SettingHelp(row.Id);
+    text += "\nColour bands:\n" + SettingHelp(TSettingId::BandInterval);
+    text += R"(  --band FROM,TO[,COLOUR[,LAYER]]
                          a band typed by hand, repeatable, in place of the automatic bands;
                          both bounds are included. COLOUR is a palette name (Black, Maroon,
                          Green, Olive, Navy, Purple, Teal, Gray, Silver, Red, Lime, Yellow,
@@ -692,4 +691,12 @@ Exit status, one rule for every output:
      output that names the point file, a file that cannot be read, or a line of the file that
      is not valid
 )";
+    return text;
+}
+
+} // namespace
+
+const char *BatchHelpText() {
+    static const std::string text = MakeHelpText();
+    return text.c_str();
 }

@@ -46,43 +46,15 @@ void PassOn(const DispatchPtr &from, const DispatchPtr &to, std::string_view mem
 
 } // namespace
 
-std::string PanelCaption(const TSettingsProblem &problem) {
-    switch (problem.Setting) {
-    case TSettingId::HorizontalScale:
-        return "Horizontal scale";
-    case TSettingId::TextHeight:
-        return "Text height";
-    case TSettingId::DecimalTextHeight:
-        return "Decimal text height";
-    case TSettingId::RotationAngle:
-        return "Text rotation angle";
-    case TSettingId::ObliqueAngle:
-        return "Text oblique angle";
-    case TSettingId::FontName:
-        return "Text font name";
-    case TSettingId::PointsLayer:
-        return "Points layer";
-    case TSettingId::TextLayer:
-        return "Text layer";
-    case TSettingId::BandLayer:
-        return "Layer Name";
-    case TSettingId::SelectEvery:
-        return "Select point every";
-    case TSettingId::Decimals:
-        return "Number of decimal";
-    case TSettingId::MinusStyle:
-        return "Minus style";
-    }
-    return "";
-}
-
 namespace {
 
-// "\"Text height\" must be more than 0, not -1.8."
+// "\"Text font height :\" must be more than 0, not -1.8.": the setting by the caption the panel
+// shows beside its control.
 std::string PanelWording(const TSettingsProblem &problem) {
-    std::string subject = "\"";
-    subject += PanelCaption(problem);
-    subject += '"';
+    const TSettingRow &row = SettingRow(problem.Setting);
+    std::string subject = "\"" + std::string(QuotedCaption(problem.Setting)) + "\"";
+    if (!row.Part.empty())
+        subject += " (" + std::string(row.Part) + ")";
     if (problem.Setting == TSettingId::BandLayer)
         subject += " of color band " + std::to_string(problem.Band + 1);
     return subject + " " + problem.Rule + ", not " + problem.Value + ".";

@@ -44,10 +44,6 @@ private:
     std::optional<TSettingsProblem> FProblem;
 };
 
-// The caption of the setting on the options panel, e.g. "Text height"; "Layer Name" for a band's
-// layer.
-std::string PanelCaption(const TSettingsProblem &problem);
-
 // What a run did: how many of its points were written, left out after an error, or written
 // with an elevation that lies in no colour band (those texts keep the drawing's colour and
 // layer "0").

@@ -60,21 +60,22 @@ std::u16string LayerNameFromText(std::string_view typed, std::u16string_view fal
 }
 
 void TAlturoSettings::SetPanelDefaults() {
+    const auto index = DefaultIndex;
     FHorizontalScale = DefaultHorizontalScale;
     FPointsLayer = DefaultPointsLayer;
     FTextLayer = DefaultTextLayer;
-    FMultipleLayers = 1;
-    FFontName = u"ROMANS";
+    FMultipleLayers = index(TSettingId::TextLayer);
+    FFontName = WideText(FontNameItems[index(TSettingId::FontName)]);
     FTextHeight = PlottedToDrawing(DefaultTextHeightMm, FHorizontalScale);
     FDecimalTextHeight = PlottedToDrawing(DefaultDecimalHeightMm, FHorizontalScale);
-    FRotationAngle = 45.0;
-    FObliqueAngle = 0.0;
-    FMinusStyle = msUnderline;
-    FDecimalPointStyle = dpNone;
-    FDecimals = 1;
-    FAnnotationStyle = asUserDefine;
-    FSelectEvery = 1;
-    FOverlappingLabels = olWriteAll;
+    FRotationAngle = SettingRow(TSettingId::RotationAngle).Default;
+    FObliqueAngle = SettingRow(TSettingId::ObliqueAngle).Default;
+    FMinusStyle = index(TSettingId::MinusStyle);
+    FDecimalPointStyle = index(TSettingId::DecimalPointStyle);
+    FDecimals = index(TSettingId::Decimals) + 1; // the item "1 - Tenths" is one decimal
+    FAnnotationStyle = index(TSettingId::AnnotationStyle);
+    FSelectEvery = index(TSettingId::SelectEvery);
+    FOverlappingLabels = index(TSettingId::OverlappingLabels);
     FBandInterval = DefaultBandInterval;
 }
 

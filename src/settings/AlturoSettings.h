@@ -7,6 +7,7 @@
 #include "points/FormatSettings.h"
 #include "points/PointLayout.h"
 #include "settings/ColorPalette.h"
+#include "settings/SettingsTable.h"
 
 #include <array>
 #include <cstdint>
@@ -40,11 +41,13 @@ inline constexpr std::array<const char *, 3> OverlappingLabelsItems = {"Write al
                                                                        "Leave out"};
 
 // What the panel falls back to when an edit is left blank.
-inline constexpr double DefaultHorizontalScale = 1000.0;
-inline constexpr double DefaultTextHeightMm = 1.8;
-inline constexpr double DefaultDecimalHeightMm = 1.2;
-inline constexpr double DefaultBandInterval = 5.0;
-inline constexpr char16_t DefaultPointsLayer[] = u"Points";
+inline constexpr double DefaultHorizontalScale = SettingRow(TSettingId::HorizontalScale).Default;
+inline constexpr double DefaultTextHeightMm = SettingRow(TSettingId::TextHeight).Default;
+inline constexpr double DefaultDecimalHeightMm = SettingRow(TSettingId::DecimalTextHeight).Default;
+inline constexpr double DefaultBandInterval = SettingRow(TSettingId::BandInterval).Default;
+inline constexpr std::u16string_view DefaultPointsLayer =
+    SettingRow(TSettingId::PointsLayer).DefaultName;
+// The one layer of the single-layer mode; not a setting of its own.
 inline constexpr char16_t DefaultTextLayer[] = u"AlturoText";
 
 struct TPresetValues {

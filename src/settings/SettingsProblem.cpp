@@ -13,9 +13,19 @@ constexpr double MaxObliqueAngle = 85.0; // degrees either way, as CAD programs 
 // The smallest scale denominator: below it a plotted millimetre would be no length in the drawing
 // (or one too small to compute with), and every text height 0.
 constexpr double MinHorizontalScale = 1.0 / MaxDrawingNumber;
+// The rules that SettingsTable words are the ones checked here.
+static_assert(MaxDrawingNumber == 1e99 && SettingRow(TSettingId::RotationAngle).Rule ==
+                                              "must lie between -1e+99 and 1e+99 degrees");
+static_assert(MaxObliqueAngle == 85.0 &&
+              SettingRow(TSettingId::ObliqueAngle).Rule == "must lie between -85 and 85 degrees");
 
 TSettingsProblem Problem(TSettingId setting, std::string value, std::string rule) {
     return TSettingsProblem{setting, std::move(value), std::move(rule)};
+}
+
+// A value that breaks the setting's own rule (SettingsTable).
+TSettingsProblem Problem(TSettingId setting, std::string value) {
+    return Problem(setting, std::move(value), std::string(SettingRow(setting).Rule));
 }
 
 std::string Quoted(std::string_view text) {
@@ -35,7 +45,7 @@ std::optional<TSettingsProblem> CheckHeight(TSettingId setting, double drawingUn
     const double perMillimetre = s.FHorizontalScale / 1000.0;
     const std::string value = MessageNumber(drawingUnits / perMillimetre, s.FormatSettings);
     if (!(drawingUnits > 0.0))
-        return Problem(setting, value, "must be more than 0");
+        return Problem(setting, value);
     return Problem(setting, value,
                    "must be at most " +
                        MessageNumber(MaxDrawingNumber / perMillimetre, s.FormatSettings) +
@@ -45,8 +55,7 @@ std::optional<TSettingsProblem> CheckHeight(TSettingId setting, double drawingUn
 std::optional<TSettingsProblem> CheckNumbers(const TAlturoSettings &s) {
     const TFormatSettings &format = s.FormatSettings;
     if (!(s.FHorizontalScale > 0.0))
-        return Problem(TSettingId::HorizontalScale, MessageNumber(s.FHorizontalScale, format),
-                       "must be more than 0");
+        return Problem(TSettingId::HorizontalScale, MessageNumber(s.FHorizontalScale, format));
     if (!(s.FHorizontalScale <= MaxDrawingNumber))
         return Problem(TSettingId::HorizontalScale, MessageNumber(s.FHorizontalScale, format),
                        "must be at most " + MessageNumber(MaxDrawingNumber, format));
@@ -64,21 +73,16 @@ std::optional<TSettingsProblem> CheckNumbers(const TAlturoSettings &s) {
     const double oblique = preset ? preset->ObliqueAngle : s.FObliqueAngle;
     const std::int32_t minusStyle = preset ? preset->MinusStyle : s.FMinusStyle;
     if (!(std::fabs(rotation) <= MaxDrawingNumber))
-        return Problem(TSettingId::RotationAngle, MessageNumber(rotation, format),
-                       "must lie between " + MessageNumber(-MaxDrawingNumber, format) + " and " +
-                           MessageNumber(MaxDrawingNumber, format) + " degrees");
+        return Problem(TSettingId::RotationAngle, MessageNumber(rotation, format));
     if (!(std::fabs(oblique) <= MaxObliqueAngle))
-        return Problem(TSettingId::ObliqueAngle, MessageNumber(oblique, format),
-                       "must lie between -85 and 85 degrees");
+        return Problem(TSettingId::ObliqueAngle, MessageNumber(oblique, format));
 
     if (s.FSelectEvery < 1)
-        return Problem(TSettingId::SelectEvery, std::to_string(s.FSelectEvery),
-                       "must be 1 or more");
+        return Problem(TSettingId::SelectEvery, std::to_string(s.FSelectEvery));
     if (s.FDecimals < 1 || s.FDecimals > 3)
-        return Problem(TSettingId::Decimals, std::to_string(s.FDecimals), "must be 1, 2 or 3");
+        return Problem(TSettingId::Decimals, std::to_string(s.FDecimals));
     if (minusStyle < msUnderline || minusStyle > msDrawnLine)
-        return Problem(TSettingId::MinusStyle, "code " + std::to_string(minusStyle),
-                       "must be \"Underline\" or \"Minus sign\"");
+        return Problem(TSettingId::MinusStyle, "code " + std::to_string(minusStyle));
     return std::nullopt;
 }
 
@@ -115,7 +119,7 @@ std::string MessageNumber(double value, const TFormatSettings &format) {
 std::optional<TSettingsProblem> FindNameProblem(TSettingId setting, std::string_view utf8) {
     if (const auto problem = base::SymbolNameProblem(utf8))
         return Problem(setting, Quoted(utf8),
-                       "must be a name a drawing can hold (" + *problem + ")");
+                       std::string(SettingRow(setting).Rule) + " (" + *problem + ")");
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 
 #include "points/AlturoNodeList.h"
 #include "settings/AlturoSettings.h"
+#include "settings/SettingsTable.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,25 +16,10 @@
 // numbers (extents, text boxes, a view's centre, a picture's scale) then stay finite.
 inline constexpr double MaxDrawingNumber = 1e99;
 
-enum class TSettingId {
-    HorizontalScale,
-    TextHeight,
-    DecimalTextHeight,
-    RotationAngle,
-    ObliqueAngle,
-    FontName,
-    PointsLayer,
-    TextLayer,
-    BandLayer,
-    SelectEvery,
-    Decimals,
-    MinusStyle,
-};
-
 struct TSettingsProblem {
     TSettingId Setting;
     std::string Value;    // as the user gives it: a height in plotted mm, a name in quotes
-    std::string Rule;     // what it must be, e.g. "must be more than 0"
+    std::string Rule;     // what it must be, e.g. "must be more than 0" (SettingsTable's rule)
     std::size_t Band = 0; // the band, for TSettingId::BandLayer
 };
 

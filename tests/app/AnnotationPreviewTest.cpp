@@ -136,7 +136,7 @@ TEST_F(PreviewTest, ShowsAPositiveAndANegativeElevationAndFollowsEveryChange) {
     Panel().FTextHeightEdit->setText("0");
     QTest::qWait(1);
     EXPECT_EQ(Preview().Drawing(0), nullptr);
-    EXPECT_TRUE(Preview().Problem().contains("\"Text height\""))
+    EXPECT_TRUE(Preview().Problem().contains("\"Text font height :\""))
         << Preview().Problem().toStdString();
     Panel().FTextHeightEdit->setText("1.8");
     QTest::qWait(1);

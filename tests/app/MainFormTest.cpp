@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -563,39 +564,57 @@ TEST_F(MainFormTest, ErrorInACommandGoesToTheErrorBoxAndTheWindowGoesOn) {
 }
 
 // A setting the CAD program would refuse is refused before any CAD call, in the error box that
-// names the setting and its value; no drawing is started, so none is left modified.
+// names the setting by the caption shown beside its control, and its value; no drawing is
+// started, so none is left modified.
 TEST_F(MainFormTest, SettingsTheDrawingCannotTakeAreRefusedBeforeAnyCadCall) {
     ASSERT_TRUE(Open("five_points_nezd.csv"));
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&*Form));
+    Form->Settings()->ShowPage(1);
+    const auto shownCaptions = [this] {
+        QStringList captions;
+        for (const QLabel *label : Form->Settings()->FOptionsTab->findChildren<QLabel *>())
+            if (label->isVisible())
+                captions << label->text().trimmed();
+        return captions;
+    };
     const struct {
-        QLineEdit *Edit;
+        QWidget *Control;
         const char *Text;
-        const char *Setting;
+        const char *Caption;
         const char *Value;
     } cases[] = {
-        {Form->Settings()->FTextHeightEdit, "-1.8", "Text height", "-1.8"},
-        {Form->Settings()->FDecimalHeightEdit, "0", "Decimal text height", "0"},
-        {Form->Settings()->FScaleEdit, "0", "Horizontal scale", "0"},
-        {Form->Settings()->FPointsLayerEdit, "a:b", "Points layer", "a:b"},
+        {Form->Settings()->FTextHeightEdit, "-1.8", "Text font height :", "-1.8"},
+        {Form->Settings()->FDecimalHeightEdit, "0", "Text font height :", "0"},
+        {Form->Settings()->FScaleEdit, "0", "Horizontal scale 1 :", "0"},
+        {Form->Settings()->FPointsLayerEdit, "a:b", "Points layer :", "a:b"},
+        {Form->Settings()->FObliqueCombo, "86", "Text oblique angle :", "86"},
+        {Form->Settings()->FEveryCombo, "0", "Select point every :", "0"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.Setting);
-        const QString good = c.Edit->text();
+        SCOPED_TRACE(c.Caption);
+        auto *edit = qobject_cast<QLineEdit *>(c.Control);
+        auto *combo = qobject_cast<QComboBox *>(c.Control);
+        const QString good = edit ? edit->text() : combo->currentText();
+        const auto type = [&](const QString &text) {
+            if (edit)
+                edit->setText(text);
+            else
+                combo->setEditText(text);
+        };
         Errors.clear();
-        c.Edit->setText(c.Text);
+        type(c.Text);
         Form->mnuAutocadConnect->trigger();
         ASSERT_EQ(Errors.size(), 1);
-        EXPECT_TRUE(Errors[0].contains(QString("\"%1\"").arg(c.Setting)))
+        EXPECT_TRUE(Errors[0].startsWith(QString("\"%1\"").arg(c.Caption)))
             << Errors[0].toStdString();
+        EXPECT_TRUE(shownCaptions().contains(c.Caption)) << "no label shows the caption";
         EXPECT_TRUE(Errors[0].contains(c.Value)) << Errors[0].toStdString();
         EXPECT_EQ(Cad.Created, 0);
         EXPECT_TRUE(Cad.Probe->Calls.empty());
         EXPECT_FALSE(Form->Running());
-        c.Edit->setText(good);
+        type(good);
     }
-    Form->Settings()->FObliqueCombo->setEditText("86");
-    Form->mnuAutocadConnect->trigger();
-    EXPECT_TRUE(Errors.last().contains("\"Text oblique angle\"")) << Errors.last().toStdString();
-    EXPECT_EQ(Cad.Created, 0);
 }
 
 TEST_F(MainFormTest, FileWithoutPointsLoadsAndFiringWritesNothing) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -43,6 +44,30 @@ TEST(BatchOptions, UntouchedPanelAndTheThirdLayout) {
     EXPECT_EQ(s.FAnnotationStyle, panel.FAnnotationStyle);
     EXPECT_EQ(s.FOverlappingLabels, olWriteAll);
     EXPECT_EQ(s.FBandInterval, panel.FBandInterval);
+}
+
+// Every setting of the panel has its option, listed by --help, and the option given the default
+// that --help names leaves the settings as the untouched panel gives them.
+TEST(BatchOptions, EverySettingOfThePanelHasAnOptionThatTakesItsDefault) {
+    const auto fields = [](const TAlturoSettings &s) {
+        return std::tuple(s.FHorizontalScale, s.FPointsLayer, s.FTextLayer, s.FFontName,
+                          s.FTextHeight, s.FDecimalTextHeight, s.FRotationAngle, s.FObliqueAngle,
+                          s.FMinusStyle, s.FDecimals, s.FDecimalPointStyle, s.FSelectEvery,
+                          s.FMultipleLayers, s.FAnnotationStyle, s.FOverlappingLabels,
+                          s.FBandInterval);
+    };
+    const auto untouched = fields(Parse({"points.csv", "--info"}).Settings);
+    const std::string help = BatchHelpText();
+    for (const TSettingRow &row : SettingsTable) {
+        if (row.Option.empty() || row.Id == TSettingId::BandLayer)
+            continue;
+        const std::string option(row.Option);
+        SCOPED_TRACE(option);
+        EXPECT_NE(help.find("\n  " + option + " "), std::string::npos);
+        EXPECT_NE(help.find("(default " + DefaultText(row.Id) + ")"), std::string::npos);
+        EXPECT_EQ(fields(Parse({"points.csv", "--info", option, DefaultText(row.Id)}).Settings),
+                  untouched);
+    }
 }
 
 TEST(BatchOptions, EverySettingByShortFormItemTextOrNumber) {

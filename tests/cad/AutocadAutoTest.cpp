@@ -590,15 +590,15 @@ TEST_F(Writer, RefusesSettingsItCannotWriteBeforeTouchingTheCadProgram) {
     };
     const Case cases[] = {
         {set(&TAlturoSettings::FSelectEvery, 0),
-         "\"Select point every\" must be 1 or more, not 0."},
+         "\"Select point every :\" must be 1 or more, not 0."},
         {set(&TAlturoSettings::FSelectEvery, -3),
-         "\"Select point every\" must be 1 or more, not -3."},
-        {set(&TAlturoSettings::FDecimals, 0), "\"Number of decimal\" must be 1, 2 or 3, not 0."},
-        {set(&TAlturoSettings::FDecimals, 4), "\"Number of decimal\" must be 1, 2 or 3, not 4."},
+         "\"Select point every :\" must be 1 or more, not -3."},
+        {set(&TAlturoSettings::FDecimals, 0), "\"Number of decimal :\" must be 1, 2 or 3, not 0."},
+        {set(&TAlturoSettings::FDecimals, 4), "\"Number of decimal :\" must be 1, 2 or 3, not 4."},
         {set(&TAlturoSettings::FMinusStyle, -1),
-         "\"Minus style\" must be \"Underline\" or \"Minus sign\", not code -1."},
+         "\"Minus style :\" must be \"Underline\" or \"Minus sign\", not code -1."},
         {set(&TAlturoSettings::FMinusStyle, 3),
-         "\"Minus style\" must be \"Underline\" or \"Minus sign\", not code 3."},
+         "\"Minus style :\" must be \"Underline\" or \"Minus sign\", not code 3."},
         {[](TAlturoSettings &s, TAlturoNodeList &) { // the preset brings its own minus style
              s.FAnnotationStyle = asPreset2;
              s.FMinusStyle = -1;
@@ -607,24 +607,24 @@ TEST_F(Writer, RefusesSettingsItCannotWriteBeforeTouchingTheCadProgram) {
         {set(&TAlturoSettings::FMinusStyle, msDrawnLine), ""},
         // What the CAD program would refuse at the first point, refused before the first call.
         {set(&TAlturoSettings::FHorizontalScale, 0.0),
-         "\"Horizontal scale\" must be more than 0, not 0."},
+         "\"Horizontal scale 1 :\" must be more than 0, not 0."},
         {set(&TAlturoSettings::FHorizontalScale, nan),
-         "\"Horizontal scale\" must be more than 0, not nan."},
+         "\"Horizontal scale 1 :\" must be more than 0, not nan."},
         {[](TAlturoSettings &s, TAlturoNodeList &) { // -1.8 mm at 1 : 500
              s.FHorizontalScale = 500;
              s.FTextHeight = -0.9;
          },
-         "\"Text height\" must be more than 0, not -1.8."},
+         "\"Text font height :\" must be more than 0, not -1.8."},
         {set(&TAlturoSettings::FDecimalTextHeight, 0.0),
-         "\"Decimal text height\" must be more than 0, not 0."},
+         "\"Text font height :\" (decimal part) must be more than 0, not 0."},
         {set(&TAlturoSettings::FTextHeight, 1e300),
-         "\"Text height\" must be at most 1e+99 mm at 1 : 1000, not 1e+300."},
+         "\"Text font height :\" must be at most 1e+99 mm at 1 : 1000, not 1e+300."},
         {set(&TAlturoSettings::FRotationAngle, nan),
-         "\"Text rotation angle\" must lie between -1e+99 and 1e+99 degrees, not nan."},
+         "\"Text rotation angle :\" must lie between -1e+99 and 1e+99 degrees, not nan."},
         {set(&TAlturoSettings::FRotationAngle, 1e308),
-         "\"Text rotation angle\" must lie between -1e+99 and 1e+99 degrees, not 1e+308."},
+         "\"Text rotation angle :\" must lie between -1e+99 and 1e+99 degrees, not 1e+308."},
         {set(&TAlturoSettings::FObliqueAngle, 86.0),
-         "\"Text oblique angle\" must lie between -85 and 85 degrees, not 86."},
+         "\"Text oblique angle :\" must lie between -85 and 85 degrees, not 86."},
         {set(&TAlturoSettings::FObliqueAngle, -85.0), ""},
         {[](TAlturoSettings &s, TAlturoNodeList &) { // the preset's 15 degrees are written
              s.FAnnotationStyle = asPreset1;
@@ -632,19 +632,19 @@ TEST_F(Writer, RefusesSettingsItCannotWriteBeforeTouchingTheCadProgram) {
          },
          ""},
         {set(&TAlturoSettings::FPointsLayer, std::u16string(u"a:b")),
-         "\"Points layer\" must be a name a drawing can hold (without \":\"), not \"a:b\"."},
+         "\"Points layer :\" must be a name a drawing can hold (without \":\"), not \"a:b\"."},
         {set(&TAlturoSettings::FPointsLayer, std::u16string(u"red\x1b[31m")),
-         "\"Points layer\" must be a name a drawing can hold (without control characters), not "
+         "\"Points layer :\" must be a name a drawing can hold (without control characters), not "
          "\"red\\x1b[31m\"."},
         {[](TAlturoSettings &s, TAlturoNodeList &) {
              s.FMultipleLayers = 0;
              s.FTextLayer = u"";
          },
-         "\"Text layer\" must be a name a drawing can hold (not empty), not \"\"."},
+         "\"Text layer :\" must be a name a drawing can hold (not empty), not \"\"."},
         {[](TAlturoSettings &s, TAlturoNodeList &) {
              s.FBands = {Band(0, 4.9, 0, u"Elevation 0/0 to 4/9 m."), Band(5, 9.9, 0, u"ok")};
          },
-         "\"Layer Name\" of color band 1 must be a name a drawing can hold (without \"/\"), not "
+         "\"Layer Name :\" of color band 1 must be a name a drawing can hold (without \"/\"), not "
          "\"Elevation 0/0 to 4/9 m.\"."},
         // A point whose drawing would overflow.
         {[](TAlturoSettings &, TAlturoNodeList &nodes) {

@@ -5,6 +5,7 @@
 #include "settings/panel/BandRow.h"
 #include "settings/panel/ColorPicker.h"
 #include "settings/panel/ItemHeight.h"
+#include "settings/panel/SettingCaption.h"
 #include "settings/panel/WheelGuard.h"
 #include "widgets/ScreenMetrics.h"
 #include "widgets/ScreenScaling.h"
@@ -261,8 +262,9 @@ void TAlturoText::BuildPages(QWidget *parent) {
 }
 
 void TAlturoText::BuildStylePanel() {
-    QLabel *label = AddLabel(FStylePanel, QStringLiteral("Annotation Style : "), 4, 12, 92);
-    FStyleCombo = AddCombo(FStylePanel, Items(AnnotationStyleItems), asUserDefine,
+    QLabel *label = AddLabel(FStylePanel, SettingCaption(TSettingId::AnnotationStyle), 4, 12, 92);
+    FStyleCombo = AddCombo(FStylePanel, Items(AnnotationStyleItems),
+                           DefaultIndex(TSettingId::AnnotationStyle),
                            label->x() + label->width() + 8, 12, 120);
     FStyleCombo->setToolTip(ToolTip(StyleHint));
     KeepRoomForChildren(FStylePanel);
@@ -273,52 +275,57 @@ void TAlturoText::BuildAutoCadGroup() {
     constexpr int labelX[] = {8, 280, 556};
     constexpr int controlX[] = {126, 400, 672};
     constexpr int rowY[] = {8, 40, 72, 104};
-    const auto label = [&](int column, int row, const char *caption, int width) {
-        AddLabel(client, QString::fromUtf8(caption), labelX[column], rowY[row], width);
+    const TPanelOptions defaults;
+    const auto label = [&](int column, int row, TSettingId setting, int width) {
+        AddLabel(client, SettingCaption(setting), labelX[column], rowY[row], width);
     };
-    const auto edit = [&](int column, int row, const char *text, int width) {
-        return AddEdit(client, QString::fromUtf8(text), controlX[column], rowY[row] - 2, width);
+    const auto edit = [&](int column, int row, const QString &text, int width) {
+        return AddEdit(client, text, controlX[column], rowY[row] - 2, width);
     };
     const auto combo = [&](int column, int row, const QStringList &items, int selected, int width) {
         return AddCombo(client, items, selected, controlX[column], rowY[row] - 2, width);
     };
+    // The lists of numbers start at the item that shows the default.
+    const auto numberCombo = [&](int column, int row, const QStringList &items, double selected,
+                                 int width) {
+        return combo(column, row, items, items.indexOf(NumberText(selected)), width);
+    };
 
-    label(0, 0, "Horizontal scale 1 : ", 92);
-    FScaleEdit = edit(0, 0, "1000", 77);
-    label(0, 1, "Text layer : ", 116);
-    FTextLayerCombo = combo(0, 1, Items(TextLayerItems), 1, 125);
-    label(0, 2, "Points layer : ", 63);
-    FPointsLayerEdit = edit(0, 2, "Points", 125);
-    label(0, 3, "Select point every :", 75);
-    FEveryCombo = combo(0, 3, EveryItems(), 0, 50);
+    label(0, 0, TSettingId::HorizontalScale, 92);
+    FScaleEdit = edit(0, 0, NumberText(defaults.HorizontalScale), 77);
+    label(0, 1, TSettingId::TextLayer, 116);
+    FTextLayerCombo = combo(0, 1, Items(TextLayerItems), defaults.TextLayer, 125);
+    label(0, 2, TSettingId::PointsLayer, 63);
+    FPointsLayerEdit = edit(0, 2, QString::fromStdString(defaults.PointsLayer), 125);
+    label(0, 3, TSettingId::SelectEvery, 75);
+    FEveryCombo = numberCombo(0, 3, EveryItems(), defaults.SelectEvery, 50);
 
-    label(1, 0, "Text font name : ", 54);
-    FFontNameCombo = combo(1, 0, Items(FontNameItems), 1, 125);
-    label(1, 1, "Text font height : ", 64);
+    label(1, 0, TSettingId::FontName, 54);
+    FFontNameCombo = combo(1, 0, Items(FontNameItems), defaults.FontName, 125);
+    label(1, 1, TSettingId::TextHeight, 64);
     // The default heights in the user's own notation, so that an untouched panel reads back
     // under a decimal comma too.
-    FTextHeightEdit = edit(1, 1, "", 37);
-    FTextHeightEdit->setText(DecimalText(DefaultTextHeightMm));
+    FTextHeightEdit = edit(1, 1, DecimalText(defaults.TextHeight), 37);
     QLabel *firstUnit = AddLabel(client, QStringLiteral("mm."),
                                  FTextHeightEdit->geometry().right() + 1 + 4, rowY[1], 19);
-    FDecimalHeightEdit = AddEdit(client, DecimalText(DefaultDecimalHeightMm),
+    FDecimalHeightEdit = AddEdit(client, DecimalText(defaults.DecimalHeight),
                                  firstUnit->x() + firstUnit->width() + 8, rowY[1] - 2, 33);
     AddLabel(client, QStringLiteral("mm."), FDecimalHeightEdit->geometry().right() + 1 + 4, rowY[1],
              19);
-    label(1, 2, "Text rotation angle :", 75);
-    FRotationCombo = combo(1, 2, DegreeItems(), 90, 57);
-    label(1, 3, "Text oblique angle :", 90);
-    FObliqueCombo = combo(1, 3, DegreeItems(), 45, 50);
+    label(1, 2, TSettingId::RotationAngle, 75);
+    FRotationCombo = numberCombo(1, 2, DegreeItems(), defaults.RotationAngle, 57);
+    label(1, 3, TSettingId::ObliqueAngle, 90);
+    FObliqueCombo = numberCombo(1, 3, DegreeItems(), defaults.ObliqueAngle, 50);
 
-    label(2, 0, "Minus style :", 75);
-    FMinusStyleCombo = combo(2, 0, Items(MinusStyleItems), msUnderline, 120);
-    label(2, 1, "Number of decimal :", 75);
-    FDecimalsCombo = combo(2, 1, Items(DecimalsItems), 0, 120);
-    label(2, 2, "Decimal point style : ", 57);
-    FDecimalPointCombo = combo(2, 2, Items(DecimalPointItems), dpNone, 120);
+    label(2, 0, TSettingId::MinusStyle, 75);
+    FMinusStyleCombo = combo(2, 0, Items(MinusStyleItems), defaults.MinusStyle, 120);
+    label(2, 1, TSettingId::Decimals, 75);
+    FDecimalsCombo = combo(2, 1, Items(DecimalsItems), defaults.Decimals, 120);
+    label(2, 2, TSettingId::DecimalPointStyle, 57);
+    FDecimalPointCombo = combo(2, 2, Items(DecimalPointItems), defaults.DecimalPoint, 120);
     // Beyond the design: the one free place of the grid, below the decimal point style.
-    label(2, 3, "Overlapping labels :", 75);
-    FOverlapsCombo = combo(2, 3, Items(OverlappingLabelsItems), olWriteAll, 120);
+    label(2, 3, TSettingId::OverlappingLabels, 75);
+    FOverlapsCombo = combo(2, 3, Items(OverlappingLabelsItems), defaults.OverlappingLabels, 120);
 
     for (QComboBox *shortItems : {FMinusStyleCombo, FDecimalsCombo, FRotationCombo,
                                   FDecimalPointCombo, FEveryCombo, FObliqueCombo, FOverlapsCombo})
@@ -344,13 +351,13 @@ void TAlturoText::BuildColorBandGroup() {
 
     FBandToolPanel = MakePanel(FColorBandGroup);
     FBandToolPanel->setFixedHeight(40);
-    FAutoBandCheck =
-        new QCheckBox(QStringLiteral("Automatic color band interval : "), FBandToolPanel);
+    const TPanelOptions defaults;
+    FAutoBandCheck = new QCheckBox(SettingCaption(TSettingId::AutomaticBands), FBandToolPanel);
     FAutoBandCheck->setGeometry(12, 4, std::max(193, FAutoBandCheck->sizeHint().width()),
                                 ControlHeight);
-    FAutoBandCheck->setChecked(true);
+    FAutoBandCheck->setChecked(defaults.AutomaticBands);
     FAutoBandCheck->setToolTip(ToolTip(AutoBandHint));
-    FIntervalEdit = AddEdit(FBandToolPanel, QStringLiteral("5"),
+    FIntervalEdit = AddEdit(FBandToolPanel, NumberText(defaults.BandInterval),
                             std::max(220, FAutoBandCheck->geometry().right() + 1 + 15), 4, 45);
     AddLabel(FBandToolPanel, QStringLiteral("m."), FIntervalEdit->geometry().right() + 1 + 11, 4,
              19);

@@ -2,6 +2,7 @@
 
 #include "settings/ColorPalette.h"
 #include "settings/panel/ColorPicker.h"
+#include "settings/panel/SettingCaption.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -43,7 +44,7 @@ TBandRow::TBandRow(QWidget *box, int index, int y) : FIndex(index) {
     FControls[ToUnitLabel] = MakeLabel(box, QStringLiteral(" m. "));
     FControls[ColorLabel] = MakeLabel(box, QStringLiteral("Color :  "));
     FControls[Picker] = new TColorPicker(box);
-    FControls[LayerLabel] = MakeLabel(box, QStringLiteral(" Layer Name : "));
+    FControls[LayerLabel] = MakeLabel(box, SettingCaption(TSettingId::BandLayer));
     auto *layer = new QLineEdit(LayerPlaceholder, box);
     layer->resize(LayerEditWidth, layer->sizeHint().height());
     FControls[LayerEdit] = layer;
