@@ -392,9 +392,19 @@ void TfrmMain::OpenPointFile(std::optional<TOpenDialogChoice> given) {
         chosen = Prompts.ChooseFile(this, asked);
         return chosen;
     };
-    reader->Execute();
-    if (!reader->FileInfo.FileLoaded || !chosen)
+    try {
+        reader->Execute();
+    } catch (...) {
+        if (chosen)
+            ShowFileNotRead(chosen->FileName);
+        throw;
+    }
+    if (!chosen)
+        return; // cancelled: nothing was read, and the status bar stays as it was
+    if (!reader->FileInfo.FileLoaded) {
+        ShowFileNotRead(chosen->FileName);
         return;
+    }
     RememberOpened(*chosen);
 
     // The panel and the writer take the new list before the old reader, which owns the list
@@ -413,6 +423,15 @@ void TfrmMain::OpenPointFile(std::optional<TOpenDialogChoice> given) {
     FSettings->RefreshPoints();
     mnuFileProperties->setEnabled(true);
     FSettings->LayoutBandRows();
+}
+
+// What the status bar showed while the refused file was read no longer holds: it says that
+// the file was not read and which file the window still works on.
+void TfrmMain::ShowFileNotRead(const std::string &path) {
+    std::string text = " File not read : " + path;
+    text += FFileInfo.FileLoaded ? "; still loaded : " + FFileManager->FileName
+                                 : std::string("; no file is loaded");
+    SetStatusText(text);
 }
 
 void TfrmMain::tbtOpenAlturoFileClick() {

@@ -159,6 +159,7 @@ private:
     // Reads a file chosen in the open dialog, or the one given (recent files, drops).
     void OpenPointFile(std::optional<TOpenDialogChoice> given = std::nullopt);
     void RememberOpened(const TOpenDialogChoice &choice);
+    void ShowFileNotRead(const std::string &path);
     void RebuildRecentMenu();
     void RestoreRemembered();
     void KeepRemembered();

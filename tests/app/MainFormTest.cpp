@@ -216,7 +216,7 @@ TEST_F(MainFormTest, SemicolonEntryReadsDecimalCommasAndPointsInEveryRegion) {
 
 // The loaded file goes only once a new one has been read: a cancelled dialog, a rejected line
 // or a file that cannot be read leave everything as it was, and the caption, the grid and
-// File > Properties... all still describe the loaded file.
+// File > Properties... all still describe the loaded file, as the status bar says.
 TEST_F(MainFormTest, CancelledOrFailedOpenKeepsTheLoadedFile) {
     ASSERT_TRUE(Open("five_points_nezd.csv"));
     const QString caption = Form->windowTitle();
@@ -229,9 +229,14 @@ TEST_F(MainFormTest, CancelledOrFailedOpenKeepsTheLoadedFile) {
         {"rejected line", [this] { Open("bad_number_line2.csv"); }},
         {"missing file", [this] { Open("no_such_file.csv"); }},
     };
+    const QString loaded = Form->StatusText();
     for (const auto &[name, attempt] : attempts) {
         SCOPED_TRACE(name);
         attempt();
+        const QString tried = QString::fromStdString(Choice ? Choice->FileName : "");
+        EXPECT_EQ(Form->StatusText(),
+                  Choice ? " File not read : " + tried + "; still loaded : " + Form->FileName()
+                         : loaded);
         EXPECT_TRUE(Form->FileLoaded());
         EXPECT_EQ(Form->windowTitle(), caption);
         EXPECT_EQ(Form->FileName(), file);
@@ -276,6 +281,7 @@ TEST_F(MainFormTest, RejectedLineIsReportedInItsBoxAndNothingIsLoaded) {
         EXPECT_EQ(Messages[0].second, c.Text);
         EXPECT_EQ(Form->windowTitle(), "Alturo");
         EXPECT_FALSE(Form->mnuFileProperties->isEnabled());
+        EXPECT_EQ(Form->StatusText(), " File not read : " + path + "; no file is loaded");
     }
     EXPECT_TRUE(Errors.isEmpty());
 }
