@@ -39,6 +39,7 @@ constexpr int DesignDpi = 96;
 constexpr int StatusBarTextMargin = 4;
 const char *const Caption = "Alturo";
 const char *const FireQuestion = "Connect to AUTOCAD to write elevation annotation.?";
+const char *const ResetQuestion = "Set every option back to its default?";
 constexpr int RecentPathPixels = 420; // the longest path a recent file shows, middle elided
 
 QAction *AddItem(QMenu *menu, const char *caption, const char *name) {
@@ -605,7 +606,8 @@ void TfrmMain::RememberOpened(const TOpenDialogChoice &choice) {
 }
 
 void TfrmMain::mnuFileResetOptionsClick() {
-    if (!FRunning)
+    // Every option the user set is lost by it: the command asks first.
+    if (!FRunning && Prompts.Confirm(this, QString::fromUtf8(ResetQuestion)))
         RunCommand([this] { FSettings->ResetOptions(); });
 }
 

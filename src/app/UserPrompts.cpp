@@ -20,8 +20,9 @@ QString BoxTitle() {
 } // namespace
 
 bool AskYesNo(QWidget *parent, const QString &question) {
+    // Yes is the default: Enter confirms, as the question's own command was chosen on purpose.
     return QMessageBox::question(parent, BoxTitle(), question, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+                                 QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 void ShowMessageBox(QWidget *parent, TMessageKind kind, const QString &text) {

@@ -75,7 +75,12 @@ TEST_F(RememberedTest, EveryOptionComesBackInTheNextRun) {
     EXPECT_FALSE(Panel().FIntervalEdit->isEnabled()) << "manual bounds: no interval";
     EXPECT_FALSE(Panel().FRotationCombo->isEnabled()) << "a preset style fixes the rotation";
 
-    // File > "Reset options" brings back the designed defaults, and they are what is kept.
+    // File > "Reset options" asks first, brings back the defaults, and they are what is kept.
+    Answer = false;
+    Form->mnuFileResetOptions->trigger();
+    EXPECT_EQ(Questions, QStringList{"Set every option back to its default?"});
+    EXPECT_EQ(Shown(Panel()), set);
+    Answer = true;
     Form->mnuFileResetOptions->trigger();
     EXPECT_EQ(Shown(Panel()), Defaults);
     Restart();

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,12 @@ TEST(UserPrompts, YesNoQuestionIsYesOnlyForYes) {
         EXPECT_EQ(seen.Text, "Go on?");
         EXPECT_EQ(seen.Buttons.size(), 2);
     }
+    // Enter confirms.
+    QTimer::singleShot(0, [] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_TRUE(AskYesNo(nullptr, QStringLiteral("Go on?")));
 }
 
 TEST(UserPrompts, ReaderMessagesUseAWarningOrAPlainBox) {
