@@ -86,12 +86,21 @@ void IgnoreWhereDefault(int signal) {
     }
 }
 
+// The signals by which a user or the system asks the process to end: a handler installed before
+// runs once the files are removed. Any other signal (a timer, a profiler's tick, a user signal) is
+// taken over only where it would end the process: a handler of its own may well go on.
+bool AsksToEnd(int signal) {
+    return signal == SIGINT || signal == SIGTERM || signal == SIGHUP || signal == SIGQUIT;
+}
+
 void InstallHandlers() {
     IgnoreWhereDefault(SIGXFSZ);
     for (std::size_t k = 0; k < std::size(Signals); ++k) {
         if (::sigaction(Signals[k], nullptr, &Previous[k]) != 0 ||
             Previous[k].sa_handler == SIG_IGN)
             continue; // ignored (nohup): stays ignored
+        if (Previous[k].sa_handler != SIG_DFL && !AsksToEnd(Signals[k]))
+            continue;
         struct sigaction handler {};
         handler.sa_sigaction = OnSignal;
         handler.sa_flags = SA_SIGINFO | SA_RESTART;

@@ -1,9 +1,11 @@
 // The temporary files of outputs being written, removed when a signal ends the process before
 // they were renamed into place: every signal whose default is to end it and that can be caught
 // (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGPIPE, SIGUSR1, ...). The process then ends as the
-// signal ends it. A signal the process ignores stays ignored, and a handler that was installed
-// before runs after the files are gone. SIGXFSZ is ignored once an output is written, so that a
-// file-size limit (ulimit -f) is an error of the write ("File too large"), not the end.
+// signal ends it. A signal the process ignores stays ignored; a handler that was installed
+// before runs after the files are gone where the signal asks the process to end (SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT), and keeps any other signal to itself. SIGXFSZ is ignored once an
+// output is written, so that a file-size limit (ulimit -f) is an error of the write ("File too
+// large"), not the end.
 #pragma once
 
 #include <filesystem>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -257,6 +258,30 @@ TEST_F(OutputFile, AReplacedFileKeepsItsOwnerOrIsNotReplaced) {
               }),
               "");
     EXPECT_EQ(Entries(), 2u) << "a temporary file was left";
+}
+
+namespace {
+volatile std::sig_atomic_t Ticks = 0;
+}
+
+// A timer or profiler of the process's own keeps its signal: its tick is no end of the process,
+// and must not take the files being written.
+TEST_F(OutputFile, ASignalWithAHandlerOfItsOwnLeavesTheFilesBeingWritten) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        struct sigaction tick {};
+        tick.sa_handler = [](int) { Ticks = Ticks + 1; };
+        ::sigaction(SIGPROF, &tick, nullptr);
+        TOutputFile file(Folder / "out.dxf");
+        file.Stream() << "drawing";
+        ::raise(SIGPROF);
+        const bool kept = Ticks == 1 && Entries() == 1;
+        file.Commit();
+        ::_exit(kept && Read(Folder / "out.dxf") == "drawing" ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(OutputFile, SameFileSeesThroughLinksAndSpellings) {

@@ -141,6 +141,8 @@ TEST(BatchOptions, EverySettingByShortFormItemTextOrNumber) {
 }
 
 TEST(BatchOptions, BadValuesGiveTheApplicationsMessages) {
+    const std::string misreads =
+        " must not be a digit, a sign, e, E, a blank or a control character, not ";
     const struct {
         std::vector<std::string> Args;
         std::string Message;
@@ -197,6 +199,26 @@ TEST(BatchOptions, BadValuesGiveTheApplicationsMessages) {
         {{"--band", "100,10x"}, "\"10x\" is an invalid float"},
         {{"--separator", "\t"},
          "\"\t\" is not a choice of --separator: comma semicolon \",\" \";\""},
+        // Separators that would misread the numbers: printf '1000,2000,12\n' read with the
+        // decimal separator 0 gives N = 1, E = 2.
+        {{"--decimal-separator", "0"}, "--decimal-separator" + misreads + "\"0\"."},
+        {{"--decimal-separator", "5"}, "--decimal-separator" + misreads + "\"5\"."},
+        {{"--decimal-separator", "e"}, "--decimal-separator" + misreads + "\"e\"."},
+        {{"--decimal-separator", "E"}, "--decimal-separator" + misreads + "\"E\"."},
+        {{"--decimal-separator", "-"}, "--decimal-separator" + misreads + "\"-\"."},
+        {{"--decimal-separator", " "}, "--decimal-separator" + misreads + "\" \"."},
+        {{"--decimal-separator", "\x1b"}, "--decimal-separator" + misreads + "\"\\x1b\"."},
+        {{"--decimal-separator", "\xc2\x9b"}, "--decimal-separator" + misreads + "\"\\u009b\"."},
+        {{"--thousands-separator", "+"}, "--thousands-separator" + misreads + "\"+\"."},
+        {{"--thousands-separator", "\t"}, "--thousands-separator" + misreads + "\"\\t\"."},
+        {{"--decimal-separator", ",", "--thousands-separator", ","},
+         "--thousands-separator must differ from the decimal separator, not \",\"."},
+        {{"--thousands-separator", "."},
+         "--thousands-separator must differ from the decimal separator, not \".\"."},
+        {{"--separator", ";", "--decimal-separator", ";"},
+         "--decimal-separator must differ from the field separator, not \";\"."},
+        {{"--thousands-separator", ";", "--separator", ";"},
+         "--thousands-separator must differ from the field separator, not \";\"."},
         // The separators hold for every number, wherever they stand on the line.
         {{"--scale", "1.5", "--decimal-separator", ",", "--thousands-separator", "."},
          "\"1.5\" is an invalid float"},
@@ -251,47 +273,9 @@ TEST(BatchOptions, CommandLinesThatCannotRun) {
     }
 }
 
-// Separators that would misread the numbers: printf '1000,2000,12\n' read with the decimal
-// separator 0 gives N = 1, E = 2.
-TEST(BatchOptions, SeparatorsThatMisreadTheNumbersAreRefused) {
-    const std::string misreads =
-        " must not be a digit, a sign, e, E, a blank or a control character, not ";
-    const struct {
-        std::vector<std::string> Args;
-        std::string Message;
-    } cases[] = {
-        {{"--decimal-separator", "0"}, "--decimal-separator" + misreads + "\"0\"."},
-        {{"--decimal-separator", "5"}, "--decimal-separator" + misreads + "\"5\"."},
-        {{"--decimal-separator", "e"}, "--decimal-separator" + misreads + "\"e\"."},
-        {{"--decimal-separator", "E"}, "--decimal-separator" + misreads + "\"E\"."},
-        {{"--decimal-separator", "-"}, "--decimal-separator" + misreads + "\"-\"."},
-        {{"--decimal-separator", " "}, "--decimal-separator" + misreads + "\" \"."},
-        {{"--decimal-separator", "\x1b"}, "--decimal-separator" + misreads + "\"\\x1b\"."},
-        {{"--decimal-separator", "\xc2\x9b"}, "--decimal-separator" + misreads + "\"\\u009b\"."},
-        {{"--thousands-separator", "+"}, "--thousands-separator" + misreads + "\"+\"."},
-        {{"--thousands-separator", "\t"}, "--thousands-separator" + misreads + "\"\\t\"."},
-        {{"--decimal-separator", ",", "--thousands-separator", ","},
-         "--thousands-separator must differ from the decimal separator, not \",\"."},
-        {{"--thousands-separator", "."},
-         "--thousands-separator must differ from the decimal separator, not \".\"."},
-        {{"--separator", ";", "--decimal-separator", ";"},
-         "--decimal-separator must differ from the field separator, not \";\"."},
-        {{"--thousands-separator", ";", "--separator", ";"},
-         "--thousands-separator must differ from the field separator, not \";\"."},
-    };
-    for (const auto &c : cases) {
-        std::vector<std::string> args = c.Args;
-        args.insert(args.begin(), {"f.csv", "--info"});
-        SCOPED_TRACE(testing::PrintToString(c.Args));
-        try {
-            Parse(args);
-            ADD_FAILURE() << "accepted";
-        } catch (const EBatchUsageError &e) {
-            EXPECT_EQ(e.what(), c.Message);
-        }
-    }
-    // The environment's thousands separator gives way to the same decimal separator given here;
-    // the decimal comma stays possible under commas, where numbers are quoted ("12,5").
+// The environment's thousands separator gives way to the same decimal separator given here; the
+// decimal comma stays possible under commas, where numbers are quoted ("12,5").
+TEST(BatchOptions, SeparatorsThatReadTheNumbersAsWritten) {
     const TFormatSettings format = Parse({"f.csv", "--info", "--decimal-separator", ","}).Format;
     EXPECT_EQ(format.DecimalSeparator, ",");
     EXPECT_EQ(format.ThousandSeparator, "");
