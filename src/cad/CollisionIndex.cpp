@@ -54,8 +54,9 @@ Boxes BoundsOnFrame(const TPlacedLabels &labels, const std::vector<std::uint32_t
 
 } // namespace
 
-TCollisionIndex::TCollisionIndex(const TPlacedLabels &labels, const TPlaneFrame &frame)
-    : FLabels(labels), FFrame(frame), FKept(KeptOf(labels)),
+TCollisionIndex::TCollisionIndex(const TPlacedLabels &labels, const TPlaneFrame &frame,
+                                 double clearance)
+    : FLabels(labels), FFrame(frame), FClearance(clearance), FKept(KeptOf(labels)),
       FKeptBounds(BoundsOnFrame<TBoxes>(labels, &FKept, frame)), FKeptGrid(FKeptBounds),
       FPointBounds(BoundsOnFrame<TBoxes>(labels, nullptr, frame)),
       FPointGrid(FPointBounds, FKeptGrid.CellWidth(), FKeptGrid.CellHeight()) {
@@ -67,7 +68,7 @@ TCollisionIndex::TCollisionIndex(const TPlacedLabels &labels, const TPlaneFrame 
 
 TGridBox TCollisionIndex::BoundsOf(std::uint32_t label) const {
     const TPlacedLabel &l = FLabels[label];
-    return GridBox(TLabelFootprint::BoundsOn(l.Point, *l.Shape, FFrame));
+    return GridBox(TLabelFootprint::BoundsOn(l.Point, *l.Shape, FFrame, FClearance));
 }
 
 template <class F>
@@ -105,7 +106,7 @@ template <class F> bool TCollisionIndex::ForEachCovered(std::uint32_t label, F &
                 if (byPlace && end != entries.end() && !placeBefore(*at, *end))
                     end = std::upper_bound(end, entries.end(), *at, placeBefore);
                 if (BoxesMeet(bounds, FPointBounds[*at]) &&
-                    TLabelFootprint::Covers(l.Point, *l.Shape, FLabels[*at].Point))
+                    TLabelFootprint::Covers(l.Point, *l.Shape, FLabels[*at].Point, FClearance))
                     for (auto p = at; p != end; ++p)
                         if (*p != label && !covered(*p))
                             return false;
@@ -120,7 +121,8 @@ std::optional<std::uint32_t> TCollisionIndex::FirstMet(std::uint32_t label) cons
     std::optional<std::uint32_t> met;
     ForEachKept(BoundsOf(label), All, [&](std::uint32_t other) {
         const TPlacedLabel &o = FLabels[other];
-        if (other != label && TLabelFootprint::Meets(l.Point, *l.Shape, o.Point, *o.Shape))
+        if (other != label &&
+            TLabelFootprint::Meets(l.Point, *l.Shape, o.Point, *o.Shape, FClearance))
             met = other;
         return !met;
     });
@@ -144,7 +146,7 @@ bool TCollisionIndex::OverlapsOf(std::uint32_t label,
     FFound.clear();
     ForEachKept(BoundsOf(label), label, [&](std::uint32_t other) {
         const TPlacedLabel &o = FLabels[other];
-        if (TLabelFootprint::Meets(l.Point, *l.Shape, o.Point, *o.Shape))
+        if (TLabelFootprint::Meets(l.Point, *l.Shape, o.Point, *o.Shape, FClearance))
             FFound.push_back(other);
         return true;
     });

@@ -20,8 +20,9 @@ TGridBox GridBox(const TPlaneBounds &bounds);
 
 class TCollisionIndex {
 public:
-    // Indexes `labels` (which must outlive the index) with their bounds on `frame`.
-    TCollisionIndex(const TPlacedLabels &labels, const TPlaneFrame &frame);
+    // Indexes `labels` (which must outlive the index) with their bounds on `frame`; labels that
+    // come closer than `clearance` collide.
+    TCollisionIndex(const TPlacedLabels &labels, const TPlaneFrame &frame, double clearance = 0);
 
     // A kept label other than the written label `label` that it meets, if there is one.
     std::optional<std::uint32_t> FirstMet(std::uint32_t label) const;
@@ -37,6 +38,7 @@ private:
     using TBoxes = std::vector<TGridBox, base::TBlockAllocator<TGridBox>>;
     const TPlacedLabels &FLabels;
     TPlaneFrame FFrame;
+    double FClearance;
     std::vector<std::uint32_t> FKept; // the labels kept in the drawing, ascending
     TBoxes FKeptBounds;               // their bounds on the frame
     TBoxGrid FKeptGrid;
@@ -45,6 +47,7 @@ private:
     mutable std::vector<std::uint32_t> FBuckets; // room for the grids' answers
     mutable std::vector<std::uint32_t> FFound;
 
+    // The bounds a label asks the grids with: grown by the clearance.
     TGridBox BoundsOf(std::uint32_t label) const;
     // Calls `kept` with each kept label written before `before` whose bounds meet
     // `bounds`, each once, until it returns false.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 #include <span>
 #include <string_view>
@@ -47,6 +48,43 @@ TShape BoxShape(const TFrameBox &b) {
 TShape StrokeShape(const TFrameStroke &s) {
     return {{{{s.U0, s.V0}, {s.U1, s.V1}}}, 2, false};
 }
+// A stroke grown by `clearance` on every side: the rectangle about it (a square about a stroke
+// of no length).
+TShape StrokeShape(const TFrameStroke &s, double clearance) {
+    if (!(clearance > 0))
+        return StrokeShape(s);
+    const double du = s.U1 - s.U0;
+    const double dv = s.V1 - s.V0;
+    const double length = std::hypot(du, dv);
+    const TPoint along = length > 0 ? TPoint{du / length * clearance, dv / length * clearance}
+                                    : TPoint{clearance, 0};
+    const TPoint across{-along.Y, along.X};
+    const TPoint start{s.U0 - along.X, s.V0 - along.Y};
+    const TPoint end{s.U1 + along.X, s.V1 + along.Y};
+    return {{{{start.X - across.X, start.Y - across.Y},
+              {end.X - across.X, end.Y - across.Y},
+              {end.X + across.X, end.Y + across.Y},
+              {start.X + across.X, start.Y + across.Y}}},
+            4,
+            length == 0};
+}
+
+// A box grown by `clearance` on every side, rounded outward as the boxes are kept.
+TFrameBox GrownBox(const TFrameBox &b, double clearance) {
+    return {FloatBelow(b.U0 - clearance), FloatAbove(b.U1 + clearance),
+            FloatBelow(b.V0 - clearance), FloatAbove(b.V1 + clearance)};
+}
+
+// The shape with its boxes, and the box that holds them all, grown by `clearance`; the strokes
+// grow where they are tested (StrokeShape).
+TLabelShape GrownShape(const TLabelShape &shape, double clearance) {
+    TLabelShape grown = shape;
+    grown.All = GrownBox(shape.All, clearance);
+    for (std::size_t k = 0; k < shape.BoxCount; ++k)
+        grown.Boxes[k] = GrownBox(shape.Boxes[k], clearance);
+    return grown;
+}
+
 TShape DotShape(TPoint p) {
     return {{{p}}, 1, true};
 }
@@ -311,10 +349,11 @@ bool Inside(const TFrameBox &box, TPoint p) {
 
 } // namespace
 
-bool TLabelFootprint::Meets(TPoint point, const TLabelShape &shape, TPoint otherPoint,
-                            const TLabelShape &otherShape) {
-    if (shape.BoxCount == 0 || otherShape.BoxCount == 0)
-        return false;
+namespace {
+
+// Whether the shapes meet, the strokes of the first grown by `clearance` (its boxes already are).
+bool ShapesOfLabelsMeet(TPoint point, const TLabelShape &shape, TPoint otherPoint,
+                        const TLabelShape &otherShape, double clearance) {
     TFrameMap map;
     map.Origin = OnFrame(point, shape, otherPoint);
     map.Turned = otherShape.Cos != shape.Cos || otherShape.Sin != shape.Sin;
@@ -333,17 +372,17 @@ bool TLabelFootprint::Meets(TPoint point, const TLabelShape &shape, TPoint other
                     return true;
     }
 
-    const auto parts = [](const TLabelShape &f) {
+    const auto parts = [](const TLabelShape &f, double grow) {
         std::array<TShape, 4> all;
         std::size_t n = 0;
         for (std::size_t k = 0; k < f.BoxCount; ++k)
             all[n++] = BoxShape(f.Boxes[k]);
         for (std::size_t k = 0; k < f.StrokeCount; ++k)
-            all[n++] = StrokeShape(f.Strokes[k]);
+            all[n++] = StrokeShape(f.Strokes[k], grow);
         return std::pair{all, n};
     };
-    const auto [mine, myCount] = parts(shape);
-    const auto [theirs, theirCount] = parts(otherShape);
+    const auto [mine, myCount] = parts(shape, clearance);
+    const auto [theirs, theirCount] = parts(otherShape, 0);
     for (std::size_t j = 0; j < theirCount; ++j) {
         const TShape their = map(theirs[j]);
         for (std::size_t i = 0; i < myCount; ++i)
@@ -353,31 +392,53 @@ bool TLabelFootprint::Meets(TPoint point, const TLabelShape &shape, TPoint other
     return false;
 }
 
-bool TLabelFootprint::Covers(TPoint point, const TLabelShape &shape, TPoint covered) {
-    const TPoint p = OnFrame(point, shape, covered);
+// Whether `p`, on the frame of the label, lies on its shape, the strokes grown by `clearance`
+// (its boxes already are).
+bool ShapeOfLabelCovers(const TLabelShape &shape, TPoint p, double clearance) {
     if (!Inside(shape.All, p))
         return false;
     for (std::size_t k = 0; k < shape.BoxCount; ++k)
         if (Inside(shape.Boxes[k], p))
             return true;
     for (std::size_t k = 0; k < shape.StrokeCount; ++k)
-        if (ShapesMeet(StrokeShape(shape.Strokes[k]), DotShape(p)))
+        if (ShapesMeet(StrokeShape(shape.Strokes[k], clearance), DotShape(p)))
             return true;
     return false;
 }
 
+} // namespace
+
+bool TLabelFootprint::Meets(TPoint point, const TLabelShape &shape, TPoint otherPoint,
+                            const TLabelShape &otherShape, double clearance) {
+    if (shape.BoxCount == 0 || otherShape.BoxCount == 0)
+        return false;
+    if (!(clearance > 0)) // most runs: the kept shapes as they are, no copy
+        return ShapesOfLabelsMeet(point, shape, otherPoint, otherShape, 0);
+    return ShapesOfLabelsMeet(point, GrownShape(shape, clearance), otherPoint, otherShape,
+                              clearance);
+}
+
+bool TLabelFootprint::Covers(TPoint point, const TLabelShape &shape, TPoint covered,
+                             double clearance) {
+    const TPoint p = OnFrame(point, shape, covered);
+    if (!(clearance > 0))
+        return ShapeOfLabelCovers(shape, p, 0);
+    return ShapeOfLabelCovers(GrownShape(shape, clearance), p, clearance);
+}
+
 TPlaneBounds TLabelFootprint::BoundsOn(TPoint point, const TLabelShape &shape,
-                                       const TPlaneFrame &frame) {
+                                       const TPlaneFrame &frame, double clearance) {
     const TPoint d{point.X - frame.Origin.X, point.Y - frame.Origin.Y};
     const TPoint at{d.X * frame.Cos + d.Y * frame.Sin, d.Y * frame.Cos - d.X * frame.Sin};
+    const TFrameBox all = clearance > 0 ? GrownBox(shape.All, clearance) : shape.All;
     if (frame.Cos == shape.Cos && frame.Sin == shape.Sin)
-        return {at.X + shape.All.U0, at.Y + shape.All.V0, at.X + shape.All.U1, at.Y + shape.All.V1};
+        return {at.X + all.U0, at.Y + all.V0, at.X + all.U1, at.Y + all.V1};
     // Turned against the frame: the bounds of the label's frame turned onto it.
     const double c = shape.Cos * frame.Cos + shape.Sin * frame.Sin;
     const double s = shape.Sin * frame.Cos - shape.Cos * frame.Sin;
     TPlaneBounds bounds{at.X, at.Y, at.X, at.Y};
-    for (const double u : {shape.All.U0, shape.All.U1}) {
-        for (const double v : {shape.All.V0, shape.All.V1}) {
+    for (const double u : {all.U0, all.U1}) {
+        for (const double v : {all.V0, all.V1}) {
             const TPoint p{at.X + u * c - v * s, at.Y + u * s + v * c};
             bounds = {std::min(bounds.MinX, p.X), std::min(bounds.MinY, p.Y),
                       std::max(bounds.MaxX, p.X), std::max(bounds.MaxY, p.Y)};

@@ -3,6 +3,8 @@
 // strokes (the comma and the drawn minus line), with the surveyed point it stands on. Two labels
 // collide when their footprints share a point; a label covers a survey point that lies inside
 // one of its boxes or on one of its strokes. Boxes and strokes are closed: touching is meeting.
+// With a clearance, labels that come closer than it collide too, as a reader cannot tell them
+// apart: one label's boxes and strokes are grown by it on every side, along its own frame.
 //
 // A footprint is its point and its shape: what the label occupies about the point, on the label's
 // own frame (U along the baseline, V across it, from the surveyed point), where the boxes are
@@ -88,22 +90,27 @@ public:
     std::size_t StrokeCount() const { return FShape.StrokeCount; }
     TStroke Stroke(std::size_t k) const;
 
-    bool Meets(const TLabelFootprint &other) const {
-        return Meets(FPoint, FShape, other.FPoint, other.FShape);
+    // `clearance` in drawing units.
+    bool Meets(const TLabelFootprint &other, double clearance = 0) const {
+        return Meets(FPoint, FShape, other.FPoint, other.FShape, clearance);
     }
-    bool Covers(TPoint point) const { return Covers(FPoint, FShape, point); }
+    bool Covers(TPoint point, double clearance = 0) const {
+        return Covers(FPoint, FShape, point, clearance);
+    }
     // The same for labels whose shapes are kept elsewhere (TLabelOverlaps keeps each once).
     static bool Meets(TPoint point, const TLabelShape &shape, TPoint otherPoint,
-                      const TLabelShape &otherShape);
-    static bool Covers(TPoint point, const TLabelShape &shape, TPoint covered);
+                      const TLabelShape &otherShape, double clearance = 0);
+    static bool Covers(TPoint point, const TLabelShape &shape, TPoint covered,
+                       double clearance = 0);
     // The label's own frame: its point, and its baseline's direction.
     TPlaneFrame OwnFrame() const { return {FPoint, FShape.Cos, FShape.Sin}; }
-    // Bounds on `frame` that hold the boxes, the strokes and the point: as tight as the label's
-    // frame where `frame` runs along its baseline.
-    TPlaneBounds BoundsOn(const TPlaneFrame &frame) const {
-        return BoundsOn(FPoint, FShape, frame);
+    // Bounds on `frame` that hold the boxes, the strokes and the point, grown by `clearance` on
+    // the label's own frame: as tight as that frame where `frame` runs along its baseline.
+    TPlaneBounds BoundsOn(const TPlaneFrame &frame, double clearance = 0) const {
+        return BoundsOn(FPoint, FShape, frame, clearance);
     }
-    static TPlaneBounds BoundsOn(TPoint point, const TLabelShape &shape, const TPlaneFrame &frame);
+    static TPlaneBounds BoundsOn(TPoint point, const TLabelShape &shape, const TPlaneFrame &frame,
+                                 double clearance = 0);
     // The rectangle along the label's baseline that holds its boxes, strokes and point, `margin`
     // drawing units wider on every side: lower left, lower right, upper right, upper left.
     std::array<TPoint, 4> Frame(double margin) const;

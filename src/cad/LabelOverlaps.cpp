@@ -29,14 +29,14 @@ using TTreePoint = bg::model::point<float, 2, bg::cs::cartesian>;
 using TTreeBox = bg::model::box<TTreePoint>;
 using TTreeEntry = std::pair<TTreeBox, std::uint32_t>; // the bounds of a label, its index
 
-TTreeBox TreeBox(const TLabelFootprint &footprint, const TPlaneFrame &frame) {
-    const TGridBox b = GridBox(footprint.BoundsOn(frame));
+TTreeBox TreeBox(const TLabelFootprint &footprint, const TPlaneFrame &frame, double clearance = 0) {
+    const TGridBox b = GridBox(footprint.BoundsOn(frame, clearance));
     return {{b.MinX, b.MinY}, {b.MaxX, b.MaxY}};
 }
 
-bool Meets(const TPlacedLabel &placed, const TLabelFootprint &footprint) {
-    return TLabelFootprint::Meets(placed.Point, *placed.Shape, footprint.Point(),
-                                  footprint.Shape());
+bool Meets(const TPlacedLabel &placed, const TLabelFootprint &footprint, double clearance) {
+    return TLabelFootprint::Meets(placed.Point, *placed.Shape, footprint.Point(), footprint.Shape(),
+                                  clearance);
 }
 
 // The labels placed one by one while a run turns or leaves out labels: split quadratically as it
@@ -55,7 +55,8 @@ TLabelOverlaps::~TLabelOverlaps() = default;
 TLabelOverlaps::TLabelOverlaps(TLabelOverlaps &&) noexcept = default;
 TLabelOverlaps &TLabelOverlaps::operator=(TLabelOverlaps &&) noexcept = default;
 
-void TLabelOverlaps::Clear(std::size_t expected) {
+void TLabelOverlaps::Clear(std::size_t expected, double clearance) {
+    FClearance = clearance;
     FLabels.clear();
     FLabels.reserve(expected);
     FShapes.clear();
@@ -68,12 +69,12 @@ bool TLabelOverlaps::Free(const TLabelFootprint &footprint) const {
     // The label that was met last is asked first: where labels pile up, it is met again, at every
     // angle a label is turned to, and no other needs asking.
     std::optional<std::uint32_t> &lastMet = FPlacing->LastMet;
-    if (lastMet && Meets(FLabels[*lastMet], footprint))
+    if (lastMet && Meets(FLabels[*lastMet], footprint, FClearance))
         return false;
     const TGrowingTree &tree = FPlacing->Tree;
-    for (auto it = tree.qbegin(bgi::intersects(TreeBox(footprint, FFrame))); it != tree.qend();
-         ++it) {
-        if (Meets(FLabels[it->second], footprint)) {
+    for (auto it = tree.qbegin(bgi::intersects(TreeBox(footprint, FFrame, FClearance)));
+         it != tree.qend(); ++it) {
+        if (Meets(FLabels[it->second], footprint, FClearance)) {
             lastMet = it->second;
             return false;
         }
@@ -104,7 +105,7 @@ void TLabelOverlaps::Find() {
     FPlacing.reset();
     if (FLabels.empty())
         return;
-    const TCollisionIndex index(FLabels, FFrame);
+    const TCollisionIndex index(FLabels, FFrame, FClearance);
     for (std::uint32_t i = 0; i < FLabels.size(); ++i) {
         TPlacedLabel &label = FLabels[i];
         if (label.Outcome == TLabelOutcome::LeftOut || label.Colliding)
@@ -122,7 +123,7 @@ bool TLabelOverlaps::ForEachOverlap(
     const std::function<bool(const TLabelOverlap &)> &overlap) const {
     if (FLabels.empty())
         return true;
-    const TCollisionIndex index(FLabels, FFrame);
+    const TCollisionIndex index(FLabels, FFrame, FClearance);
     for (std::uint32_t i = 0; i < FLabels.size(); ++i)
         if (!index.OverlapsOf(i, overlap))
             return false;

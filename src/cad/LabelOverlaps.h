@@ -65,8 +65,9 @@ public:
     TLabelOverlaps(TLabelOverlaps &&) noexcept;
     TLabelOverlaps &operator=(TLabelOverlaps &&) noexcept;
 
-    // Forgets everything; room for `expected` labels.
-    void Clear(std::size_t expected = 0);
+    // Forgets everything; room for `expected` labels. Labels, or a label and a point, that come
+    // closer than `clearance` drawing units collide (TLabelFootprint).
+    void Clear(std::size_t expected = 0, double clearance = 0);
 
     // Whether `footprint` meets no label placed so far (placed with `placing` set); the first
     // label it meets settles it.
@@ -99,6 +100,7 @@ private:
     TPlacedLabels FLabels;
     // Each shape once; a set's elements stay where they are as it grows.
     std::unordered_set<TLabelShape, TLabelShapeHash> FShapes;
+    double FClearance = 0;
     TPlaneFrame FFrame;                 // the first label's: the trees' bounds are on it
     std::unique_ptr<TPlacing> FPlacing; // the R-tree of labels placed so far
 };

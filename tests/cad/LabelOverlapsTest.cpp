@@ -133,6 +133,39 @@ TEST_F(Labels, ALabelCollidesWithAWrittenPointInsideItsBoxes) {
         EXPECT_NE(o.Kind, TOverlapKind::Point) << o.Label << " covers " << o.Other;
 }
 
+// With a clearance, labels and points that come closer than it collide too: in the finding after
+// a run, and in the placing that "Turn to fit" and "Leave out" ask, alike.
+TEST_F(Labels, AClearanceMakesLabelsAndPointsCloserThanItCollide) {
+    // Side by side 0.1 drawing units apart, and a point 0.1 above the first whole part (whose own
+    // label stands 0.1 above it too).
+    const TSurveyPoint first{1000, 500, 12.3};
+    const TSurveyPoint beside{1000, 500 + LabelLength + 0.1, 12.3};
+    const TSurveyPoint above{1000 + Whole + 0.1, 500 - Gap - WholeLength / 2, 50};
+    const auto footprint = [this](const TSurveyPoint &p) {
+        return TLabelFootprint(DescribeLabel(Settings, p, 0));
+    };
+    for (const double clearance : {0.0, 0.09, 0.11}) {
+        SCOPED_TRACE(clearance);
+        const bool collide = clearance > 0.1;
+        TLabelOverlaps found;
+        found.Clear(3, clearance);
+        std::size_t node = 0;
+        for (const TSurveyPoint &p : {first, beside, above})
+            found.Add(node++, TLabelOutcome::Written, footprint(p), false);
+        found.Find();
+        const std::vector<TLabelOverlap> all = {
+            {0, 2, TOverlapKind::Point}, {1, 0, TOverlapKind::Label}, {2, 0, TOverlapKind::Label}};
+        EXPECT_EQ(AllOverlaps(found), collide ? all : std::vector<TLabelOverlap>{});
+        EXPECT_EQ(found.CollidingCount(), collide ? 3u : 0u);
+
+        TLabelOverlaps placing;
+        placing.Clear(2, clearance);
+        placing.Add(0, TLabelOutcome::Written, footprint(first), true);
+        EXPECT_EQ(placing.Free(footprint(beside)), !collide);
+        EXPECT_EQ(placing.Free(footprint(above)), !collide);
+    }
+}
+
 // What is measured is what is drawn: every label's boxes are the boxes the drawing server gives
 // the texts it was sent, and its strokes the lines it holds, in every style and rotation.
 TEST_F(Labels, TheFootprintIsWhatTheDrawingHolds) {
