@@ -2,9 +2,11 @@
 // with its settings and saves the DXF, then measures apart what the finding costs: the labels'
 // footprints (made while the writer writes), keeping them, and the finding after the run.
 // With "turn" or "leave-out" the run itself places every label against those written before it.
-//   alturo-bench-overlaps [POINTS] [write|turn|leave-out] [DRAWING.dxf] [ROTATION]
-// At the panel's rotation of 45 degrees no two labels of the grid meet; at 0 each meets the
-// next one along its row.
+//   alturo-bench-overlaps [POINTS] [write|turn|leave-out] [DRAWING.dxf] [ROTATION] [SHAPE]
+// Without SHAPE the points are the writer benchmark's grid: at the panel's rotation of 45 degrees
+// no two labels meet; at 0 each meets the next one along its row. A SHAPE of SurveyShapes.h
+// (survey, spread, pile, line) takes those points; "survey", a dense traverse, is written as
+// surveyors write one: preset style #1, three decimals, 1 : 1000.
 #include "automation/OleAuto.h"
 #include "cad/AutocadAuto.h"
 #include "drawing/DrawingApplication.h"
@@ -13,6 +15,7 @@
 
 #include "BenchPoints.h"
 #include "ProcessClock.h"
+#include "SurveyShapes.h"
 
 #include <chrono>
 #include <cstdio>
@@ -26,9 +29,27 @@ int main(int argc, char **argv) {
     const std::filesystem::path output = argc > 3 ? argv[3] : "overlaps-alturo.dxf";
     const double rotation = argc > 4 ? std::atof(argv[4]) : 45;
 
-    const TAlturoNodeList nodes = MakeBenchPoints(count);
+    TSurveyShape shape;
+    const std::string shapeName = argc > 5 ? argv[5] : "";
+    if (!shapeName.empty() && !shape.Choose(shapeName)) {
+        std::fprintf(stderr, "unknown shape: %s\n", shapeName.c_str());
+        return 2;
+    }
+    TAlturoNodeList nodes;
+    if (shapeName.empty()) {
+        nodes = MakeBenchPoints(count);
+    } else {
+        for (long i = 0; i < count; ++i) {
+            const TShapePoint p = shape.Next(i);
+            nodes.push_back(TAlturoNodeRef{{}, p.Northing, p.Easting, p.Elevation, {}});
+        }
+    }
     TAlturoSettings settings = MakeBenchSettings(nodes);
     settings.FRotationAngle = rotation;
+    if (shapeName == "survey") {
+        settings.FAnnotationStyle = asPreset1;
+        settings.FDecimals = 3;
+    }
     settings.FOverlappingLabels = mode == "turn"        ? olTurnToFit
                                   : mode == "leave-out" ? olLeaveOut
                                                         : olWriteAll;
@@ -86,7 +107,7 @@ int main(int argc, char **argv) {
     const double footprints = measuring - describing;
     const double added = footprints + keeping + finding;
     const double writing = (saved - start) - added;
-    std::printf("points %d\n", count);
+    std::printf("points %d %s\n", count, shapeName.empty() ? "grid" : shapeName.c_str());
     std::printf("mode %s\n", mode.c_str());
     std::printf("fire_cpu_seconds %.3f\n", fired - start);
     std::printf("save_cpu_seconds %.3f\n", saved - fired);

@@ -1,14 +1,17 @@
-// Writes a large point file for the reader benchmark: a survey of a hillside in the P,N,E,Z,D
-// layout, the same file on every run (fixed seed), CR LF line ends as instruments write them.
-//   alturo-make-points FILE [COUNT [COMMENTS]]    (COUNT defaults to 1000000, COMMENTS to 0)
+// Writes a large point file in the P,N,E,Z,D layout, the same file on every run (fixed seed),
+// CR LF line ends as instruments write them: for the reader benchmark a survey of a hillside, for
+// the label benchmarks the other shapes of SurveyShapes.h.
+//   alturo-make-points FILE [COUNT [COMMENTS [SHAPE]]]
+// COUNT defaults to 1000000, COMMENTS to 0, SHAPE to hillside (or survey, spread, pile, line).
 // COMMENTS comment lines are spread evenly among the points, as a field book's notes of set-ups
 // and checks stand between the shots.
+#include "SurveyShapes.h"
+
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -25,11 +28,16 @@ void AppendFixed(std::string &line, double value) {
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        std::cerr << "usage: alturo-make-points FILE [COUNT [COMMENTS]]\n";
+        std::cerr << "usage: alturo-make-points FILE [COUNT [COMMENTS [SHAPE]]]\n";
         return 2;
     }
     const long count = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 1'000'000;
     const long comments = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 0;
+    TSurveyShape shape;
+    if (argc > 4 && !shape.Choose(argv[4])) {
+        std::cerr << "unknown shape: " << argv[4] << '\n';
+        return 2;
+    }
     std::ofstream out(argv[1], std::ios::binary);
     if (!out) {
         std::perror(argv[1]);
@@ -42,8 +50,6 @@ int main(int argc, char **argv) {
         "EDGE OF ROAD", "FENCE",       "BUILDING CORNER",
         "POLE",         "GROUND",      "\"DRAIN, INVERT\"",
         "ต้นไม้",         "หมุดหลักฐาน",   "GROUND"};
-    std::mt19937_64 random(1500000);
-    std::uniform_real_distribution<double> jitter(-0.25, 0.25);
     std::string line;
     std::string block;
     long commentsWritten = 0;
@@ -59,17 +65,14 @@ int main(int argc, char **argv) {
     };
     for (long i = 0; i < count; ++i) {
         writeComments(i);
-        // A 1000 m wide strip walked row by row at 1 m spacing, rising to the north.
-        const double northing = 1500000.0 + static_cast<double>(i / 1000) + jitter(random);
-        const double easting = 650000.0 + static_cast<double>(i % 1000) + jitter(random);
-        const double elevation = (northing - 1500000.0) * 0.05 - 12.0 + jitter(random);
+        const TShapePoint point = shape.Next(i);
         line.clear();
         line.append(std::to_string(i + 1)).push_back(',');
-        AppendFixed(line, northing);
+        AppendFixed(line, point.Northing);
         line.push_back(',');
-        AppendFixed(line, easting);
+        AppendFixed(line, point.Easting);
         line.push_back(',');
-        AppendFixed(line, elevation);
+        AppendFixed(line, point.Elevation);
         line.push_back(',');
         line.append(descriptions[static_cast<std::size_t>(i) % std::size(descriptions)]);
         line.append("\r\n");

@@ -256,10 +256,11 @@ TLabelOutcome TAutocadAuto::PlaceLabel(TPointLabel &label, TLabelFootprint &foot
         if (FOverlaps.Free(footprint))
             return TLabelOutcome::Written;
         const double set = label.Rotation;
+        TPointLabel turned = label;
         for (const double turn : std::span(TurnAngles).subspan(1)) {
             if (!ReadsUpright(set + turn))
                 continue;
-            TPointLabel turned = DescribeLabel(*Settings, label.Point, set + turn);
+            TurnLabel(turned, *Settings, set + turn);
             TLabelFootprint turnedFootprint(turned);
             if (FOverlaps.Free(turnedFootprint)) {
                 label = std::move(turned);

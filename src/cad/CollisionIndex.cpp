@@ -18,36 +18,30 @@ constexpr std::size_t FewPoints = 16;
 
 constexpr std::uint32_t All = std::numeric_limits<std::uint32_t>::max();
 
-bool Kept(const TPlacedLabel &label) {
+bool IsKept(const TPlacedLabel &label) {
     return label.Outcome != TLabelOutcome::LeftOut;
 }
 
-std::vector<std::uint32_t> KeptOf(const TPlacedLabels &labels) {
-    std::vector<std::uint32_t> kept;
+// The labels `which` says, in order.
+template <class Which>
+std::vector<std::uint32_t> LabelsOf(const TPlacedLabels &labels, Which which) {
+    std::vector<std::uint32_t> chosen;
     for (std::uint32_t i = 0; i < labels.size(); ++i)
-        if (Kept(labels[i]))
-            kept.push_back(i);
-    return kept;
+        if (which(labels[i]))
+            chosen.push_back(i);
+    return chosen;
 }
 
 // The bounds on `frame` of the labels `which`, or of their points only.
 template <class Boxes>
-Boxes BoundsOnFrame(const TPlacedLabels &labels, const std::vector<std::uint32_t> *which,
-                    const TPlaneFrame &frame) {
+Boxes BoundsOnFrame(const TPlacedLabels &labels, const std::vector<std::uint32_t> &which,
+                    bool pointsOnly, const TPlaneFrame &frame) {
     static const TLabelShape PointOnly;
     Boxes bounds;
-    const auto add = [&](const TPlacedLabel &label) {
-        const TLabelShape &shape = which ? *label.Shape : PointOnly;
-        bounds.push_back(GridBox(TLabelFootprint::BoundsOn(label.Point, shape, frame)));
-    };
-    if (which) {
-        bounds.reserve(which->size());
-        for (const std::uint32_t i : *which)
-            add(labels[i]);
-    } else {
-        bounds.reserve(labels.size());
-        for (const TPlacedLabel &label : labels)
-            add(label);
+    bounds.reserve(which.size());
+    for (const std::uint32_t i : which) {
+        const TLabelShape &shape = pointsOnly ? PointOnly : *labels[i].Shape;
+        bounds.push_back(GridBox(TLabelFootprint::BoundsOn(labels[i].Point, shape, frame)));
     }
     return bounds;
 }
@@ -55,15 +49,21 @@ Boxes BoundsOnFrame(const TPlacedLabels &labels, const std::vector<std::uint32_t
 } // namespace
 
 TCollisionIndex::TCollisionIndex(const TPlacedLabels &labels, const TPlaneFrame &frame,
-                                 double clearance)
-    : FLabels(labels), FFrame(frame), FClearance(clearance), FKept(KeptOf(labels)),
-      FKeptBounds(BoundsOnFrame<TBoxes>(labels, &FKept, frame)), FKeptGrid(FKeptBounds),
-      FPointBounds(BoundsOnFrame<TBoxes>(labels, nullptr, frame)),
+                                 EQuestion question, double clearance)
+    : FLabels(labels), FFrame(frame), FClearance(clearance), FKept(LabelsOf(labels, IsKept)),
+      FKeptBounds(BoundsOnFrame<TBoxes>(labels, FKept, false, frame)), FKeptGrid(FKeptBounds),
+      FPoints(LabelsOf(labels,
+                       [question](const TPlacedLabel &label) {
+                           return question == EQuestion::With || !IsKept(label);
+                       })),
+      FPointBounds(BoundsOnFrame<TBoxes>(labels, FPoints, true, frame)),
       FPointGrid(FPointBounds, FKeptGrid.CellWidth(), FKeptGrid.CellHeight()) {
-    FPointGrid.SortBuckets(FewPoints, [&](std::uint32_t a, std::uint32_t b) {
-        return std::tie(labels[a].Point.X, labels[a].Point.Y, a) <
-               std::tie(labels[b].Point.X, labels[b].Point.Y, b);
-    });
+    const auto place = [&](std::uint32_t p) {
+        const TPlacedLabel &label = labels[FPoints[p]];
+        return std::tie(label.Point.X, label.Point.Y, FPoints[p]);
+    };
+    FPointGrid.SortBuckets(FewPoints,
+                           [&](std::uint32_t a, std::uint32_t b) { return place(a) < place(b); });
 }
 
 TGridBox TCollisionIndex::BoundsOf(std::uint32_t label) const {
@@ -90,12 +90,17 @@ bool TCollisionIndex::ForEachKept(const TGridBox &bounds, std::uint32_t before, 
         });
 }
 
-template <class F> bool TCollisionIndex::ForEachCovered(std::uint32_t label, F &&covered) const {
+template <class F>
+bool TCollisionIndex::ForEachCovered(std::uint32_t label, const TGridBox &bounds,
+                                     F &&covered) const {
+    if (FPoints.empty())
+        return true;
     const TPlacedLabel &l = FLabels[label];
-    const TGridBox bounds = BoundsOf(label);
+    const auto point = [&](std::uint32_t p) -> const drawing::TPlanePoint & {
+        return FLabels[FPoints[p]].Point;
+    };
     const auto placeBefore = [&](std::uint32_t a, std::uint32_t b) {
-        return std::tie(FLabels[a].Point.X, FLabels[a].Point.Y) <
-               std::tie(FLabels[b].Point.X, FLabels[b].Point.Y);
+        return std::tie(point(a).X, point(a).Y) < std::tie(point(b).X, point(b).Y);
     };
     return FPointGrid.ForEachBucketOf(
         bounds, FBuckets, [&](std::uint32_t, std::span<const std::uint32_t> entries) {
@@ -106,9 +111,9 @@ template <class F> bool TCollisionIndex::ForEachCovered(std::uint32_t label, F &
                 if (byPlace && end != entries.end() && !placeBefore(*at, *end))
                     end = std::upper_bound(end, entries.end(), *at, placeBefore);
                 if (BoxesMeet(bounds, FPointBounds[*at]) &&
-                    TLabelFootprint::Covers(l.Point, *l.Shape, FLabels[*at].Point, FClearance))
+                    TLabelFootprint::Covers(l.Point, *l.Shape, point(*at), FClearance))
                     for (auto p = at; p != end; ++p)
-                        if (*p != label && !covered(*p))
+                        if (FPoints[*p] != label && !covered(FPoints[*p]))
                             return false;
                 at = end;
             }
@@ -116,21 +121,25 @@ template <class F> bool TCollisionIndex::ForEachCovered(std::uint32_t label, F &
         });
 }
 
-std::optional<std::uint32_t> TCollisionIndex::FirstMet(std::uint32_t label) const {
+TCollisionIndex::TDecision TCollisionIndex::Decide(std::uint32_t kept) const {
+    const std::uint32_t label = FKept[kept];
     const TPlacedLabel &l = FLabels[label];
-    std::optional<std::uint32_t> met;
-    ForEachKept(BoundsOf(label), All, [&](std::uint32_t other) {
+    const TGridBox bounds = BoundsOf(label);
+    TDecision decision;
+    // The kept labels' points lie within their bounds: one question of the grid asks for both.
+    ForEachKept(bounds, All, [&](std::uint32_t other) {
         const TPlacedLabel &o = FLabels[other];
-        if (other != label &&
-            TLabelFootprint::Meets(l.Point, *l.Shape, o.Point, *o.Shape, FClearance))
-            met = other;
-        return !met;
+        if (other == label)
+            return true;
+        if (TLabelFootprint::Meets(l.Point, *l.Shape, o.Point, *o.Shape, FClearance))
+            decision.Met = other;
+        decision.Colliding =
+            decision.Met || TLabelFootprint::Covers(l.Point, *l.Shape, o.Point, FClearance);
+        return !decision.Colliding;
     });
-    return met;
-}
-
-bool TCollisionIndex::CoversAnotherPoint(std::uint32_t label) const {
-    return !ForEachCovered(label, [](std::uint32_t) { return false; });
+    if (!decision.Colliding)
+        decision.Colliding = !ForEachCovered(label, bounds, [](std::uint32_t) { return false; });
+    return decision;
 }
 
 bool TCollisionIndex::OverlapsOf(std::uint32_t label,
@@ -152,10 +161,10 @@ bool TCollisionIndex::OverlapsOf(std::uint32_t label,
     });
     if (!report(TOverlapKind::Label))
         return false;
-    if (!Kept(l))
+    if (!IsKept(l))
         return true; // a label left out covers nothing
     FFound.clear();
-    ForEachCovered(label, [&](std::uint32_t other) {
+    ForEachCovered(label, BoundsOf(label), [&](std::uint32_t other) {
         FFound.push_back(other);
         return true;
     });

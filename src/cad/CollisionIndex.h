@@ -1,9 +1,11 @@
 // TCollisionIndex answers, after a run, the two questions asked of its labels: whether a written
 // label collides, and with what. A label meets only labels kept in the drawing, so those are in
-// one grid of their bounds; any written point can be covered, so the points are in another. The
-// points at one place lie together there and are tested once, so that a pile of points costs a
-// label one test, and the labels kept are asked in the order of writing, so that a label is
-// compared with those written before it without passing those written after.
+// one grid of their bounds, asked in the order of writing, so that a label is compared with those
+// written before it without passing those written after. Their points lie within their bounds, so
+// whether a label covers one of them is asked of the same grid; the points of labels left out are
+// in a second grid. For the collisions themselves every point is in the second grid, where the
+// points at one place lie together and are tested once, so that a pile of points costs a label
+// one test.
 #pragma once
 
 #include "cad/BoxGrid.h"
@@ -20,14 +22,23 @@ TGridBox GridBox(const TPlaneBounds &bounds);
 
 class TCollisionIndex {
 public:
+    // What is asked of the index: whether labels collide, or with what.
+    enum class EQuestion { Whether, With };
+
     // Indexes `labels` (which must outlive the index) with their bounds on `frame`; labels that
     // come closer than `clearance` collide.
-    TCollisionIndex(const TPlacedLabels &labels, const TPlaneFrame &frame, double clearance = 0);
+    TCollisionIndex(const TPlacedLabels &labels, const TPlaneFrame &frame, EQuestion question,
+                    double clearance = 0);
 
-    // A kept label other than the written label `label` that it meets, if there is one.
-    std::optional<std::uint32_t> FirstMet(std::uint32_t label) const;
-    // Whether the written label `label` covers the point of another label.
-    bool CoversAnotherPoint(std::uint32_t label) const;
+    // The labels kept in the drawing (all but those left out), ascending.
+    const std::vector<std::uint32_t> &Kept() const { return FKept; }
+    struct TDecision {
+        bool Colliding = false;
+        std::optional<std::uint32_t> Met; // a kept label it meets, where that settled it
+    };
+    // Whether the kept label Kept()[kept] meets another kept label or covers another point,
+    // settled by the first it finds.
+    TDecision Decide(std::uint32_t kept) const;
     // Calls `overlap` with every collision of `label` in the order of writing (the kept labels
     // written before it that it meets, then the points it covers) until it returns false; false
     // when it was stopped.
@@ -42,7 +53,9 @@ private:
     std::vector<std::uint32_t> FKept; // the labels kept in the drawing, ascending
     TBoxes FKeptBounds;               // their bounds on the frame
     TBoxGrid FKeptGrid;
-    TBoxes FPointBounds; // every label's point on the frame
+    // The points of the labels left out, or of every label, on the frame.
+    std::vector<std::uint32_t> FPoints;
+    TBoxes FPointBounds;
     TBoxGrid FPointGrid; // in cells of the kept grid's size; large buckets ordered by place
     mutable std::vector<std::uint32_t> FBuckets; // room for the grids' answers
     mutable std::vector<std::uint32_t> FFound;
@@ -53,7 +66,8 @@ private:
     // `bounds`, each once, until it returns false.
     template <class F>
     bool ForEachKept(const TGridBox &bounds, std::uint32_t before, F &&kept) const;
-    // Calls `covered` with each label but `label` whose point `label` covers, until it returns
-    // false.
-    template <class F> bool ForEachCovered(std::uint32_t label, F &&covered) const;
+    // Calls `covered` with each label but `label` in the point grid whose point `label` covers,
+    // until it returns false.
+    template <class F>
+    bool ForEachCovered(std::uint32_t label, const TGridBox &bounds, F &&covered) const;
 };

@@ -105,17 +105,15 @@ void TLabelOverlaps::Find() {
     FPlacing.reset();
     if (FLabels.empty())
         return;
-    const TCollisionIndex index(FLabels, FFrame, FClearance);
-    for (std::uint32_t i = 0; i < FLabels.size(); ++i) {
-        TPlacedLabel &label = FLabels[i];
-        if (label.Outcome == TLabelOutcome::LeftOut || label.Colliding)
-            continue; // two labels that meet are both settled by the first
-        if (const auto met = index.FirstMet(i)) {
-            label.Colliding = true;
-            FLabels[*met].Colliding = true;
-        } else {
-            label.Colliding = index.CoversAnotherPoint(i);
-        }
+    const TCollisionIndex index(FLabels, FFrame, TCollisionIndex::EQuestion::Whether, FClearance);
+    for (std::uint32_t kept = 0; kept < index.Kept().size(); ++kept) {
+        TPlacedLabel &label = FLabels[index.Kept()[kept]];
+        if (label.Colliding)
+            continue; // settled with a label it meets
+        const TCollisionIndex::TDecision decision = index.Decide(kept);
+        label.Colliding = decision.Colliding;
+        if (decision.Met)
+            FLabels[*decision.Met].Colliding = true;
     }
 }
 
@@ -123,7 +121,7 @@ bool TLabelOverlaps::ForEachOverlap(
     const std::function<bool(const TLabelOverlap &)> &overlap) const {
     if (FLabels.empty())
         return true;
-    const TCollisionIndex index(FLabels, FFrame, FClearance);
+    const TCollisionIndex index(FLabels, FFrame, TCollisionIndex::EQuestion::With, FClearance);
     for (std::uint32_t i = 0; i < FLabels.size(); ++i)
         if (!index.OverlapsOf(i, overlap))
             return false;

@@ -86,13 +86,11 @@ double LabelRadians(double degrees) {
 }
 
 TPointLabel DescribeLabel(const TAlturoSettings &s, const TSurveyPoint &p, double rotation) {
-    const double scale = s.FHorizontalScale / 1000;
     TElevationText text = FormatElevation(p.Elevation, s.FDecimals);
     const bool negative = p.Elevation < 0; // before rounding: -0.004 is still negative
 
     TPointLabel label;
     label.Point = p;
-    label.Rotation = rotation;
     label.Oblique = s.FObliqueAngle;
     label.Font = base::Utf16ToUtf8(s.FFontName) + ".SHX";
 
@@ -106,7 +104,6 @@ TPointLabel DescribeLabel(const TAlturoSettings &s, const TSurveyPoint &p, doubl
     label.Whole += text.Whole;
     label.WholeSigned = *sign != '\0';
     label.WholeHeight = s.FTextHeight;
-    label.WholeAlignment = TSurveyTools::PolarPoint(p, WholePartGap * scale, Backward(rotation));
 
     label.DecimalWanted = text.DecimalWanted;
     label.Decimal = std::move(text.Decimal);
@@ -115,7 +112,17 @@ TPointLabel DescribeLabel(const TAlturoSettings &s, const TSurveyPoint &p, doubl
     label.BandValue = text.BandValue;
 
     label.MarksWanted = s.FMinusStyle == msDrawnLine || s.FDecimalPointStyle == dpDrawComma;
+    TurnLabel(label, s, rotation);
+    return label;
+}
+
+void TurnLabel(TPointLabel &label, const TAlturoSettings &s, double rotation) {
+    const double scale = s.FHorizontalScale / 1000;
+    label.Rotation = rotation;
+    label.WholeAlignment =
+        TSurveyTools::PolarPoint(label.Point, WholePartGap * scale, Backward(rotation));
+    label.Comma.reset();
+    label.Minus.reset();
     if (label.MarksWanted)
         AddMarks(label, s, scale);
-    return label;
 }

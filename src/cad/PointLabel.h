@@ -49,6 +49,9 @@ struct TPointLabel {
 // `rotation` degrees (the settings' own rotation for a label written as set). Throws
 // EFireSettingsError for an elevation that cannot be formatted.
 TPointLabel DescribeLabel(const TAlturoSettings &settings, const TSurveyPoint &p, double rotation);
+// The same label turned to `rotation` degrees about its point: what depends on the angle (the
+// whole part's alignment point, the marks) placed again, the texts kept.
+void TurnLabel(TPointLabel &label, const TAlturoSettings &settings, double rotation);
 
 // Degrees to the radians sent to the CAD program, with the value of pi the annotation has
 // always used.

@@ -4,6 +4,8 @@
 #include "automation/OleError.h"
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace drawing {
 
@@ -58,6 +60,11 @@ bool HasMember(TEntityKind kind, int member) {
     default:
         return member == kStartPoint || member == kEndPoint;
     }
+}
+
+// A member of the table that Invoke has no case for: a fault of this program, never of the caller.
+std::logic_error NoCaseFor(std::string_view member) {
+    return std::logic_error("The entity has no case for its member " + std::string(member) + ".");
 }
 
 constexpr double kTwoPi = 6.283185307179586;
@@ -133,8 +140,11 @@ Variant TEntityObject::Invoke(std::string_view member, CallKind kind, std::span<
             return TextValue(FDrawing->Styles()[entity.Style].Name);
         case kRotation:
             return Variant::R8(entity.Rotation);
-        default:
+        case kObliqueAngle:
             return Variant::R8(entity.ObliqueAngle);
+        case kUpdate: // a method, called above
+        default:
+            throw NoCaseFor(member);
         }
     }
 
@@ -186,9 +196,12 @@ Variant TEntityObject::Invoke(std::string_view member, CallKind kind, std::span<
     case kRotation:
         entity.Rotation = NormalAngle(NumberArg(value));
         break;
-    default:
+    case kObliqueAngle:
         entity.ObliqueAngle = ObliqueArg(value);
         break;
+    case kUpdate: // a method, called above
+    default:
+        throw NoCaseFor(member);
     }
     FDrawing->Changed(FIndex);
     return {};
