@@ -8,6 +8,7 @@
 #pragma once
 
 #include "base/BlockAllocator.h"
+#include "base/Hash.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,7 +120,8 @@ private:
     // Neighbouring cells of a row go to neighbouring buckets, so that boxes written row by row
     // fill the buckets nearly in order; rows are spread by a large odd factor.
     std::uint32_t Bucket(std::int32_t x, std::int32_t y) const {
-        return (static_cast<std::uint32_t>(x) + static_cast<std::uint32_t>(y) * 0x9E3779B1u) &
+        return (static_cast<std::uint32_t>(x) +
+                static_cast<std::uint32_t>(y) * base::GoldenRatio32) &
                FMask;
     }
     // The bucket of the cell that holds the lower left corner of what `a` and `b` share.

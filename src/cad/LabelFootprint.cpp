@@ -1,6 +1,8 @@
 #include "cad/LabelFootprint.h"
 
+#include "base/Hash.h"
 #include "cad/SinglePrecision.h"
+#include "drawing/text/BaselineBoxes.h"
 
 #include <algorithm>
 #include <bit>
@@ -155,62 +157,6 @@ struct TFrameMap {
     }
 };
 
-// The boxes on their baseline of the texts of one kind (the whole parts, or the decimal parts):
-// a run writes the same few texts ("13", "52") in one style a million times, and a text's box on
-// its baseline does not change with where it stands or how it is turned. Each short text has one
-// slot, chosen by its hash; a text that finds another in its slot is measured and takes the slot.
-// A change of style empties every slot.
-class TBaselineBoxes {
-public:
-    drawing::TInkBox Of(const drawing::TTextProperties &text) {
-        const TStyle style{text.Font, text.Height, text.ObliqueAngle, text.HorizontalAlignment,
-                           text.VerticalAlignment};
-        if (!(style == FStyle)) {
-            FSlots.assign(Slots, {}); // on the heap: threads that never measure hold none
-            FStyle = style;
-        }
-        // Aligned and fit texts take their size from their two points: never the same box.
-        if (text.Text.size() > MostBytes || text.HorizontalAlignment == 3 ||
-            text.HorizontalAlignment == 5)
-            return drawing::TextBoxOnBaseline(text);
-        TSlot &slot = FSlots[SlotOf(text.Text)];
-        if (!slot.Used || std::string_view(slot.Text.data(), slot.Length) != text.Text) {
-            std::ranges::copy(text.Text, slot.Text.begin());
-            slot.Length = static_cast<std::uint8_t>(text.Text.size());
-            slot.Used = true;
-            slot.Box = drawing::TextBoxOnBaseline(text);
-        }
-        return slot.Box;
-    }
-
-private:
-    static constexpr std::size_t MostBytes = 22;
-    static constexpr std::size_t Slots = 1024;
-    struct TStyle {
-        drawing::TTextFont Font = drawing::TTextFont::Romans;
-        double Height = 0;
-        double Oblique = 0;
-        int Horizontal = -1;
-        int Vertical = -1;
-        bool operator==(const TStyle &) const = default;
-    };
-    struct TSlot {
-        std::array<char, MostBytes> Text{};
-        std::uint8_t Length = 0;
-        bool Used = false;
-        drawing::TInkBox Box;
-    };
-    TStyle FStyle;
-    std::vector<TSlot> FSlots;
-
-    static std::size_t SlotOf(std::string_view text) {
-        std::uint32_t hash = 2166136261u; // FNV-1a
-        for (const char c : text)
-            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-        return hash % Slots;
-    }
-};
-
 } // namespace
 
 TLabelFootprint::TLabelFootprint(const TPointLabel &label) : FPoint(PlanePoint(label.Point)) {
@@ -229,7 +175,8 @@ TLabelFootprint::TLabelFootprint(const TPointLabel &label) : FPoint(PlanePoint(l
     whole.ObliqueAngle = LabelRadians(label.Oblique);
     whole.HorizontalAlignment = 2;
     whole.Insertion = whole.Alignment = PlanePoint(label.WholeAlignment);
-    thread_local std::array<TBaselineBoxes, 2> measured; // the whole parts, the decimal parts
+    // The whole parts, the decimal parts: each kind in its own form.
+    thread_local std::array<drawing::TBaselineBoxes, 2> measured;
     const auto addBox = [this](const drawing::TTextProperties &text, TPoint at) {
         const drawing::TInkBox box = measured[FShape.BoxCount].Of(text);
         FShape.Boxes[FShape.BoxCount++] = {
@@ -312,7 +259,7 @@ bool TLabelShape::operator==(const TLabelShape &other) const {
 std::size_t TLabelShapeHash::operator()(const TLabelShape &shape) const {
     std::uint64_t hash = 0;
     for (const std::uint64_t word : Words(shape))
-        hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+        hash = (hash ^ word) * base::GoldenRatio64;
     return static_cast<std::size_t>(hash ^ hash >> 29);
 }
 

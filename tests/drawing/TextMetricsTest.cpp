@@ -1,9 +1,11 @@
 #include "drawing/text/TextMetrics.h"
 #include "drawing/DrawingExtents.h"
+#include "drawing/text/BaselineBoxes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -285,3 +287,33 @@ TEST(DrawingExtents, TextsCountWithTheirBoxesInTheirStylesFont) {
 }
 
 } // namespace
+
+// The boxes kept for texts measured again and again are told apart by every property of a text's
+// form: one text measured in one form and then in another, on one thread, gets the second form's
+// box, as measured afresh.
+TEST(BaselineBoxes, EveryPropertyOfTheFormTellsBoxesApart) {
+    const struct {
+        const char *property;
+        std::function<void(TTextProperties &)> change;
+    } changes[] = {
+        {"font", [](TTextProperties &t) { t.Font = TTextFont::Isoct; }},
+        {"height", [](TTextProperties &t) { t.Height = 3.6; }},
+        {"oblique angle", [](TTextProperties &t) { t.ObliqueAngle = 0.26; }},
+        {"horizontal alignment", [](TTextProperties &t) { t.HorizontalAlignment = 2; }},
+        {"vertical alignment", [](TTextProperties &t) { t.VerticalAlignment = 2; }},
+    };
+    const auto same = [](const TInkBox &a, const TInkBox &b) {
+        return a.Left == b.Left && a.Right == b.Right && a.Bottom == b.Bottom && a.Top == b.Top;
+    };
+    TBaselineBoxes boxes;
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.property);
+        const TTextProperties first = Properties("13", 1.8);
+        TTextProperties second = first;
+        c.change(second);
+        const TInkBox afresh = TextBoxOnBaseline(second);
+        ASSERT_FALSE(same(TextBoxOnBaseline(first), afresh)); // the change shows in the box
+        EXPECT_TRUE(same(boxes.Of(first), TextBoxOnBaseline(first)));
+        EXPECT_TRUE(same(boxes.Of(second), afresh));
+    }
+}

@@ -74,16 +74,27 @@ inline constexpr double UnderlineV = -0.2;
 inline constexpr double DescenderV = -7.0 / 21.0;
 
 // A single-line text as a CAD program holds it (the properties of a TEXT entity).
-struct TTextProperties {
-    std::string_view Text; // UTF-8, with the control codes %%u, %%o, %%d, %%p, %%c and %%%
+// What shapes a text about the point it hangs on, besides the text itself: its box on its
+// baseline (TextBoxOnBaseline) follows from these and the text alone, wherever the text stands and
+// however it is turned (but for aligned and fit texts, which their two points size). A property
+// that changes that box belongs here, so that what keeps boxes by it (TBaselineBoxes) tells
+// texts apart by it too.
+struct TTextForm {
     TTextFont Font = TTextFont::Romans;
     double Height = 1;           // drawing units
-    double Rotation = 0;         // radians, counter-clockwise
     double ObliqueAngle = 0;     // radians, leaning right for a positive angle
     int HorizontalAlignment = 0; // 0 left, 1 center, 2 right, 3 aligned, 4 middle, 5 fit
     int VerticalAlignment = 0;   // 0 baseline, 1 bottom, 2 middle, 3 top
+    bool operator==(const TTextForm &) const = default;
+};
+
+struct TTextProperties : TTextForm {
+    std::string_view Text; // UTF-8, with the control codes %%u, %%o, %%d, %%p, %%c and %%%
+    double Rotation = 0;   // radians, counter-clockwise
     TPlanePoint Insertion;
     TPlanePoint Alignment; // used by every alignment but left on the baseline
+
+    const TTextForm &Form() const { return *this; }
 };
 
 struct TTurn {
