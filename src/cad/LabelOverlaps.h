@@ -44,6 +44,7 @@ struct TPlacedLabel {
 
     TLabelFootprint Footprint() const { return {Point, *Shape}; }
 };
+static_assert(sizeof(TPlacedLabel) == 32, "a million labels are kept at once: 32 bytes each");
 
 // One collision; both are indices into TLabelOverlaps::Labels(). For two labels, Label is the
 // later one in the order of writing (the one put onto the other). For a label left out, Other
@@ -54,6 +55,7 @@ struct TLabelOverlap {
     TOverlapKind Kind = TOverlapKind::Label;
     bool operator==(const TLabelOverlap &) const = default;
 };
+static_assert(sizeof(TLabelOverlap) == 12, "an overlap is two label numbers and its kind");
 
 // In large blocks, which Linux backs with large pages.
 using TPlacedLabels = std::vector<TPlacedLabel, base::TBlockAllocator<TPlacedLabel>>;
