@@ -46,44 +46,6 @@ void PassOn(const DispatchPtr &from, const DispatchPtr &to, std::string_view mem
 
 } // namespace
 
-namespace {
-
-// "\"Text font height :\" must be more than 0, not -1.8.": the setting by the caption the panel
-// shows beside its control.
-std::string PanelWording(const TSettingsProblem &problem) {
-    const TSettingRow &row = SettingRow(problem.Setting);
-    std::string subject = "\"" + std::string(QuotedCaption(problem.Setting)) + "\"";
-    if (!row.Part.empty())
-        subject += " (" + std::string(row.Part) + ")";
-    if (problem.Setting == TSettingId::BandLayer)
-        subject += " of color band " + std::to_string(problem.Band + 1);
-    return subject + " " + problem.Rule + ", not " + problem.Value + ".";
-}
-
-} // namespace
-
-EFireSettingsError::EFireSettingsError(const TSettingsProblem &problem)
-    : std::runtime_error(PanelWording(problem)), FProblem(problem) {}
-
-std::string DescribeFireSummary(const TFireSummary &summary) {
-    const auto plural = [](std::size_t n) { return n == 1 ? "" : "s"; };
-    std::string text =
-        std::string(summary.Stopped ? "Stopped: " : "Done: ") + std::to_string(summary.Written) +
-        " of " + std::to_string(summary.Selected) + " point" + plural(summary.Selected) +
-        " written, " + std::to_string(summary.Skipped) + " skipped after an error, " +
-        std::to_string(summary.OutsideBands) + " elevation" + plural(summary.OutsideBands) +
-        " in no color band, " + std::to_string(summary.CollidingLabels) + " colliding label" +
-        plural(summary.CollidingLabels);
-    if (summary.OverlappingLabels == olTurnToFit)
-        text += ", " + std::to_string(summary.LabelsTurned) + " label" +
-                plural(summary.LabelsTurned) + " turned, " +
-                std::to_string(summary.LabelsNotTurned) + " could not be turned";
-    else if (summary.OverlappingLabels == olLeaveOut)
-        text += ", " + std::to_string(summary.LabelsLeftOut) + " label" +
-                plural(summary.LabelsLeftOut) + " left out";
-    return text + ".";
-}
-
 TAutocadAuto::TAutocadAuto() = default;
 
 TAutocadAuto::~TAutocadAuto() = default;
@@ -343,13 +305,12 @@ const TColorBand *TAutocadAuto::FindBand(double value) const {
     return nullptr;
 }
 
-bool TAutocadAuto::AddPointEntity(const TSurveyPoint &p) {
+void TAutocadAuto::AddPointEntity(const TSurveyPoint &p) {
     Variant at = PointArray(p, p.Elevation);
     std::array<Variant, 1> args{Variant::RefVariant(&at)};
     const DispatchPtr point =
         automation::Call(FModelSpace, "AddPoint", args, CallKind::Get).AsObject();
     automation::Put(point, "Layer", Variant::BStr(Settings->FPointsLayer));
-    return true;
 }
 
 void TAutocadAuto::AddMarkLine(const DispatchPtr &wholeText, const TSurveyPoint &from,

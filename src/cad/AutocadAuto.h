@@ -5,6 +5,8 @@
 
 #include "SurveyTools.h"
 #include "automation/Dispatch.h"
+#include "cad/FireSettingsError.h"
+#include "cad/FireSummary.h"
 #include "cad/LabelOverlaps.h"
 #include "cad/PointLabel.h"
 #include "points/AlturoNodeList.h"
@@ -28,44 +30,6 @@ enum class TErrorChoice { Retry, Skip, Stop };
 using TFireProgressEvent = std::function<void(TAutocadAuto &sender, std::int32_t &percent)>;
 using TFireErrorEvent =
     std::function<TErrorChoice(TAutocadAuto &sender, const std::string &message)>;
-
-// Settings or points a run cannot be made with (a height of 0, an oblique angle of 86 degrees, a
-// layer name with ":", a coordinate beyond what a drawing holds, ...). Raised before the CAD
-// program is touched; the message names the setting as the options panel does, and its value.
-class EFireSettingsError : public std::runtime_error {
-public:
-    explicit EFireSettingsError(const std::string &message) : std::runtime_error(message) {}
-    explicit EFireSettingsError(const TSettingsProblem &problem);
-
-    // The setting at fault; nothing where a point is.
-    const std::optional<TSettingsProblem> &Problem() const { return FProblem; }
-
-private:
-    std::optional<TSettingsProblem> FProblem;
-};
-
-// What a run did: how many of its points were written, left out after an error, or written
-// with an elevation that lies in no colour band (those texts keep the drawing's colour and
-// layer "0").
-struct TFireSummary {
-    std::size_t Selected = 0;     // the points the run was to write: every N-th of the list
-    std::size_t Written = 0;      // points whose entities were all written
-    std::size_t Skipped = 0;      // points left out after an error
-    std::size_t OutsideBands = 0; // written points whose elevation lies in no band
-    bool Stopped = false;         // ended before its last point (Stop, or an error)
-    // Labels that collide (see TLabelOverlaps), as the overlapping labels setting left them.
-    std::int32_t OverlappingLabels = olWriteAll;
-    std::size_t CollidingLabels = 0; // written labels that meet a label or cover a point
-    std::size_t LabelsTurned = 0;
-    std::size_t LabelsNotTurned = 0; // no angle of the list was free: written as set
-    std::size_t LabelsLeftOut = 0;
-};
-
-// One line for the user: "Done: 32 of 32 points written, 0 skipped after an error, 3 elevations
-// in no color band, 2 colliding labels." ("Stopped: ..." for a run that ended early), and with
-// "Turn to fit" or "Leave out" how many labels were turned and could not be, or were left out:
-// "..., 0 colliding labels, 5 labels left out."
-std::string DescribeFireSummary(const TFireSummary &summary);
 
 // "Turn to fit": the angles a label that would meet one already written is turned to about its
 // point, in the order they are tried, in degrees from the set rotation. Angles at which the text
@@ -93,8 +57,6 @@ public:
     std::function<void()> OnIdle;          // let the window process pending messages, once a point
     std::function<void(bool busy)> OnBusy; // busy cursor on/off
 
-    // Attaches to the running CAD program, or starts one and makes it visible.
-    bool Connect();
     // The whole run: settings check, Connect, document and model space, style and layers,
     // then every selected point. Throws EFireSettingsError before any CAD call when the
     // settings or a selected point cannot be drawn.
@@ -102,13 +64,6 @@ public:
     // The same run into a CAD application the caller already holds (a drawing server instance of
     // its own, as the options page's preview uses), without looking for a running one.
     void FireInto(const automation::DispatchPtr &application);
-    void CreateStyleAndLayers();
-    void FirePoints();
-    // Writes one point: its label as the overlapping labels setting decides (written as set,
-    // turned, or left out), then the point entity and the marks.
-    void FirePoint(TSurveyPoint &p);
-    bool AddPointEntity(const TSurveyPoint &p);
-    void DrawCommaAndMinusLine(const automation::DispatchPtr &wholeText, const TPointLabel &label);
     static std::int32_t ColorToAci(std::uint32_t color);
 
     // Stops the run before the next point. A stopped writer stays stopped: every later run
@@ -144,6 +99,15 @@ private:
         TLabelFootprint Footprint;
     } FLabel;
 
+    // Attaches to the running CAD program, or starts one and makes it visible.
+    bool Connect();
+    void CreateStyleAndLayers();
+    void FirePoints();
+    // Writes one point: its label as the overlapping labels setting decides (written as set,
+    // turned, or left out), then the point entity and the marks.
+    void FirePoint(TSurveyPoint &p);
+    void AddPointEntity(const TSurveyPoint &p);
+    void DrawCommaAndMinusLine(const automation::DispatchPtr &wholeText, const TPointLabel &label);
     void CheckSettings(TSettingsScope scope) const;
     void SetBusy(bool busy);
     // The caller's choice after a point failed, with the busy cursor off while it decides.

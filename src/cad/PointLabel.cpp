@@ -1,7 +1,7 @@
 #include "cad/PointLabel.h"
 
 #include "base/Utf16.h"
-#include "cad/AutocadAuto.h"
+#include "cad/FireSettingsError.h"
 
 #include <cmath>
 #include <string_view>

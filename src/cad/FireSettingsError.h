@@ -1,0 +1,24 @@
+// The error of a run that cannot start: settings or points it cannot be made with. Its own unit,
+// so that the label code that refuses an elevation need not know the writer.
+#pragma once
+
+#include "settings/SettingsProblem.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+// Settings or points a run cannot be made with (a height of 0, an oblique angle of 86 degrees, a
+// layer name with ":", a coordinate beyond what a drawing holds, ...). Raised before the CAD
+// program is touched; the message names the setting as the options panel does, and its value.
+class EFireSettingsError : public std::runtime_error {
+public:
+    explicit EFireSettingsError(const std::string &message) : std::runtime_error(message) {}
+    explicit EFireSettingsError(const TSettingsProblem &problem);
+
+    // The setting at fault; nothing where a point is.
+    const std::optional<TSettingsProblem> &Problem() const { return FProblem; }
+
+private:
+    std::optional<TSettingsProblem> FProblem;
+};
