@@ -83,7 +83,7 @@ void TfrmFileProps::FormCreate() {
     setFixedSize(size());
 }
 
-// The design puts the values at x = 110 and the list at 285 pixels for Tahoma's metrics. Where
+// The dialog puts the values at x = 110 and the list at 285 pixels for Tahoma's metrics. Where
 // the font at hand is wider, the values move right of the widest caption, the list widens to its
 // longest item, and the dialog, which sizes itself to its contents, grows with them.
 void TfrmFileProps::FitToFont() {
@@ -93,7 +93,7 @@ void TfrmFileProps::FitToFont() {
         captionsRight = std::max(captionsRight, label->geometry().right());
     }
     const int shift = std::max(0, captionsRight + CaptionGap - ControlLeft);
-    // Items are 13 high by design, or as high as the font's lines where those are taller.
+    // Items are 13 pixels high, or as high as the font's lines where those are taller.
     const int itemHeight = std::max(ListItemHeight, lstFormatType->fontMetrics().height());
     for (int i = 0; i < lstFormatType->count(); ++i)
         lstFormatType->item(i)->setSizeHint(QSize(0, itemHeight));

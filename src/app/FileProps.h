@@ -26,7 +26,7 @@ public:
     void Fill(const std::string &fileName, TPointFileType type, const TPointFileInfo &info,
               std::size_t pointCount, const TFormatSettings &format);
 
-    // The list item that names a layout with its separator: the designed four items name the
+    // The list item that names a layout with its separator: the first four items name the
     // comma-separated files, the four after them the semicolon-separated ones.
     static int ItemOfLayout(TPointLayout layout, char separator = ',');
     // "%8.3f m." with the regional decimal separator.

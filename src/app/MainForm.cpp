@@ -114,8 +114,8 @@ void TfrmMain::CreateMenu() {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
 
-    // The menus' titles carry access keys (Alt+F opens File); their designed items keep their
-    // captions, and the added ones stand beside them.
+    // The menus' titles carry access keys (Alt+F opens File); their first items keep the
+    // captions users know, and the later ones stand beside them.
     mnuFile = bar->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuFileOpen = AddItem(mnuFile, "Open...", "mnuFileOpen");
@@ -242,8 +242,8 @@ void TfrmMain::ScaleToScreen(double factor) {
     QFont statusFont(QStringLiteral("Tahoma"));
     statusFont.setPointSize(9);
     StatusBar1->setFont(statusFont);
-    // As a Windows status bar does, this one never gets lower than its text: the designed
-    // height (12 at factor 1) is less than a line of 9-point text.
+    // As a Windows status bar does, this one never gets lower than its text: its height at the
+    // 1366 x 768 screen (12 at factor 1) is less than a line of 9-point text.
     const int textHeight = StatusBar1->fontMetrics().height() + StatusBarTextMargin;
     StatusBar1->setMinimumHeight(std::max(StatusBarHeight(factor), textHeight));
 

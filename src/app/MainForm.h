@@ -49,8 +49,8 @@ public:
     TfrmFileProps *frmFileProps = nullptr;
     TfrmAboutBox *frmAboutBox = nullptr;
 
-    // Steps 2 to 7 of the window's creation for a given scale factor: tool button and status bar
-    // sizes, the image list, the status bar font, then ScaleDPI over the whole window.
+    // Fits the window to a screen of the given scale factor: tool button and status bar sizes,
+    // the image list, the status bar font, then ScaleDPI over the whole window.
     void ScaleToScreen(double factor);
 
     bool FileLoaded() const { return FFileInfo.FileLoaded; }

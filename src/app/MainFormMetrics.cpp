@@ -19,6 +19,6 @@ int ImageListSize(double factor) {
         return 64;
     if (factor <= 4.0)
         return 128;
-    // Beyond the largest icon set the window keeps its designed size.
+    // Beyond the largest icon set the window keeps the icons of the 1366 x 768 screen.
     return 32;
 }

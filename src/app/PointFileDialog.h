@@ -28,7 +28,7 @@ struct TPointFileEntry {
 };
 
 // The entries in the dialog's order, entry k (1-based, as TOpenDialogChoice::FilterIndex
-// counts) at k - 1: the designed four, then the four semicolon-separated ones.
+// counts) at k - 1: the four comma-separated ones, then the four semicolon-separated ones.
 QList<TPointFileEntry> PointFileEntries();
 
 // The 1-based entry the dialog preselects.

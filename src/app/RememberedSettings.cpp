@@ -116,7 +116,7 @@ const char *const RecentPathKey = "path";
 const char *const RecentFilterKey = "filterIndex";
 
 // The options of the panel: each field of TPanelOptions under its key, its default the
-// panel's designed one.
+// panel's own (SettingsTable).
 template <typename T> struct TOption {
     const char *Key;
     T TPanelOptions::*Field;

@@ -50,7 +50,7 @@ drawing::TDrawingWindow *DrawingWindow() {
 
 int main(int argc, char **argv) {
     TAlturoApplication app(argc, argv);
-    // The designed defaults, whatever the user's own store remembers.
+    // The panel's defaults, whatever the user's own store remembers.
     QTemporaryDir store;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, store.path());
     if (argc != 4) {

@@ -10,7 +10,8 @@ struct TSurveyPoint {
 
 class TSurveyTools {
 public:
-    // The value of pi the annotation geometry has always used.
+    // Pi to 15 significant digits, as every angle of the annotation is computed with it: the
+    // drawings stay byte for byte as tests/batch/data/write-all holds them.
     static constexpr double Pi = 3.14159265358979;
 
     // Azimuth of the next traverse leg from the previous leg's azimuth and the clockwise angle

@@ -35,7 +35,7 @@ private:
     std::function<void(bool)> FOnBusy;
 };
 
-// What the box of a rejected line says: the message as designed, then the hint, if any, as a
+// What the box of a rejected line says: the reader's message, then the hint, if any, as a
 // paragraph of its own.
 std::string BoxText(const TReadRejection &rejection) {
     const std::string readsAs = ReadsAsText(rejection);

@@ -86,7 +86,8 @@ public:
                           TAlturoNode &node, const TFormatSettings &format);
 
     static const char *const DialogTitle; // "Open csv text file."
-    // The designed four entries, one a layout, then the same four for semicolon-separated files.
+    // The four comma-separated entries, one a layout, then the same four for
+    // semicolon-separated files.
     static const char *const DialogFilter;
     static constexpr std::int32_t DialogFilterIndex = 3; // the entry preselected
 

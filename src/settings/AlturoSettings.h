@@ -1,6 +1,6 @@
 // TAlturoSettings holds every option of the elevation annotation and the colour bands derived
 // from the loaded points. It is the plain model under the settings panel (TAlturoText), and what
-// the writer reads. Fields are public and keep their historical names.
+// the writer reads. Fields are public, named as the panel's read-back and the writer know them.
 #pragma once
 
 #include "points/AlturoNodeList.h"

@@ -31,7 +31,7 @@ void ScaleSizeLimits(QWidget *w, const TDpiScale &s) {
 }
 
 void ScaleControl(QWidget *w, const TDpiScale &s) {
-    // The size of a window is its client area, as the design gives it.
+    // The size of a window is its client area, as its layout in pixels gives it.
     const QRect r = w->isWindow() ? QRect(w->pos(), w->size()) : w->geometry();
     const int left = s.X(r.x());
     const int top = s.Y(r.y());

@@ -198,8 +198,8 @@ void TAlturoFileGrid::SetRowCount(int rows) {
         selectionModel()->setCurrentIndex(FModel->index(0, 0), QItemSelectionModel::ClearAndSelect);
 }
 
-// The design's sizes times the scale factor, unless that is too small for the text: on a small
-// screen the factor shrinks the cells while the fonts keep their size.
+// The sizes at the 1366 x 768 screen times the scale factor, unless that is too small for the
+// text: on a small screen the factor shrinks the cells while the fonts keep their size.
 void TAlturoFileGrid::ApplySizes() {
     const QFontMetrics cell(TPointCellDelegate::CellFont());
     const QFontMetrics header(horizontalHeader()->font());

@@ -96,7 +96,7 @@ QStringList EveryItems() {
 }
 
 // A client area that children are placed on in pixels: inside a group box it starts below the
-// caption, as the designed positions assume.
+// caption, as the positions in pixels assume.
 QWidget *ClientArea(QWidget *container) {
     auto *layout = new QVBoxLayout(container);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -106,7 +106,7 @@ QWidget *ClientArea(QWidget *container) {
 }
 
 // A client area whose controls are placed in pixels tells its layout how wide they reach, so
-// that the page scrolls instead of cutting them off. (The heights are the design's, fixed.)
+// that the page scrolls instead of cutting them off. (The heights are fixed.)
 void KeepRoomForChildren(QWidget *client) {
     client->setMinimumWidth(client->childrenRect().right() + 1 + ClientMargin);
 }
@@ -117,7 +117,7 @@ QFrame *MakePanel(QWidget *parent) {
     return panel;
 }
 
-// Labels size themselves to their captions; the designed width is a minimum.
+// Labels size themselves to their captions; the width given is a minimum.
 QLabel *AddLabel(QWidget *parent, const QString &caption, int x, int y, int width) {
     auto *label = new QLabel(caption, parent);
     const QSize hint = label->sizeHint();
@@ -196,7 +196,7 @@ void TAlturoText::BuildPages(QWidget *parent) {
     FPageControl = new QTabWidget(parent);
     FPageControlGuard = FPageControl;
     FPageControl->setTabPosition(QTabWidget::North);
-    // The design's 13-pixel labels and 21-pixel controls are those of an 8-point face.
+    // The 13-pixel labels and 21-pixel controls are those of an 8-point face.
     FPageControl->setFont(QFont(QStringLiteral("TAHOMA"), 8));
     if (auto *window = qobject_cast<QMainWindow *>(parent)) {
         window->setCentralWidget(FPageControl);
@@ -217,8 +217,8 @@ void TAlturoText::BuildPages(QWidget *parent) {
     FGrid->SetFormatSettings(FormatSettings);
     pointsLayout->addWidget(FGrid);
 
-    // The options page scrolls where the window is too small for it: every control stays where
-    // it was designed and can be reached.
+    // The options page scrolls where the window is too small for it: every control stays in
+    // its place and can be reached.
     FOptionsTab = new QWidget;
     FPageControl->addTab(FOptionsTab, QStringLiteral("Options"));
     auto *tabLayout = new QVBoxLayout(FOptionsTab);
@@ -246,7 +246,7 @@ void TAlturoText::BuildPages(QWidget *parent) {
     FApplyButton->setFixedHeight(36);
     FApplyButton->setToolTip(ToolTip(ApplyHint));
 
-    // The annotation style and the drawing options keep their designed places; the preview
+    // The annotation style and the drawing options keep their places in pixels; the preview
     // stands beside them.
     auto *top = new QHBoxLayout;
     top->setSpacing(0);
@@ -323,7 +323,8 @@ void TAlturoText::BuildAutoCadGroup() {
     FDecimalsCombo = combo(2, 1, Items(DecimalsItems), defaults.Decimals, 120);
     label(2, 2, TSettingId::DecimalPointStyle, 57);
     FDecimalPointCombo = combo(2, 2, Items(DecimalPointItems), defaults.DecimalPoint, 120);
-    // Beyond the design: the one free place of the grid, below the decimal point style.
+    // The one free place of the grid, below the decimal point style: every other control keeps
+    // the place users know.
     label(2, 3, TSettingId::OverlappingLabels, 75);
     FOverlapsCombo = combo(2, 3, Items(OverlappingLabelsItems), defaults.OverlappingLabels, 120);
 
@@ -603,7 +604,8 @@ void TAlturoText::BuildBandRows(int count) {
     FBandRows.clear();
     oldRows.clear();
 
-    // The designed pitch, unless the controls are taller than it: rows never overlap.
+    // The pitch of the screen's scale, unless the controls are taller than it: rows never
+    // overlap.
     int pitch = BandRowPitch(FScaleFactor);
     int y = BandRowsTop;
     for (int k = 0; k < count; ++k, y += pitch) {
@@ -619,8 +621,8 @@ void TAlturoText::BuildBandRows(int count) {
     emit OptionsChanged();
 }
 
-// Tab goes through the page in reading order: the style, the "AutoCad" group in its designed
-// order, the band strip, each band row left to right, then "Apply". (Rows made after the page
+// Tab goes through the page in reading order: the style, the "AutoCad" group column by
+// column, the band strip, each band row left to right, then "Apply". (Rows made after the page
 // was built would otherwise come last, after "Apply".)
 void TAlturoText::SetTabOrder() {
     std::vector<QWidget *> order = {

@@ -71,7 +71,7 @@ public:
     // showing a set of them in the controls.
     TPanelOptions Options() const;
     void ShowOptions(const TPanelOptions &options);
-    // File > "Reset options": the designed defaults again; with a file loaded, its bands are
+    // File > "Reset options": the defaults (SettingsTable) again; with a file loaded, its bands are
     // made afresh at the default interval, as "Apply" makes them.
     void ResetOptions();
 

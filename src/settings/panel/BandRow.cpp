@@ -64,7 +64,7 @@ TBandRow::TBandRow(QWidget *box, int index, int y) : FIndex(index) {
 }
 
 TBandRow::~TBandRow() {
-    // The order in which a row has always been taken apart.
+    // A row's controls are freed one by one, always in this order.
     static constexpr std::array<int, ControlCount> order = {
         FromLabel, FromUnitLabel, ToLabel, ToUnitLabel, ColorLabel,
         FromEdit,  ToEdit,        Picker,  LayerLabel,  LayerEdit};
