@@ -319,8 +319,11 @@ void TfrmMain::SetStatusText(std::string_view text) {
 void TfrmMain::FlushStatusText() {
     FStatusFlushPending = false;
     const QString text = QString::fromUtf8(FStatusText.data(), qsizetype(FStatusText.size()));
-    if (text != StatusBar1->currentMessage())
+    if (text != StatusBar1->currentMessage()) {
         StatusBar1->showMessage(text);
+        // A text longer than the bar is cut there; the tool tip shows it whole.
+        StatusBar1->setToolTip(text);
+    }
 }
 
 void TfrmMain::RunCommand(const std::function<void()> &command) {
@@ -479,17 +482,19 @@ void TfrmMain::FirePointsToCad() {
 void TfrmMain::ShowRunSummary() {
     SetStatusText(DescribeFireSummary(FAutocad->Summary()));
     FlushStatusText();
-    ShowOverlappingLabels();
-}
-
-void TfrmMain::ShowOverlappingLabels() {
-    const auto application = drawing::TDrawingApplication::Of(FAutocad->Application());
-    if (!application)
-        return; // another CAD program: it has no window of ours
-    if (drawing::TDrawingWindow *window =
-            drawing::TDrawingWindow::WindowOf(*application->Drawing()))
+    // The drawing window is where the user looks after a run: it shows the summary too.
+    if (drawing::TDrawingWindow *window = RunDrawingWindow()) {
+        window->ShowMessage(StatusText());
         window->SetOverlay(
             OverlappingLabelsOverlay(FAutocad->Overlaps(), FSettings->FHorizontalScale));
+    }
+}
+
+drawing::TDrawingWindow *TfrmMain::RunDrawingWindow() const {
+    const auto application = drawing::TDrawingApplication::Of(FAutocad->Application());
+    if (!application)
+        return nullptr; // another CAD program: it has no window of ours
+    return drawing::TDrawingWindow::WindowOf(*application->Drawing());
 }
 
 // While points are written the window takes no command that would change or free what the

@@ -33,6 +33,9 @@ class TAlturoText;
 class TAnnotationPreview;
 class TfrmAboutBox;
 class TfrmFileProps;
+namespace drawing {
+class TDrawingWindow;
+}
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -169,10 +172,11 @@ private:
     std::unique_ptr<TAlturoFileManager> CreateFileManager();
     std::unique_ptr<TAutocadAuto> CreateAutocad();
     void SetRunning(bool running);
-    // The run's summary in the status bar, at once.
+    // The run's summary in the status bar, at once, and in the drawing window's, with the
+    // colliding labels framed there (View > "Overlapping labels").
     void ShowRunSummary();
-    // Frames the run's colliding labels in the drawing window (View > "Overlapping labels").
-    void ShowOverlappingLabels();
+    // The built-in drawing server's window of the last run's drawing; nullptr when it has none.
+    drawing::TDrawingWindow *RunDrawingWindow() const;
 
     void SetStatusText(std::string_view text);
     void FlushStatusText();

@@ -345,6 +345,10 @@ TEST_F(MainFormTest, FireFramesTheCollidingLabelsInTheDrawingWindow) {
 
     drawing::TDrawingWindow *window = DrawingWindow();
     ASSERT_NE(window, nullptr);
+    // The summary also where the user looks after a run, whole in the tool tips.
+    EXPECT_EQ(window->statusBar()->currentMessage(), Form->StatusText());
+    EXPECT_EQ(window->statusBar()->toolTip(), Form->StatusText());
+    EXPECT_EQ(Form->StatusBar1->toolTip(), Form->StatusText());
     const drawing::TDrawingOverlay &overlay = window->View->Overlay();
     EXPECT_EQ(window->mnuViewOverlay->text(), "Overlapping labels");
     EXPECT_TRUE(window->mnuViewOverlay->isEnabled());

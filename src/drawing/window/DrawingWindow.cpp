@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 
 #include <exception>
@@ -175,6 +176,11 @@ void TDrawingWindow::SetOverlay(TDrawingOverlay overlay) {
     mnuViewOverlay->setVisible(true);
     mnuViewOverlay->setEnabled(!overlay.Outlines.empty());
     View->SetOverlay(std::move(overlay));
+}
+
+void TDrawingWindow::ShowMessage(const QString &text) {
+    statusBar()->showMessage(text);
+    statusBar()->setToolTip(text);
 }
 
 void TDrawingWindow::UpdateTitle() {

@@ -53,6 +53,9 @@ public:
     static inline std::function<std::optional<QSize>()> LoadSize;
     static inline std::function<void(const QSize &)> SaveSize;
 
+    // A message for the user in the status bar, whole in its tool tip where the bar cuts it.
+    void ShowMessage(const QString &text);
+
     // Entities added or changed since the drawing was last saved.
     bool Unsaved() const { return FUnsaved; }
 
