@@ -17,6 +17,7 @@
 #include <locale>
 #include <numbers>
 #include <sstream>
+#include <unistd.h>
 #include <vector>
 
 #ifdef _WIN32
@@ -97,8 +98,12 @@ protected:
         App = CreateOleObject(drawing::DrawingServerProgId);
         Doc = Get(App, "ActiveDocument").AsObject();
         ModelSpace = Get(Doc, "ModelSpace").AsObject();
-        Folder = fs::temp_directory_path() /
-                 ("alturo-dxf-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        // Test processes run side by side and may place the fixture at the same address (as
+        // the sanitizers' allocator does), so the process is part of the folder's name: one
+        // test's TearDown must never remove the folder another is writing into.
+        Folder =
+            fs::temp_directory_path() / ("alturo-dxf-" + std::to_string(::getpid()) + "-" +
+                                         std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         fs::create_directories(Folder);
     }
     void TearDown() override {
