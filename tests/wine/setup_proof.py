@@ -30,9 +30,7 @@ class SetupProof(Proof):
         self.desktop.close()
 
     def boot(self):
-        subprocess.run(["wineboot", "-i"], env=self.env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
-        subprocess.run(["wineserver", "-w"], env=self.env, check=True, timeout=300)
+        self.boot_prefix()
 
     def folder(self, variable):
         """A folder of the Windows user's environment, as a path on this machine."""

@@ -41,9 +41,7 @@ class WindowProof(Proof):
     # --- the prefix ------------------------------------------------------------------------
 
     def boot(self):
-        subprocess.run(["wineboot", "-i"], env=self.env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
-        subprocess.run(["wineserver", "-w"], env=self.env, check=True, timeout=300)
+        self.boot_prefix()
         self.server = self.path("alturo-comserver.exe")
         self.app = self.path("alturo.exe")
         shutil.copy(self.args.server_exe, self.server)

@@ -99,10 +99,14 @@ class Proof:
 
     # --- the prefix and the registration ------------------------------------------------
 
-    def boot(self):
+    def boot_prefix(self):
+        # A fresh prefix, ready before anything is copied or registered into it.
         subprocess.run(["wineboot", "-i"], env=self.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
         subprocess.run(["wineserver", "-w"], env=self.env, check=True, timeout=300)
+
+    def boot(self):
+        self.boot_prefix()
         # The programs run from the prefix's own drive, as an installed CAD program would.
         self.server = self.path("alturo-comserver.exe")
         self.batch = self.path("alturo-batch.exe")
