@@ -92,11 +92,17 @@ int main(int argc, char **argv) {
     }
     drawingWindow->resize(1000, 700);
     drawingWindow->View->FitToWindow();
-    if (!SaveWindow(*drawingWindow, output.filePath(QStringLiteral("alturo-drawing.png"))))
+    const auto painted = [drawingWindow] {
+        return QTest::qWaitFor([drawingWindow] { return drawingWindow->View->PictureDone(); },
+                               10000);
+    };
+    if (!painted() ||
+        !SaveWindow(*drawingWindow, output.filePath(QStringLiteral("alturo-drawing.png"))))
         return 1;
     // The labels that collide, framed (View > "Overlapping labels").
     drawingWindow->mnuViewOverlay->trigger();
-    if (!SaveWindow(*drawingWindow, output.filePath(QStringLiteral("alturo-overlaps.png"))))
+    if (!painted() ||
+        !SaveWindow(*drawingWindow, output.filePath(QStringLiteral("alturo-overlaps.png"))))
         return 1;
     // The drawing is left unsaved on purpose: no question on the way out.
     drawingWindow->AskToSave = [](QWidget *, const QString &) { return QMessageBox::Discard; };

@@ -30,6 +30,7 @@ std::uint32_t TDrawing::AddLayer(std::string_view name) {
 std::uint32_t TDrawing::AddStyle(std::string_view name) {
     const auto [index, added] = FStyleIndex.Add(name);
     if (added) {
+        Guard(AllEntities);
         FStyles.push_back(TTextStyle{std::string(name), {}, 0});
         Notify(TDrawingChange::StyleChanged, index);
     }
@@ -49,6 +50,20 @@ std::size_t TDrawing::AddObserver(TDrawingObserver observer) {
 
 void TDrawing::RemoveObserver(std::size_t id) {
     std::erase_if(FObservers, [id](const auto &entry) { return entry.first == id; });
+}
+
+std::size_t TDrawing::AddGuard(TDrawingGuard guard) {
+    FGuards.emplace_back(FNextObserver, std::move(guard));
+    return FNextObserver++;
+}
+
+void TDrawing::RemoveGuard(std::size_t id) {
+    std::erase_if(FGuards, [id](const auto &entry) { return entry.first == id; });
+}
+
+void TDrawing::Guard(std::size_t entityIndex) const {
+    for (const auto &[id, guard] : FGuards)
+        guard(entityIndex);
 }
 
 void TDrawing::Notify(TDrawingChange change, std::size_t index) const {

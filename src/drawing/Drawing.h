@@ -33,6 +33,12 @@ enum class TDrawingChange { EntityAdded, EntityChanged, LayerAdded, StyleChanged
 // must not remove itself while it is being called.
 using TDrawingObserver = std::function<void(TDrawingChange change, std::size_t index)>;
 
+// Called before an entity is handed out for change in place (with its index) and before a text
+// style is changed or added (with AllEntities, since every text may take its font from it): a
+// reader on another thread of the entities made so far stops before anything it reads changes.
+using TDrawingGuard = std::function<void(std::size_t entityIndex)>;
+inline constexpr std::size_t AllEntities = static_cast<std::size_t>(-1);
+
 class TDrawing {
 public:
     // A new drawing: layer "0" and text style "Standard".
@@ -48,12 +54,18 @@ public:
     // The index of the layer or style of that name, added if there is none.
     std::uint32_t AddLayer(std::string_view name);
     std::uint32_t AddStyle(std::string_view name);
-    TTextStyle &Style(std::uint32_t index) { return FStyles[index]; }
+    TTextStyle &Style(std::uint32_t index) {
+        Guard(AllEntities);
+        return FStyles[index];
+    }
 
     // A new entity on layer "0" with colour by layer, and its index.
     std::size_t AddEntity(TEntity entity);
     // For changing an entity; call Changed afterwards.
-    TEntity &Entity(std::size_t index) { return FEntities[index]; }
+    TEntity &Entity(std::size_t index) {
+        Guard(index);
+        return FEntities[index];
+    }
 
     std::size_t AddObserver(TDrawingObserver observer);
     void RemoveObserver(std::size_t id);
@@ -62,6 +74,9 @@ public:
         Notify(TDrawingChange::EntityChanged, entityIndex);
     }
 
+    std::size_t AddGuard(TDrawingGuard guard);
+    void RemoveGuard(std::size_t id);
+
 private:
     std::vector<TLayer> FLayers;
     std::vector<TTextStyle> FStyles;
@@ -69,7 +84,10 @@ private:
     TNameIndex FLayerIndex;
     TNameIndex FStyleIndex;
     std::vector<std::pair<std::size_t, TDrawingObserver>> FObservers;
+    std::vector<std::pair<std::size_t, TDrawingGuard>> FGuards;
     std::size_t FNextObserver = 1;
+
+    void Guard(std::size_t entityIndex) const;
 };
 
 } // namespace drawing

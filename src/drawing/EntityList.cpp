@@ -10,6 +10,15 @@ TEntityList::~TEntityList() {
         (*this)[i].~TEntity();
 }
 
+TEntityList::TSnapshot TEntityList::Snapshot() const {
+    TSnapshot snapshot;
+    snapshot.FBlocks.reserve(FBlocks.size());
+    for (const auto &block : FBlocks)
+        snapshot.FBlocks.push_back(block.get());
+    snapshot.FSize = FSize;
+    return snapshot;
+}
+
 void TEntityList::push_back(TEntity entity) {
     if (FSize == FBlocks.size() * kPerBlock)
         FBlocks.emplace_back(static_cast<TEntity *>(base::AllocateBlock(kBlockBytes)),

@@ -64,6 +64,24 @@ public:
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, FSize}; }
 
+    // The entities made so far, for a reader on another thread while more are added here: it
+    // holds the blocks' addresses, which never change, and reads no entity made after it.
+    // Whoever changes one of its entities in place stops that reader first (TDrawing's guards).
+    class TSnapshot {
+    public:
+        TSnapshot() = default;
+        std::size_t size() const { return FSize; }
+        const TEntity &operator[](std::size_t index) const {
+            return FBlocks[index / kPerBlock][index % kPerBlock];
+        }
+
+    private:
+        friend class TEntityList;
+        std::vector<const TEntity *> FBlocks;
+        std::size_t FSize = 0;
+    };
+    TSnapshot Snapshot() const;
+
 private:
     static constexpr std::size_t kBlockBytes = base::LargeBlock;
     static constexpr std::size_t kPerBlock = kBlockBytes / sizeof(TEntity);

@@ -4,6 +4,7 @@
 #include "drawing/DrawingServer.h"
 #include "drawing/window/DrawingPainter.h"
 #include "drawing/window/DrawingView.h"
+#include "drawing/window/OverlayPainter.h"
 #include "drawing/window/ViewChoices.h"
 
 #include <QAction>
@@ -23,6 +24,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -54,6 +57,12 @@ int PixelsOf(const QImage &image, QColor colour, QRect area = {}) {
             count += match;
         }
     return count;
+}
+
+// What the view shows once the picture of its present view is painted.
+QImage Shown(TDrawingView &view) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.PictureDone(); }, 10000));
+    return view.grab().toImage();
 }
 
 QRect Around(const TDrawingView &view, double x, double y, int radius) {
@@ -121,7 +130,7 @@ TEST_F(ServerWindow, VisibleShowsAWindowThatDrawsWhatTheServerHoldsAsItGrows) {
     AddText(u"%%u105", 50, 40, 8, 1);
     Settle();
     const TDrawingView &view = *window->View;
-    QImage picture = window->View->grab().toImage();
+    QImage picture = Shown(*window->View);
     EXPECT_GT(PixelsOf(picture, QColor(0, 255, 0), Around(view, 50, 0, 3)), 0);
     EXPECT_GT(PixelsOf(picture, QColor(255, 0, 0), Around(view, 50, 45, 40)), 10);
     EXPECT_TRUE(window->Unsaved());
@@ -132,7 +141,7 @@ TEST_F(ServerWindow, VisibleShowsAWindowThatDrawsWhatTheServerHoldsAsItGrows) {
     Settle();
     EXPECT_LE(view.Frame().PixelY(300), view.height());
     EXPECT_GE(view.Frame().PixelY(300), 0);
-    picture = window->View->grab().toImage();
+    picture = Shown(*window->View);
     EXPECT_GT(PixelsOf(picture, QColor(0, 0, 255), Around(view, 0, 150, 3)), 0);
 
     Put(App, "Visible", Variant::Bool(false));
@@ -159,18 +168,18 @@ TEST_F(ServerWindow, AnOverlayOutlinesWhatItIsGivenWhileItsItemIsChecked) {
     EXPECT_FALSE(window->mnuViewOverlay->isChecked());
     const TDrawingView &view = *window->View;
     const auto edge = [&] { return Around(view, 40, 50, 3); };
-    EXPECT_EQ(PixelsOf(window->View->grab().toImage(), orange, edge()), 0);
+    EXPECT_EQ(PixelsOf(Shown(*window->View), orange, edge()), 0);
 
     window->mnuViewOverlay->trigger();
     EXPECT_TRUE(view.OverlayShown());
-    const QImage shown = window->View->grab().toImage();
+    const QImage shown = Shown(*window->View);
     EXPECT_GT(PixelsOf(shown, orange, edge()), 0);
     EXPECT_EQ(PixelsOf(shown, orange, Around(view, 50, 50, 3)), 0) << "an outline, not a fill";
     EXPECT_EQ(PixelsOf(view.Picture(view.size()), orange), 0) << "not part of the drawing";
 
     window->SetOverlay({"Marked things", orange, {}});
     EXPECT_FALSE(window->mnuViewOverlay->isEnabled());
-    EXPECT_EQ(PixelsOf(window->View->grab().toImage(), orange), 0);
+    EXPECT_EQ(PixelsOf(Shown(*window->View), orange), 0);
 }
 
 TEST_F(ServerWindow, ClosingAsksFirstAndEndsTheInstance) {
@@ -289,7 +298,7 @@ TEST_F(ServerWindow, TheLightBackgroundShowsInTheWindowAndInBothPictures) {
             window->mnuViewLightBackground->trigger();
         EXPECT_EQ(drawing::TViewChoices::Instance().Background() == drawing::TBackground::Light,
                   light);
-        const QImage shown = window->View->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = Shown(*window->View).convertToFormat(QImage::Format_RGB32);
         ASSERT_TRUE(window->SavePicture(folder + "/p.png", TDrawingWindow::TPictureFormat::Png));
         const QImage png = QImage(folder + "/p.png").convertToFormat(QImage::Format_RGB32);
         for (const QImage &picture : {shown, png}) {
@@ -487,6 +496,206 @@ TEST(DrawingView, WheelZoomsAboutTheMouseAndDragPans) {
     view.FitToWindow();
     EXPECT_TRUE(view.Fitted());
     EXPECT_DOUBLE_EQ(view.Frame().Scale, scale);
+}
+
+// A wheel step or a drag shows at once, before the picture of the new view is painted: the
+// picture already painted, scaled and moved so that the drawing stays under the hand.
+TEST(DrawingView, AZoomOrPanShowsAtOnceFromThePictureAlreadyPainted) {
+    auto drawing = std::make_shared<TDrawing>();
+    drawing::TEntity line;
+    line.Kind = drawing::TEntityKind::Line;
+    line.Color = 3;
+    line.First = {0, 50, 0};
+    line.Second = {100, 50, 0};
+    drawing->AddEntity(line);
+    line.First = {20, 0, 0};
+    line.Second = {20, 100, 0};
+    drawing->AddEntity(line);
+    TDrawingView view(drawing);
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    Shown(view);
+
+    struct Step {
+        const char *Name;
+        std::function<void()> Do;
+    };
+    const Step steps[] = {
+        {"wheel", [&] { view.ZoomAt(QPointF(300, 100), 1.25); }},
+        {"drag", [&] { view.PanBy(QPointF(-37, 21)); }},
+    };
+    for (const Step &step : steps) {
+        step.Do();
+        // Painted now, without the event loop: the new picture cannot have arrived.
+        EXPECT_FALSE(view.PictureDone()) << step.Name;
+        const QImage now = view.grab().toImage();
+        const QRect onLine = Around(view, 80, 50, 2);
+        const QRect onUpright = Around(view, 20, 75, 2);
+        EXPECT_GT(PixelsOf(now, QColor(0, 255, 0), onLine), 0) << step.Name;
+        EXPECT_GT(PixelsOf(now, QColor(0, 255, 0), onUpright), 0) << step.Name;
+        EXPECT_EQ(PixelsOf(now, QColor(0, 255, 0), Around(view, 60, 80, 8)), 0) << step.Name;
+        Shown(view);
+    }
+}
+
+// A drawing of annotated points as the writer makes them (two texts and a point each), with
+// lines, turned texts and outliers, in a few tens of thousands of entities.
+std::shared_ptr<TDrawing> AnnotatedDrawing(int points) {
+    auto drawing = std::make_shared<TDrawing>();
+    for (int i = 0; i < points; ++i) {
+        const double x = 1000 + (i % 40) * 5.0 + (i % 3) * 0.7;
+        const double y = 2000 + (i / 40) * 5.0;
+        drawing::TEntity text;
+        text.Kind = drawing::TEntityKind::Text;
+        text.Text = std::to_string(10 + i % 90);
+        text.Height = 1.5;
+        text.HorizontalAlignment = 2;
+        text.First = text.Second = {x, y, 0};
+        text.Rotation = (i % 5) * 0.4;
+        text.Color = static_cast<std::int16_t>(1 + i % 9);
+        drawing->AddEntity(text);
+        text.Text = "%%u" + std::to_string(i % 1000);
+        text.Height = i % 11 == 0 ? 6.0 : 1.0;
+        text.HorizontalAlignment = 0;
+        drawing->AddEntity(text);
+        drawing::TEntity point;
+        point.Kind = drawing::TEntityKind::Point;
+        point.First = {x, y, 0};
+        point.Color = 2;
+        drawing->AddEntity(point);
+        if (i % 13 == 0) {
+            drawing::TEntity line;
+            line.Kind = drawing::TEntityKind::Line;
+            line.First = {x, y, 0};
+            line.Second = {x + (i % 4) * 9.0, y - 0.01 * i, 0};
+            line.Color = 4;
+            drawing->AddEntity(line);
+        }
+    }
+    return drawing;
+}
+
+// Outlines around every fifth text, and one across the whole drawing.
+drawing::TDrawingOverlay Outlines(const TDrawing &drawing) {
+    drawing::TDrawingOverlay overlay{"Outlined", QColor(255, 128, 64), {}};
+    for (std::size_t i = 0; i < drawing.Entities().size(); i += 5)
+        if (drawing.Entities()[i].Kind == drawing::TEntityKind::Text) {
+            const auto corners = drawing::TextBox(drawing, drawing.Entities()[i]).Corners;
+            overlay.Outlines.emplace_back(corners.begin(), corners.end());
+        }
+    overlay.Outlines.push_back({{990, 1990}, {1210, 1990}, {1210, 2260}, {990, 2260}});
+    return overlay;
+}
+
+// The picture painted from what the index finds is the picture painted by walking every entity
+// and every outline, pixel for pixel: at the whole drawing (labels as specks, outlines as marks
+// in their cells), zoomed in twenty times on a corner, near enough to read the glyphs, panned
+// half out of the picture, and far out. The index is built as a window builds it: some entities
+// sorted into its tree, more added after, and entities in both parts moved after they were
+// indexed.
+TEST(DrawingPainter, WhatTheIndexFindsPaintsThePictureOfEveryEntity) {
+    std::shared_ptr<TDrawing> drawing = AnnotatedDrawing(1600);
+    const std::size_t entities = drawing->Entities().size();
+    drawing::TBoxIndex index;
+    const auto indexed = [&](std::size_t i) {
+        return drawing::PaintedExtents(*drawing, drawing->Entities()[i]);
+    };
+    for (std::size_t i = 0; i < entities; ++i) {
+        if (i == entities / 2)
+            index.Pack();
+        index.Add(indexed(i));
+    }
+    for (const std::size_t moved : {std::size_t{7}, std::size_t{9}, entities - 5}) {
+        drawing::TEntity &entity = drawing->Entity(moved);
+        entity.First.X += 150;
+        entity.Second.X += 150;
+        entity.First.Y -= 60;
+        entity.Second.Y -= 60;
+        index.Update(moved, indexed(moved));
+    }
+    const drawing::TDrawingOverlay overlay = Outlines(*drawing);
+    const drawing::TBoxIndex outlines = drawing::IndexOutlines(overlay);
+
+    const QSize size(500, 400);
+    const drawing::TPictureFrame fitted =
+        drawing::TPictureFrame::Fit(drawing::DrawingExtents(*drawing), size.width(), size.height());
+    const auto zoomed = [&](double factor, double x, double y) {
+        drawing::TPictureFrame frame = fitted;
+        frame.Scale *= factor;
+        frame.CenterX = x;
+        frame.CenterY = y;
+        return frame;
+    };
+    const std::pair<const char *, drawing::TPictureFrame> views[] = {
+        {"whole", fitted},
+        {"twenty times, a corner", zoomed(20, 1010, 2010)},
+        {"glyphs", zoomed(120, 1100, 2100)},
+        {"half out", zoomed(1.5, 1000, 2000)},
+        {"far out", zoomed(0.02, 1100, 2100)},
+        {"a moved entity", zoomed(20, 1161.4, 1940)},
+    };
+    const drawing::TRgb background = drawing::BackgroundColor(drawing::TBackground::Dark);
+    for (const auto &[name, frame] : views) {
+        QImage walked(size, QImage::Format_RGB32);
+        QImage found(size, QImage::Format_RGB32);
+        const QRectF whole(QPointF(0, 0), size);
+        {
+            QPainter painter(&walked);
+            drawing::PaintDrawing(painter, *drawing, frame, whole);
+            drawing::PaintOverlay(painter, overlay, frame, whole);
+        }
+        {
+            QPainter painter(&found);
+            ASSERT_TRUE(drawing::PaintFound(painter, *drawing, drawing->Entities().Snapshot(),
+                                            index.Snapshot(), frame, whole,
+                                            drawing::TBackground::Dark));
+            ASSERT_TRUE(
+                drawing::PaintOverlayFound(painter, overlay, outlines.Snapshot(), frame, whole));
+        }
+        int painted = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                painted += walked.pixel(x, y) != qRgb(background.R, background.G, background.B);
+        EXPECT_GT(painted, 100) << name << ": something to compare";
+        EXPECT_TRUE(walked == found) << name;
+    }
+}
+
+// However fast the user zooms and pans, a picture painted for a view already left never takes
+// the place of the picture of a newer one; the last view's picture comes.
+TEST(DrawingView, AStalePictureNeverReplacesANewerView) {
+    TDrawingView view(AnnotatedDrawing(20000));
+    view.SetOverlay(Outlines(*view.Drawing()));
+    view.ShowOverlay(true);
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    int shown = 0;
+    int stale = 0;
+    QObject::connect(&view, &TDrawingView::PictureShown, [&] {
+        ++shown;
+        const drawing::TPictureFrame &painted = view.Shown().View.Frame;
+        stale += painted.Scale != view.Frame().Scale || painted.CenterX != view.Frame().CenterX ||
+                 painted.CenterY != view.Frame().CenterY;
+    });
+    for (int step = 0; step < 16; ++step) {
+        if (step % 3 == 2)
+            view.PanBy(QPointF(13, -7));
+        else
+            view.ZoomAt(QPointF(150 + step * 5, 120), step % 2 ? 1.25 : 0.8);
+        QTest::qWait((step * 7) % 40);
+    }
+    const QImage last = Shown(view);
+    EXPECT_EQ(stale, 0);
+    EXPECT_GE(shown, 1);
+    QImage expected(view.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&expected);
+        drawing::PaintDrawing(painter, *view.Drawing(), view.Frame(), expected.rect());
+        drawing::PaintOverlay(painter, view.Overlay(), view.Frame(), expected.rect());
+    }
+    EXPECT_TRUE(view.Shown().Image == expected);
 }
 
 } // namespace

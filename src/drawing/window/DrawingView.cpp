@@ -1,12 +1,11 @@
 #include "drawing/window/DrawingView.h"
 
 #include "drawing/window/DrawingPainter.h"
+#include "drawing/window/OverlayPainter.h"
 #include "drawing/window/ViewChoices.h"
 
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPolygonF>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -25,31 +24,54 @@ constexpr qint64 MaxRepaintDelayMs = 5000;
 constexpr qint64 PaintShareDivisor = 3;
 // One wheel notch (120 units) zooms by this factor.
 constexpr double ZoomPerNotch = 1.25;
-// The overlay's outlines: two pixels wide, and never smaller than a few pixels across.
-constexpr double OverlayPenWidth = 2;
-constexpr double OverlayLeastPixels = 6;
 
 } // namespace
 
 TDrawingView::TDrawingView(std::shared_ptr<TDrawing> drawing, QWidget *parent)
-    : QWidget(parent), FDrawing(std::move(drawing)), FExtents(DrawingExtents(*FDrawing)) {
+    : QWidget(parent), FDrawing(std::move(drawing)),
+      FOverlay(std::make_shared<const TDrawingOverlay>()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(200, 150);
+    for (const TEntity &entity : FDrawing->Entities()) {
+        const TExtents extents = EntityExtents(*FDrawing, entity);
+        FExtents.Add(extents);
+        FIndex.Add(PaintedExtents(entity, extents));
+    }
+    FIndex.Pack();
     FObserver = FDrawing->AddObserver(
         [this](TDrawingChange change, std::size_t index) { DrawingChange(change, index); });
+    FWorker = std::make_unique<TPictureWorker>(FDrawing, [this](TPicture picture) {
+        // Back on the window's thread; a view already gone takes its posted calls with it.
+        QMetaObject::invokeMethod(
+            this, [this, picture = std::move(picture)]() mutable { Finished(std::move(picture)); },
+            Qt::QueuedConnection);
+    });
+    FGuard = FDrawing->AddGuard([this](std::size_t index) {
+        if (FWorker->StopReading(index))
+            QTimer::singleShot(0, this, &TDrawingView::RequestPicture);
+    });
     FFrame = TPictureFrame::Fit(FExtents, width(), height());
-    connect(&TViewChoices::Instance(), &TViewChoices::Changed, this, qOverload<>(&QWidget::update));
+    connect(&TViewChoices::Instance(), &TViewChoices::Changed, this, &TDrawingView::RequestPicture);
 }
 
 TDrawingView::~TDrawingView() {
+    FDrawing->RemoveGuard(FGuard);
     FDrawing->RemoveObserver(FObserver);
+    FWorker.reset();
 }
 
 void TDrawingView::DrawingChange(TDrawingChange change, std::size_t index) {
     if (change == TDrawingChange::Visibility)
         return;
-    if (change == TDrawingChange::EntityAdded || change == TDrawingChange::EntityChanged)
-        FExtents.Add(EntityExtents(*FDrawing, FDrawing->Entities()[index]));
+    if (change == TDrawingChange::EntityAdded || change == TDrawingChange::EntityChanged) {
+        const TEntity &entity = FDrawing->Entities()[index];
+        const TExtents extents = EntityExtents(*FDrawing, entity);
+        FExtents.Add(extents);
+        if (change == TDrawingChange::EntityAdded)
+            FIndex.Add(PaintedExtents(entity, extents));
+        else
+            FIndex.Update(index, PaintedExtents(entity, extents));
+    }
     emit DrawingChanged();
     ScheduleRepaint();
 }
@@ -58,13 +80,13 @@ void TDrawingView::ScheduleRepaint() {
     if (FRepaintPending)
         return;
     FRepaintPending = true;
-    const qint64 delay =
-        std::clamp(FLastPaintMs * PaintShareDivisor, MinRepaintDelayMs, MaxRepaintDelayMs);
+    const qint64 delay = std::clamp(static_cast<qint64>(FLastPaintMs) * PaintShareDivisor,
+                                    MinRepaintDelayMs, MaxRepaintDelayMs);
     QTimer::singleShot(static_cast<int>(delay), this, [this] {
         FRepaintPending = false;
         if (FFitted)
             FFrame = TPictureFrame::Fit(FExtents, width(), height());
-        update();
+        RequestPicture();
     });
 }
 
@@ -73,7 +95,7 @@ void TDrawingView::FitToWindow() {
     FExtents = DrawingExtents(*FDrawing);
     FFrame = TPictureFrame::Fit(FExtents, width(), height());
     FFitted = true;
-    update();
+    RequestPicture();
 }
 
 void TDrawingView::ZoomAt(QPointF pixel, double factor) {
@@ -86,14 +108,14 @@ void TDrawingView::ZoomAt(QPointF pixel, double factor) {
     FFrame.CenterX = x - (pixel.x() - FFrame.Width / 2) / FFrame.Scale;
     FFrame.CenterY = y + (pixel.y() - FFrame.Height / 2) / FFrame.Scale;
     FFitted = false;
-    update();
+    RequestPicture();
 }
 
 void TDrawingView::PanBy(QPointF pixels) {
     FFrame.CenterX -= pixels.x() / FFrame.Scale;
     FFrame.CenterY += pixels.y() / FFrame.Scale;
     FFitted = false;
-    update();
+    RequestPicture();
 }
 
 QImage TDrawingView::Picture(QSize size) const {
@@ -105,48 +127,71 @@ QImage TDrawingView::Picture(QSize size) const {
     return image;
 }
 
+TPictureView TDrawingView::View() const {
+    return {FFrame, size(), TViewChoices::Instance().Background(), FOverlayShown};
+}
+
+void TDrawingView::RequestPicture() {
+    update();
+    if (!isVisible() || width() <= 0 || height() <= 0)
+        return;
+    FIndex.PackIfWorthwhile();
+    TPictureRequest request;
+    request.Number = ++FRequested;
+    request.View = View();
+    request.Entities = FDrawing->Entities().Snapshot();
+    request.Index = FIndex.Snapshot();
+    if (FOverlayShown) {
+        request.Overlay = FOverlay;
+        request.OverlayIndex = FOverlayIndex.Snapshot();
+    }
+    FWorker->Paint(std::move(request));
+}
+
+void TDrawingView::Finished(TPicture picture) {
+    FLastPaintMs = picture.Milliseconds;
+    // A picture of a view the user has left never takes the place of one of the view now.
+    if (picture.Number <= FShown.Number || !(picture.View == View()))
+        return;
+    FShown = std::move(picture);
+    update();
+    emit PictureShown();
+}
+
+bool TDrawingView::PictureDone() const {
+    return !FRepaintPending && FShown.Number == FRequested && FShown.View == View();
+}
+
 void TDrawingView::paintEvent(QPaintEvent *event) {
-    QElapsedTimer timer;
-    timer.start();
     QPainter painter(this);
-    PaintDrawing(painter, *FDrawing, FFrame, event->rect(), TViewChoices::Instance().Background());
-    if (FOverlayShown)
-        PaintOverlay(painter, event->rect());
-    FLastPaintMs = timer.elapsed();
+    const TRgb fill = BackgroundColor(TViewChoices::Instance().Background());
+    painter.fillRect(event->rect(), QColor(fill.R, fill.G, fill.B));
+    if (FShown.Image.isNull())
+        return;
+    // The last picture where its drawing points are in the view now: scaled about, and moved
+    // by, what the user did since.
+    const TPictureFrame &was = FShown.View.Frame;
+    const double scale = FFrame.Scale / was.Scale;
+    const QTransform shownToNow(scale, 0, 0, scale, FFrame.PixelX(was.DrawingX(0)),
+                                FFrame.PixelY(was.DrawingY(0)));
+    painter.setTransform(shownToNow);
+    painter.drawImage(QPointF(0, 0), FShown.Image);
 }
 
 void TDrawingView::SetOverlay(TDrawingOverlay overlay) {
-    FOverlay = std::move(overlay);
-    update();
+    FOverlay = std::make_shared<const TDrawingOverlay>(std::move(overlay));
+    FOverlayIndex = IndexOutlines(*FOverlay);
+    RequestPicture();
 }
 
 void TDrawingView::ShowOverlay(bool shown) {
     FOverlayShown = shown;
-    update();
+    RequestPicture();
 }
 
-void TDrawingView::PaintOverlay(QPainter &painter, const QRectF &visible) const {
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(FOverlay.Color, OverlayPenWidth));
-    painter.setBrush(Qt::NoBrush);
-    // Where an outline shrinks below a few pixels it is still marked, by a square of that size.
-    const QRectF area =
-        visible.adjusted(-OverlayPenWidth, -OverlayPenWidth, OverlayPenWidth, OverlayPenWidth);
-    for (const std::vector<TPlanePoint> &outline : FOverlay.Outlines) {
-        QPolygonF polygon;
-        for (const TPlanePoint &p : outline)
-            polygon << QPointF(FFrame.PixelX(p.X), FFrame.PixelY(p.Y));
-        const QRectF bounds = polygon.boundingRect();
-        if (!bounds.intersects(area) && !area.contains(bounds.center()))
-            continue;
-        if (bounds.width() < OverlayLeastPixels && bounds.height() < OverlayLeastPixels) {
-            const double half = OverlayLeastPixels / 2;
-            painter.drawRect(
-                QRectF(bounds.center() - QPointF(half, half), QSizeF(2 * half, 2 * half)));
-            continue;
-        }
-        painter.drawPolygon(polygon);
-    }
+void TDrawingView::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    RequestPicture();
 }
 
 void TDrawingView::resizeEvent(QResizeEvent *event) {
@@ -157,6 +202,7 @@ void TDrawingView::resizeEvent(QResizeEvent *event) {
         FFrame.Width = width();
         FFrame.Height = height();
     }
+    RequestPicture();
 }
 
 void TDrawingView::wheelEvent(QWheelEvent *event) {

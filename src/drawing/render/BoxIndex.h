@@ -1,0 +1,86 @@
+// TBoxIndex finds the items whose boxes meet an area, without looking at every item: the boxes
+// of a drawing's entities (so that a view of part of a drawing paints only what lies in it), or
+// of outlines laid over it. Items are numbered in the order they were added; a box may change
+// later. The boxes are kept in single precision about an origin of the first box, widened
+// outwards, so that an item is never missed but may be found where it only nearly lies: whoever
+// paints what is found still tests each item exactly.
+//
+// The boxes added since the last Pack are searched one by one; Pack sorts every box along a
+// Hilbert curve into a tree of 16 boxes a node (about 21 bytes an item), and is worth calling
+// once the unsorted part has grown to half the sorted one (PackIfWorthwhile).
+#pragma once
+
+#include "drawing/DrawingExtents.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace drawing {
+
+class TBoxIndex {
+public:
+    struct TBox {
+        float MinX, MinY, MaxX, MaxY;
+    };
+    struct TEntry {
+        TBox Box;
+        std::uint32_t Item;
+    };
+
+    // Adds the next item; extents without a finite point are found everywhere.
+    void Add(const TExtents &extents);
+    // The item's box changed.
+    void Update(std::size_t item, const TExtents &extents);
+    std::size_t Size() const { return FSize; }
+
+    void Pack();
+    void PackIfWorthwhile();
+
+    // The memory the index holds.
+    std::size_t Bytes() const;
+
+    // What the index holds now, searchable on another thread while items are added or changed
+    // here: it reads no entry of an item added after it, and an item it holds is changed here
+    // only once its readers have stopped (as TDrawing's guards arrange for entities).
+    class TSnapshot {
+    public:
+        std::size_t Size() const { return FSize; }
+        // Sets the bit of every item whose box may meet the area (drawing units) in `found`,
+        // which holds at least (Size() + 63) / 64 words.
+        void Find(const TExtents &area, std::vector<std::uint64_t> &found) const;
+
+    private:
+        friend class TBoxIndex;
+        struct TTree;
+        struct TChunk;
+        double FOriginX = 0, FOriginY = 0;
+        std::shared_ptr<const TTree> FTree;
+        std::vector<std::shared_ptr<const TChunk>> FAdded, FMoved;
+        std::size_t FAddedCount = 0, FMovedCount = 0;
+        std::size_t FSize = 0;
+    };
+    TSnapshot Snapshot() const;
+
+private:
+    using TTree = TSnapshot::TTree;
+    using TChunk = TSnapshot::TChunk;
+
+    bool FHasOrigin = false;
+    double FOriginX = 0, FOriginY = 0;
+    std::size_t FSize = 0;
+    std::shared_ptr<const TTree> FTree; // items 0 .. FTree's size - 1
+    // Entries outside the tree: the items added since the last Pack, in order, and new boxes of
+    // items in the tree (their old entries stay there and are still found, which costs a look).
+    std::vector<std::shared_ptr<TChunk>> FAdded, FMoved;
+    std::size_t FAddedCount = 0, FMovedCount = 0;
+
+    std::size_t TreeItems() const;
+    TBox BoxOf(const TExtents &extents);
+    static void Append(std::vector<std::shared_ptr<TChunk>> &chunks, std::size_t &count,
+                       const TEntry &entry);
+};
+
+} // namespace drawing
