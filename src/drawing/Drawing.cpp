@@ -39,8 +39,26 @@ std::uint32_t TDrawing::AddStyle(std::string_view name) {
 
 std::size_t TDrawing::AddEntity(TEntity entity) {
     FEntities.push_back(std::move(entity));
-    Notify(TDrawingChange::EntityAdded, FEntities.size() - 1);
+    GatherEntityChange(FEntities.size() - 1);
     return FEntities.size() - 1;
+}
+
+void TDrawing::GatherEntityChange(std::size_t index) {
+    if (FEntityChangesPending) {
+        FFirstChangedEntity = std::min(FFirstChangedEntity, index);
+        return;
+    }
+    FEntityChangesPending = true;
+    FFirstChangedEntity = index;
+    Notify(TDrawingChange::EntitiesPending, index);
+}
+
+void TDrawing::PublishEntityChanges() {
+    if (!FEntityChangesPending)
+        return;
+    // Cleared first: an observer may change entities while it is told.
+    FEntityChangesPending = false;
+    Notify(TDrawingChange::EntitiesChanged, FFirstChangedEntity);
 }
 
 std::size_t TDrawing::AddObserver(TDrawingObserver observer) {

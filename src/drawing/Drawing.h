@@ -27,10 +27,21 @@ struct TTextStyle {
     double Height = 0; // 0: each text carries its own height
 };
 
-enum class TDrawingChange { EntityAdded, EntityChanged, LayerAdded, StyleChanged, Visibility };
+// What observers hear. Layers, styles and visibility are told at each change, with the index of
+// the layer or style. Entities come by the hundred thousand from a run, a property at a time, so
+// they are gathered: EntitiesPending says once that entities were added or changed, and an
+// observer asks for them when it suits it (PublishEntityChanges); EntitiesChanged then gives the
+// first entity added or changed since the last time, every entity after it being new or changed
+// too.
+enum class TDrawingChange {
+    EntitiesPending,
+    EntitiesChanged,
+    LayerAdded,
+    StyleChanged,
+    Visibility
+};
 
-// Called after every change, with the index of the entity, layer or style concerned. An observer
-// must not remove itself while it is being called.
+// An observer must not remove itself while it is being called.
 using TDrawingObserver = std::function<void(TDrawingChange change, std::size_t index)>;
 
 // Called before an entity is handed out for change in place (with its index) and before a text
@@ -66,18 +77,23 @@ public:
         Guard(index);
         return FEntities[index];
     }
+    void Changed(std::size_t entityIndex) { GatherEntityChange(entityIndex); }
 
+    // An observer that follows the entities and comes while some are gathered publishes them
+    // first: the pending notice of those has gone before it came.
     std::size_t AddObserver(TDrawingObserver observer);
     void RemoveObserver(std::size_t id);
     void Notify(TDrawingChange change, std::size_t index) const;
-    void Changed(std::size_t entityIndex) const {
-        Notify(TDrawingChange::EntityChanged, entityIndex);
-    }
+    // Tells the observers of the entities added or changed since the last time, if any.
+    void PublishEntityChanges();
+    bool EntityChangesPending() const { return FEntityChangesPending; }
 
     std::size_t AddGuard(TDrawingGuard guard);
     void RemoveGuard(std::size_t id);
 
 private:
+    void GatherEntityChange(std::size_t index);
+
     std::vector<TLayer> FLayers;
     std::vector<TTextStyle> FStyles;
     TEntityList FEntities;
@@ -86,6 +102,8 @@ private:
     std::vector<std::pair<std::size_t, TDrawingObserver>> FObservers;
     std::vector<std::pair<std::size_t, TDrawingGuard>> FGuards;
     std::size_t FNextObserver = 1;
+    bool FEntityChangesPending = false;
+    std::size_t FFirstChangedEntity = 0; // while pending
 
     void Guard(std::size_t entityIndex) const;
 };

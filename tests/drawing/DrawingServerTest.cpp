@@ -298,20 +298,32 @@ TEST_F(Server, LayerAndStyleNamesTheDrawingFileCannotHoldAreRefused) {
     EXPECT_NO_THROW(Add("Layers", u"ระดับ 10.0 m."));
 }
 
-TEST_F(Server, ObserversHearOfEveryChange) {
+// Layers and visibility are told as they change; entities once they begin to gather, then all
+// together when an observer publishes them, from the first one added or changed since the last
+// time.
+TEST_F(Server, ObserversHearOfLayersAtOnceAndOfEntitiesGathered) {
     std::vector<std::pair<drawing::TDrawingChange, std::size_t>> heard;
     auto &drawing = *TDrawingApplication::Of(App)->Drawing();
     const auto id =
         drawing.AddObserver([&](auto change, auto index) { heard.emplace_back(change, index); });
     Put(App, "Visible", Variant::Bool(true));
     Add("Layers", u"Points");
-    DispatchPtr text = AddText(u"1");
-    Put(text, "Color", Variant::I4(1));
-    drawing.RemoveObserver(id);
+    DispatchPtr first = AddText(u"1");
     AddText(u"2");
+    Put(first, "Color", Variant::I4(1));
+    drawing.PublishEntityChanges();
+    drawing.PublishEntityChanges(); // nothing new
+    AddText(u"3");
+    EXPECT_TRUE(drawing.EntityChangesPending());
+    drawing.PublishEntityChanges();
+    EXPECT_FALSE(drawing.EntityChangesPending());
+    drawing.RemoveObserver(id);
+    AddText(u"4");
     using C = drawing::TDrawingChange;
-    EXPECT_EQ(
-        heard,
-        (std::vector<std::pair<C, std::size_t>>{
-            {C::Visibility, 0}, {C::LayerAdded, 1}, {C::EntityAdded, 0}, {C::EntityChanged, 0}}));
+    EXPECT_EQ(heard, (std::vector<std::pair<C, std::size_t>>{{C::Visibility, 0},
+                                                             {C::LayerAdded, 1},
+                                                             {C::EntitiesPending, 0},
+                                                             {C::EntitiesChanged, 0},
+                                                             {C::EntitiesPending, 2},
+                                                             {C::EntitiesChanged, 2}}));
 }

@@ -50,6 +50,7 @@ TDrawingView::TDrawingView(std::shared_ptr<TDrawing> drawing, QWidget *parent)
         if (FWorker->StopReading(index))
             QTimer::singleShot(0, this, &TDrawingView::RequestPicture);
     });
+    FDrawing->PublishEntityChanges();
     FFrame = TPictureFrame::Fit(FExtents, width(), height());
     connect(&TViewChoices::Instance(), &TViewChoices::Changed, this, &TDrawingView::RequestPicture);
 }
@@ -61,19 +62,36 @@ TDrawingView::~TDrawingView() {
 }
 
 void TDrawingView::DrawingChange(TDrawingChange change, std::size_t index) {
-    if (change == TDrawingChange::Visibility)
+    switch (change) {
+    case TDrawingChange::Visibility:
         return;
-    if (change == TDrawingChange::EntityAdded || change == TDrawingChange::EntityChanged) {
-        const TEntity &entity = FDrawing->Entities()[index];
-        const TExtents extents = EntityExtents(*FDrawing, entity);
-        FExtents.Add(extents);
-        if (change == TDrawingChange::EntityAdded)
-            FIndex.Add(PaintedExtents(entity, extents));
-        else
-            FIndex.Update(index, PaintedExtents(entity, extents));
+    case TDrawingChange::EntitiesPending:
+        // Taken when the event loop next turns: a run writes thousands of entities, each a
+        // property at a time, between two turns, and each is measured once.
+        QMetaObject::invokeMethod(
+            this, [this] { FDrawing->PublishEntityChanges(); }, Qt::QueuedConnection);
+        return;
+    case TDrawingChange::EntitiesChanged:
+        EntitiesChanged(index);
+        break;
+    default:
+        break;
     }
     emit DrawingChanged();
     ScheduleRepaint();
+}
+
+void TDrawingView::EntitiesChanged(std::size_t first) {
+    const TEntityList &entities = FDrawing->Entities();
+    for (std::size_t i = first; i < entities.size(); ++i) {
+        const TEntity &entity = entities[i];
+        const TExtents extents = EntityExtents(*FDrawing, entity);
+        FExtents.Add(extents);
+        if (i < FIndex.Size())
+            FIndex.Update(i, PaintedExtents(entity, extents));
+        else
+            FIndex.Add(PaintedExtents(entity, extents));
+    }
 }
 
 void TDrawingView::ScheduleRepaint() {

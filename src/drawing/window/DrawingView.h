@@ -87,6 +87,8 @@ private:
     std::unique_ptr<TPictureWorker> FWorker;
 
     void DrawingChange(TDrawingChange change, std::size_t index);
+    // Entities `first` to the last were added or changed since the view last heard of them.
+    void EntitiesChanged(std::size_t first);
     void ScheduleRepaint();
     TPictureView View() const;
     // Asks for the picture of the view as it is now; until it comes the last one stands in.

@@ -183,6 +183,10 @@ void TDrawingWindow::ShowMessage(const QString &text) {
     statusBar()->setToolTip(text);
 }
 
+bool TDrawingWindow::Unsaved() const {
+    return FUnsaved || View->Drawing()->EntityChangesPending();
+}
+
 void TDrawingWindow::UpdateTitle() {
     const QString name = FFileName.isEmpty() ? tr("Drawing1.dxf") : QFileInfo(FFileName).fileName();
     setWindowTitle(tr("Alturo drawing server - %1%2").arg(name, FUnsaved ? "*" : ""));
@@ -195,6 +199,8 @@ bool TDrawingWindow::SaveAs() {
 }
 
 bool TDrawingWindow::SaveDxf(const QString &path) {
+    // Changes heard of later would mark the saved drawing unsaved.
+    View->Drawing()->PublishEntityChanges();
     try {
         SaveDxfFile(*View->Drawing(), LocalPath(path));
     } catch (const std::exception &e) {
@@ -234,7 +240,7 @@ bool TDrawingWindow::SavePicture(const QString &path, TPictureFormat format) {
 }
 
 void TDrawingWindow::closeEvent(QCloseEvent *event) {
-    if (FUnsaved && !View->Drawing()->Entities().empty()) {
+    if (Unsaved() && !View->Drawing()->Entities().empty()) {
         const auto answer =
             AskToSave(this, tr("The drawing holds %n entities that are not saved. Save them first?",
                                "", static_cast<int>(View->Drawing()->Entities().size())));

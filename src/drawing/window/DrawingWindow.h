@@ -57,7 +57,7 @@ public:
     void ShowMessage(const QString &text);
 
     // Entities added or changed since the drawing was last saved.
-    bool Unsaved() const { return FUnsaved; }
+    bool Unsaved() const;
 
     // The file chooser and the question on closing; tests put their answers here.
     std::function<TChosenFile(QWidget *, const QString &caption, const QStringList &filters)>
