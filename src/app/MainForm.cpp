@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -26,11 +27,13 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <algorithm>
 #include <exception>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -341,16 +344,17 @@ std::unique_ptr<TAlturoFileManager> TfrmMain::CreateFileManager() {
     auto reader = std::make_unique<TAlturoFileManager>();
     reader->FormatSettings = RegionalFormatSettings();
     reader->OnFileOpen = [this](TAlturoFileManager &, const std::string &text) {
-        SetStatusText(text);
+        QMetaObject::invokeMethod(
+            this, [this, text] { SetStatusText(text); }, Qt::QueuedConnection);
     };
-    // Every line of a read is reported; the text is worded in one buffer kept from line to line.
-    reader->OnLineRead = [this, text = std::string()](TAlturoFileManager &sender,
-                                                      std::int32_t lines) mutable {
-        text.assign(" Total read = ")
-            .append(std::to_string(lines))
-            .append(sender.HeaderSkipped ? " lines successfully, header line skipped."
-                                         : " lines successfully.");
-        SetStatusText(text);
+    // Every line of a read is reported; the count is shown as the window turns.
+    reader->OnLineRead = [this](TAlturoFileManager &sender, std::int32_t lines) {
+        FLinesRead.store(lines, std::memory_order_relaxed);
+        if (!FReadingOnThread)
+            ShowLinesRead(sender);
+    };
+    reader->RunRead = [this, &reader = *reader](const std::function<void()> &read) {
+        ReadOnThread(reader, read);
     };
     reader->OnBusy = [this](bool busy) { FBusy.Set(busy); };
     reader->OnMessage = [this](TMessageKind kind, const std::string &text) {
@@ -360,11 +364,45 @@ std::unique_ptr<TAlturoFileManager> TfrmMain::CreateFileManager() {
     return reader;
 }
 
+void TfrmMain::ReadOnThread(TAlturoFileManager &reader, const std::function<void()> &read) {
+    FLinesRead = 0;
+    FReadingOnThread = true;
+    SetRunning(true, false);
+    std::exception_ptr failure;
+    QEventLoop waiting;
+    QTimer progress;
+    connect(&progress, &QTimer::timeout, this, [this, &reader] { ShowLinesRead(reader); });
+    progress.start(RunEventInterval);
+    std::thread thread([&] {
+        try {
+            read();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    waiting.exec();
+    thread.join();
+    FReadingOnThread = false;
+    SetRunning(false);
+    ShowLinesRead(reader);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TfrmMain::ShowLinesRead(const TAlturoFileManager &reader) {
+    const std::int32_t lines = FLinesRead.load(std::memory_order_relaxed);
+    if (lines == 0)
+        return; // the status bar still says which file is read
+    SetStatusText(" Total read = " + std::to_string(lines) +
+                  (reader.HeaderSkipped ? " lines successfully, header line skipped."
+                                        : " lines successfully."));
+}
+
 std::unique_ptr<TAutocadAuto> TfrmMain::CreateAutocad() {
     auto autocad = std::make_unique<TAutocadAuto>();
     autocad->OnBusy = [this](bool busy) { FBusy.Set(busy); };
-    // Lets the status bar repaint and the Stop button and Esc reach StopRun between points.
-    autocad->OnIdle = [] { QCoreApplication::processEvents(); };
+    autocad->OnIdle = [this] { HearRun(); };
     autocad->OnError = [this](TAutocadAuto &, const std::string &message) {
         FlushStatusText();
         return Prompts.ChooseAfterError(this, QString::fromStdString(message));
@@ -460,10 +498,9 @@ void TfrmMain::FirePointsToCad() {
     FAutocad->Nodes = FNodes;
     FAutocad->Settings = FSettings.get();
     FSettings->ReadSettings();
-    FAutocad->OnProgress = [this](TAutocadAuto &, std::int32_t &percent) {
-        SetStatusText("Fire points to Autocad = " + std::to_string(percent) + " %");
-    };
+    FAutocad->OnProgress = [this](TAutocadAuto &, std::int32_t &percent) { FRunPercent = percent; };
 
+    FRunPacer.emplace(RunEventInterval, RunClock);
     SetRunning(true);
     try {
         FAutocad->FireToAutocad();
@@ -497,16 +534,27 @@ drawing::TDrawingWindow *TfrmMain::RunDrawingWindow() const {
     return drawing::TDrawingWindow::WindowOf(*application->Drawing());
 }
 
+// Lets the status bar show the progress and the Stop button and Esc reach StopRun, at a pace that
+// leaves the run its speed: a point takes microseconds, the window's events far longer.
+void TfrmMain::HearRun() {
+    if (!FRunPacer || !FRunPacer->Due())
+        return;
+    SetStatusText("Fire points to Autocad = " + std::to_string(FRunPercent) + " %");
+    QCoreApplication::processEvents();
+    FRunPacer->Restart();
+}
+
 // While points are written the window takes no command that would change or free what the
 // writer reads; the Stop button and Esc are the way out.
-void TfrmMain::SetRunning(bool running) {
+void TfrmMain::SetRunning(bool running, bool stoppable) {
     FRunning = running;
+    FStoppable = running && stoppable;
     for (QAction *command : {mnuFileOpen, tbtOpenAlturoFile, mnuAutocadConnect, tbtConnectAutocad})
         command->setEnabled(!running);
     if (QWidget *workArea = centralWidget())
         workArea->setEnabled(!running);
-    cmdStopRun->setVisible(running);
-    FStopShortcut->setEnabled(running);
+    cmdStopRun->setVisible(FStoppable);
+    FStopShortcut->setEnabled(FStoppable);
     if (!running && FCloseAfterRun)
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
@@ -516,7 +564,7 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::KeyPress:
         // Esc stops the run wherever the focus is, also with a menu open (which would otherwise
         // take the first Esc to close itself); a box of the run's own keeps its Esc.
-        if (FRunning && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
+        if (FStoppable && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
             QApplication::activeModalWidget() == nullptr) {
             while (QWidget *popup = QApplication::activePopupWidget())
                 popup->close();
@@ -617,7 +665,7 @@ void TfrmMain::mnuFileResetOptionsClick() {
 }
 
 void TfrmMain::StopRun() {
-    if (!FRunning || !FAutocad)
+    if (!FStoppable || !FAutocad)
         return;
     FAutocad->RequestStop();
 }

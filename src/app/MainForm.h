@@ -8,6 +8,7 @@
 #include "app/ImageList.h"
 #include "app/RememberedSettings.h"
 #include "app/UserPrompts.h"
+#include "base/EventPacer.h"
 #include "cad/AutocadAuto.h"
 #include "points/AlturoFileManager.h"
 #include "widgets/BusyCursor.h"
@@ -15,6 +16,8 @@
 #include <QMainWindow>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,6 +50,12 @@ public:
     TUserPrompts Prompts = TUserPrompts::Dialogs();
     // Help > Examples Data Folder...; tests replace its message box and file manager.
     TExamplesFolder ExamplesFolder;
+    // The clock a run's progress and the window's events are paced by; tests give their own.
+    base::TEventPacer::TNow RunClock;
+    // How often a run lets the window show its progress and handle its events (the Stop button,
+    // Esc, repainting): often enough to answer Stop at once, seldom enough to cost the run
+    // nothing that shows.
+    static constexpr std::chrono::milliseconds RunEventInterval{30};
 
     // The dialogs created at start-up beside the window; not owned.
     TfrmFileProps *frmFileProps = nullptr;
@@ -140,7 +149,10 @@ private:
     std::vector<TRecentFile> FRecentFiles;
 
     TBusyCursor FBusy;
-    bool FRunning = false;
+    bool FRunning = false;                      // a run writes points, or a file is read
+    bool FStoppable = false;                    // the job running is a run, which Stop ends
+    std::int32_t FRunPercent = 0;               // the progress the writer reported last
+    std::optional<base::TEventPacer> FRunPacer; // for the run under way
     bool FCloseAfterRun = false;
     bool FCentreOnShow = true; // no place was remembered
     bool FFramePlaced = false; // placed once the window manager's frame was known
@@ -170,8 +182,19 @@ private:
     std::optional<QString> DroppedFile(const QEvent *event) const;
     void FirePointsToCad();
     std::unique_ptr<TAlturoFileManager> CreateFileManager();
+    // Reads a file on a thread of its own while the window goes on answering, its status bar
+    // showing the lines read so far.
+    void ReadOnThread(TAlturoFileManager &reader, const std::function<void()> &read);
+    void ShowLinesRead(const TAlturoFileManager &reader);
+    std::atomic<std::int32_t> FLinesRead{0};
+    bool FReadingOnThread = false;
     std::unique_ptr<TAutocadAuto> CreateAutocad();
-    void SetRunning(bool running);
+    // A job starts or ends: the commands that would change what it works on are refused
+    // meanwhile; a run (`stoppable`) shows the Stop button.
+    void SetRunning(bool running, bool stoppable = true);
+    // Between two points: when due, the progress goes to the status bar and the window handles
+    // its events.
+    void HearRun();
     // The run's summary in the status bar, at once, and in the drawing window's, with the
     // colliding labels framed there (View > "Overlapping labels").
     void ShowRunSummary();

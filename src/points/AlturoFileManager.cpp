@@ -108,7 +108,11 @@ std::optional<TReadRejection> TAlturoFileManager::ReadRanges(const std::string &
     FileInfo.FileLoaded = true;
     std::optional<TReadRejection> rejection;
     try {
-        rejection = engine.Read(range, size, path, Nodes);
+        const auto read = [&] { rejection = engine.Read(range, size, path, Nodes); };
+        if (RunRead)
+            RunRead(read);
+        else
+            read();
     } catch (...) {
         FileInfo.FileLoaded = false;
         throw;

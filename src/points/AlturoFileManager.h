@@ -58,6 +58,10 @@ public:
     std::function<std::optional<TOpenDialogChoice>(const TOpenDialogRequest &)> OpenDialog;
     std::function<void(bool busy)> OnBusy;
     std::function<void(TMessageKind, const std::string &)> OnMessage;
+    // Runs `read`, the reading of the file's lines, and returns when it has ended, passing on
+    // what it throws. A window runs it on a thread of its own so as to go on answering meanwhile;
+    // OnFileOpen and OnLineRead are then called on that thread. Unassigned, the read runs here.
+    std::function<void(const std::function<void()> &read)> RunRead;
 
     // Shows the dialog, reads the chosen file, reports a rejected line through OnMessage (with
     // the hint of ReadsAsText as a paragraph of its own). True when the file was read to its

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,7 @@ protected:
     // A window as the application makes one at start-up, its boxes answered by the test.
     void NewForm() {
         Form = std::make_unique<TfrmMain>();
+        HearEveryPoint();
         TUserPrompts &p = Form->Prompts;
         p.ChooseFile = [this](QWidget *, const TOpenDialogRequest &request) {
             Requests.push_back(request);
@@ -91,6 +93,16 @@ protected:
                                 int preselected) {
             LayoutQuestions.push_back({path, entries, preselected});
             return LayoutAnswer;
+        };
+    }
+
+    // Each reading of the run's clock a run's interval after the last: the window hears the run
+    // after every point, as from a CAD program that takes that long a point.
+    void HearEveryPoint() { PointsTake(TfrmMain::RunEventInterval); }
+    // Each reading of the run's clock `step` after the last.
+    void PointsTake(std::chrono::nanoseconds step) {
+        Form->RunClock = [now = base::TEventPacer::TClock::time_point{}, step]() mutable {
+            return now += step;
         };
     }
 
