@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The main window against alturo-batch on the same files and settings (the untouched panel, the
+# P,N,E,Z,D layout): a dense survey (SURVEY points of a random-walk traverse, every label meeting
+# about ten others) and POINTS points of a hillside. For each file, RUNS times, the window's and
+# alturo-batch's runs taken in turn so that the machine's load falls on both alike:
+#   - firing with "Write all" and with "Turn to fit": the window from the start of the command to
+#     "Done: ..." with the drawing window open, against alturo-batch -o (the whole process: read,
+#     write, save);
+#   - opening: the window until the file is ready (grid, elevation range, bands and band rows),
+#     against alturo-batch --info (the whole process);
+#   - Stop pressed a second into a run of the larger file, and the time until the run has ended.
+# Prints the median and range of each, the longest time the window stood still, and the ratios of
+# the medians.
+#   bench/compare-window-with-batch.sh BUILD_DIR [RUNS] [SURVEY] [POINTS]
+# BUILD_DIR is a Release build with the GUI; files go under ${TMPDIR:-/tmp}.
+set -euo pipefail
+build=${1:?usage: $0 BUILD_DIR [RUNS] [SURVEY] [POINTS]}
+runs=${2:-5}
+survey=${3:-200000}
+points=${4:-1000000}
+dir="${TMPDIR:-/tmp}/alturo-window-bench"
+mkdir -p "$dir"
+files=("survey-$survey" "hillside-$points")
+[ -s "$dir/survey-$survey.csv" ] ||
+    "$build/bench/alturo-make-points" "$dir/survey-$survey.csv" "$survey" 0 survey
+[ -s "$dir/hillside-$points.csv" ] ||
+    "$build/bench/alturo-make-points" "$dir/hillside-$points.csv" "$points" 0 hillside
+export QT_QPA_PLATFORM=offscreen
+
+window() { "$build/bench/alturo-bench-window" "$@"; }
+batch() { "$build/src/batch/alturo-batch" "$@" --layout pnezd; }
+value() { awk -v key="$1" '$1 == key { print $2 }'; }
+clock() { /usr/bin/time -f %e "$@" 2>&1 >/dev/null | tail -n 1; }
+
+# One line a run: FILE TASK SIDE SECONDS [STALL_MS]
+results="$dir/results.txt"
+: >"$results"
+for ((run = 0; run < runs; ++run)); do
+    for file in "${files[@]}"; do
+        csv="$dir/$file.csv"
+        for mode in write turn; do
+            out=$(window fire "$csv" "$mode")
+            echo "$file fire-$mode window $(value fire_seconds <<<"$out") $(value fire_longest_stall_ms <<<"$out")" >>"$results"
+            echo "$file fire-$mode batch $(clock batch "$csv" --overlaps "$mode" --quiet -o "$dir/out.dxf")" >>"$results"
+        done
+        out=$(window open "$csv")
+        echo "$file open window $(value open_seconds <<<"$out") $(value open_longest_stall_ms <<<"$out")" >>"$results"
+        echo "$file open batch $(clock batch "$csv" --info)" >>"$results"
+    done
+    for mode in write turn; do
+        out=$(window stop "$dir/hillside-$points.csv" "$mode")
+        echo "hillside-$points stop-$mode window $(awk '$1 == "stop_to_end_ms" { print $2 / 1000 }' <<<"$out") $(value fire_longest_stall_ms <<<"$out")" >>"$results"
+    done
+done
+rm -f "$dir/out.dxf"
+
+awk '
+function median(list, n,    sorted, i, j, t) {
+    split(list, sorted, " ")
+    for (i = 1; i <= n; ++i)
+        for (j = i + 1; j <= n; ++j)
+            if (sorted[j] + 0 < sorted[i] + 0) { t = sorted[i]; sorted[i] = sorted[j]; sorted[j] = t }
+    return sorted[int((n + 1) / 2)]
+}
+function range(list, n,    sorted, i, lo, hi) {
+    split(list, sorted, " ")
+    lo = hi = sorted[1]
+    for (i = 2; i <= n; ++i) { if (sorted[i] + 0 < lo + 0) lo = sorted[i]; if (sorted[i] + 0 > hi + 0) hi = sorted[i] }
+    return lo "-" hi
+}
+{
+    key = $1 " " $2 " " $3; if (!(key in n)) order[++keys] = key; n[key]++
+    s[key] = s[key] " " $4
+    if (NF > 4) stall[key] = stall[key] " " $5
+}
+END {
+    printf "%-36s %-22s %-22s\n", "", "seconds, median (range)", "longest stall ms, median (range)"
+    for (k = 1; k <= keys; ++k) {
+        key = order[k]
+        st = (key in stall) ? median(stall[key], n[key]) " (" range(stall[key], n[key]) ")" : ""
+        printf "%-36s %-22s %s\n", key, median(s[key], n[key]) " (" range(s[key], n[key]) ")", st
+    }
+    print ""
+    for (k = 1; k <= keys; ++k) {
+        key = order[k]
+        if (key !~ / window$/) continue
+        other = key; sub(/ window$/, " batch", other)
+        if (other in s)
+            printf "%-36s window / batch %.2f\n", substr(key, 1, length(key) - 7),
+                   median(s[key], n[key]) / median(s[other], n[other])
+    }
+}' "$results"
