@@ -217,6 +217,8 @@ TLabelOutcome TAutocadAuto::PlaceLabel(TPointLabel &label, TLabelFootprint &foot
     case olTurnToFit: {
         if (FOverlaps.Free(footprint))
             return TLabelOutcome::Written;
+        if (FOverlaps.MeetsEveryTurn(footprint))
+            return TLabelOutcome::NotTurned;
         const double set = label.Rotation;
         TPointLabel turned = label;
         for (const double turn : std::span(TurnAngles).subspan(1)) {

@@ -373,6 +373,53 @@ bool TLabelFootprint::Covers(TPoint point, const TLabelShape &shape, TPoint cove
     return ShapeOfLabelCovers(GrownShape(shape, clearance), p, clearance);
 }
 
+namespace {
+
+// How far from the label's point its nearest part may lie: the nearest place of each box, the
+// nearer end of each stroke. Turning the label about its point moves none of them nearer or
+// farther.
+double NearestPart(const TLabelShape &shape) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < shape.BoxCount; ++k) {
+        const TFrameBox &b = shape.Boxes[k];
+        nearest = std::min(nearest, std::hypot(std::clamp(0.0, double{b.U0}, double{b.U1}),
+                                               std::clamp(0.0, double{b.V0}, double{b.V1})));
+    }
+    for (std::size_t k = 0; k < shape.StrokeCount; ++k) {
+        const TFrameStroke &s = shape.Strokes[k];
+        nearest = std::min({nearest, std::hypot(double{s.U0}, double{s.V0}),
+                            std::hypot(double{s.U1}, double{s.V1})});
+    }
+    return nearest;
+}
+
+} // namespace
+
+bool TLabelFootprint::MeetsEveryTurn(TPoint point, const TLabelShape &shape,
+                                     const TLabelFootprint &other, double clearance) {
+    const TLabelShape &turned = other.FShape;
+    if (shape.BoxCount == 0 || turned.BoxCount == 0)
+        return false;
+    // A label turned to another angle has its numbers worked out anew: the drawing's coordinates
+    // turned and rounded, then kept in single precision. A ten-thousandth of the label's size and
+    // a trillionth of the coordinates are far more than either can move a part, so every exact
+    // test of the turned label against this one finds the place held here inside both.
+    const TFrameBox &all = turned.All;
+    const double size = std::max({std::fabs(double{all.U0}), std::fabs(double{all.U1}),
+                                  std::fabs(double{all.V0}), std::fabs(double{all.V1})});
+    const double coordinates = std::fabs(point.X) + std::fabs(point.Y) + std::fabs(other.FPoint.X) +
+                               std::fabs(other.FPoint.Y);
+    const double reach = NearestPart(turned) + 1e-4 * size + 1e-12 * coordinates;
+    const TPoint at = OnFrame(point, shape, other.FPoint);
+    for (std::size_t k = 0; k < shape.BoxCount; ++k) {
+        const TFrameBox b = clearance > 0 ? GrownBox(shape.Boxes[k], clearance) : shape.Boxes[k];
+        if (b.U0 + reach <= at.X && at.X + reach <= b.U1 && b.V0 + reach <= at.Y &&
+            at.Y + reach <= b.V1)
+            return true;
+    }
+    return false;
+}
+
 TPlaneBounds TLabelFootprint::BoundsOn(TPoint point, const TLabelShape &shape,
                                        const TPlaneFrame &frame, double clearance) {
     const TPoint d{point.X - frame.Origin.X, point.Y - frame.Origin.Y};

@@ -102,6 +102,12 @@ public:
                       const TLabelShape &otherShape, double clearance = 0);
     static bool Covers(TPoint point, const TLabelShape &shape, TPoint covered,
                        double clearance = 0);
+    // Whether the label at `point` meets `other` at every angle `other` can be turned to about
+    // its point: one of its boxes holds every place as near to that point as the nearest part of
+    // `other`, with room to spare for the rounding of a turned label's numbers. False does not
+    // say that some angle is free.
+    static bool MeetsEveryTurn(TPoint point, const TLabelShape &shape, const TLabelFootprint &other,
+                               double clearance = 0);
     // The label's own frame: its point, and its baseline's direction.
     TPlaneFrame OwnFrame() const { return {FPoint, FShape.Cos, FShape.Sin}; }
     // Bounds on `frame` that hold the boxes, the strokes and the point, grown by `clearance` on

@@ -82,6 +82,24 @@ bool TLabelOverlaps::Free(const TLabelFootprint &footprint) const {
     return true;
 }
 
+bool TLabelOverlaps::MeetsEveryTurn(const TLabelFootprint &footprint) const {
+    if (!FPlacing)
+        return false;
+    const auto meetsEveryTurn = [&](std::uint32_t i) {
+        const TPlacedLabel &placed = FLabels[i];
+        return TLabelFootprint::MeetsEveryTurn(placed.Point, *placed.Shape, footprint, FClearance);
+    };
+    if (FPlacing->LastMet && meetsEveryTurn(*FPlacing->LastMet))
+        return true;
+    // Only a label whose bounds, grown by the clearance, hold the point can hold the place.
+    const TTreeBox point = TreeBox(TLabelFootprint(footprint.Point(), {}), FFrame, FClearance);
+    const TGrowingTree &tree = FPlacing->Tree;
+    for (auto it = tree.qbegin(bgi::intersects(point)); it != tree.qend(); ++it)
+        if (meetsEveryTurn(it->second))
+            return true;
+    return false;
+}
+
 std::size_t TLabelOverlaps::Add(std::size_t node, TLabelOutcome outcome,
                                 const TLabelFootprint &footprint, bool placing) {
     const std::size_t index = FLabels.size();

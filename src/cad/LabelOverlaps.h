@@ -74,6 +74,10 @@ public:
     // Whether `footprint` meets no label placed so far (placed with `placing` set); the first
     // label it meets settles it.
     bool Free(const TLabelFootprint &footprint) const;
+    // Whether a label placed so far meets `footprint` at every angle it can be turned to about its
+    // point (TLabelFootprint::MeetsEveryTurn), so that no angle need be tried; false does not say
+    // that one is free.
+    bool MeetsEveryTurn(const TLabelFootprint &footprint) const;
 
     // Records a point and its label in the order of writing (for a label left out, the footprint
     // it would have had). `placing`: later labels ask Free about it. Returns its index.

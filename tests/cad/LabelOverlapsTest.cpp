@@ -272,6 +272,100 @@ TEST_F(Labels, TurnToFitWritesALabelWithNoFreeAngleAsSet) {
               "band, 2 colliding labels, 0 labels turned, 1 could not be turned.");
 }
 
+// "Turn to fit" on dense points, against trying every angle with every label kept before: the
+// same labels written, turned (to the same angle) and not turned, in each style and rotation.
+TEST_F(Labels, TurnToFitTurnsWhatTryingEveryAngleTurns) {
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> step(-2.5, 2.5);
+    std::uniform_real_distribution<double> elevation(-9.99, 99.99);
+    const struct {
+        std::int32_t style;
+        double rotation;
+    } fixtures[] = {{asPreset1, 0}, {asPreset1, 45}, {asPreset2, 0}, {asUserDefine, -30}};
+    for (const auto &fixture : fixtures) {
+        SCOPED_TRACE("style " + std::to_string(fixture.style) + ", rotation " +
+                     std::to_string(fixture.rotation));
+        Settings.SetPanelDefaults();
+        Settings.FAnnotationStyle = fixture.style;
+        Settings.FRotationAngle = fixture.rotation;
+        Settings.FOverlappingLabels = olTurnToFit;
+        Nodes = {};
+        double north = 1000;
+        double east = 500;
+        for (int i = 0; i < 300; ++i)
+            Nodes.push_back(Node(north += step(random), east += step(random), elevation(random)));
+        Fire();
+
+        std::vector<TLabelFootprint> kept;
+        const auto free = [&](const TLabelFootprint &footprint) {
+            return std::ranges::none_of(
+                kept, [&](const TLabelFootprint &k) { return k.Meets(footprint); });
+        };
+        std::size_t notTurned = 0;
+        const auto &labels = Auto.Overlaps().Labels();
+        ASSERT_EQ(labels.size(), Nodes.size());
+        for (std::size_t i = 0; i < Nodes.size(); ++i) {
+            const double set = Settings.FRotationAngle;
+            TPointLabel label = DescribeLabel(
+                Settings, {Nodes[i].Northing, Nodes[i].Easting, Nodes[i].Elevation}, set);
+            TLabelFootprint footprint(label);
+            TLabelOutcome outcome = TLabelOutcome::Written;
+            if (!free(footprint)) {
+                outcome = TLabelOutcome::NotTurned;
+                for (const double turn : TurnAngles) {
+                    if (turn == 0 || !ReadsUpright(set + turn))
+                        continue;
+                    TurnLabel(label, Settings, set + turn);
+                    if (free(TLabelFootprint(label))) {
+                        outcome = TLabelOutcome::Turned;
+                        footprint = TLabelFootprint(label);
+                        break;
+                    }
+                }
+            }
+            notTurned += outcome == TLabelOutcome::NotTurned;
+            EXPECT_EQ(labels[i].Outcome, outcome) << i;
+            EXPECT_EQ(labels[i].Shape->Cos, footprint.Shape().Cos) << i;
+            EXPECT_EQ(labels[i].Shape->Sin, footprint.Shape().Sin) << i;
+            kept.push_back(footprint);
+        }
+        EXPECT_GT(notTurned, 50u);
+        EXPECT_GT(Auto.Overlaps().Count(TLabelOutcome::Turned), 10u);
+    }
+}
+
+// A label that meets another at every angle it can be turned to says so only where it does: on
+// piled and scattered labels, with and without a clearance, every turn about its point is tried.
+TEST_F(Labels, ALabelMetAtEveryTurnMeetsEveryTurnedLabel) {
+    std::mt19937 random(29);
+    std::uniform_real_distribution<double> near(-2, 2);
+    std::uniform_real_distribution<double> elevation(-9.99, 99.99);
+    std::size_t everyTurn = 0;
+    for (const std::int32_t style : {asPreset1, asPreset2}) {
+        Settings.SetPanelDefaults();
+        Settings.FAnnotationStyle = style;
+        Settings.ApplyAnnotationStyle();
+        for (const double clearance : {0.0, 0.3}) {
+            for (int i = 0; i < 400; ++i) {
+                const TLabelFootprint placed(
+                    DescribeLabel(Settings, {1000, 500, elevation(random)}, 0));
+                const TSurveyPoint at{1000 + near(random), 500 + near(random), elevation(random)};
+                TPointLabel label = DescribeLabel(Settings, at, 0);
+                if (!TLabelFootprint::MeetsEveryTurn(placed.Point(), placed.Shape(),
+                                                     TLabelFootprint(label), clearance))
+                    continue;
+                ++everyTurn;
+                for (double degrees = -180; degrees < 180; degrees += 7.5) {
+                    TurnLabel(label, Settings, degrees);
+                    EXPECT_TRUE(placed.Meets(TLabelFootprint(label), clearance))
+                        << i << " at " << degrees << " degrees";
+                }
+            }
+        }
+    }
+    EXPECT_GT(everyTurn, 100u);
+}
+
 // "Leave out" keeps the first of two labels, and drops the whole of the second (texts, comma and
 // minus line); its point is still written, and a third label that only the left-out one would
 // have met is written.
