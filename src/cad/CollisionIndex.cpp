@@ -75,7 +75,9 @@ template <class F>
 bool TCollisionIndex::ForEachKept(const TGridBox &bounds, std::uint32_t before, F &&kept) const {
     // Kept labels are numbered in the order of writing, and so are a bucket's entries.
     const auto last =
-        static_cast<std::uint32_t>(std::ranges::lower_bound(FKept, before) - FKept.begin());
+        before == All
+            ? static_cast<std::uint32_t>(FKept.size())
+            : static_cast<std::uint32_t>(std::ranges::lower_bound(FKept, before) - FKept.begin());
     return FKeptGrid.ForEachBucketOf(
         bounds, FBuckets, [&](std::uint32_t bucket, std::span<const std::uint32_t> entries) {
             for (const std::uint32_t k : entries) {
@@ -124,7 +126,8 @@ bool TCollisionIndex::ForEachCovered(std::uint32_t label, const TGridBox &bounds
 TCollisionIndex::TDecision TCollisionIndex::Decide(std::uint32_t kept) const {
     const std::uint32_t label = FKept[kept];
     const TPlacedLabel &l = FLabels[label];
-    const TGridBox bounds = BoundsOf(label);
+    // Without a clearance a label asks with the bounds it is kept under.
+    const TGridBox bounds = FClearance > 0 ? BoundsOf(label) : FKeptBounds[kept];
     TDecision decision;
     // The kept labels' points lie within their bounds: one question of the grid asks for both.
     ForEachKept(bounds, All, [&](std::uint32_t other) {

@@ -327,8 +327,10 @@ TTurn TurnOf(double rotation) {
 }
 
 TTextFont TextFontOf(std::string_view fontFile) {
-    if (const auto slash = fontFile.find_last_of("/\\"); slash != std::string_view::npos)
-        fontFile.remove_prefix(slash + 1);
+    // The name after the folder, in one pass from the end: a run asks at every label.
+    const auto slash = std::find_if(fontFile.rbegin(), fontFile.rend(),
+                                    [](char c) { return c == '/' || c == '\\'; });
+    fontFile = {slash.base(), fontFile.end()};
     const auto upper = [](char c) {
         return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     };
