@@ -129,6 +129,16 @@ TCollisionIndex::TDecision TCollisionIndex::Decide(std::uint32_t kept) const {
     // Without a clearance a label asks with the bounds it is kept under.
     const TGridBox bounds = FClearance > 0 ? BoundsOf(label) : FKeptBounds[kept];
     TDecision decision;
+    // Surveys are walked point after point, so the label written next is the likeliest to be met,
+    // and it is asked first.
+    if (kept + 1 < FKept.size()) {
+        const std::uint32_t next = FKept[kept + 1];
+        const TPlacedLabel &n = FLabels[next];
+        if (TLabelFootprint::Meets(l.Point, *l.Shape, n.Point, *n.Shape, FClearance))
+            return {true, next};
+        if (TLabelFootprint::Covers(l.Point, *l.Shape, n.Point, FClearance))
+            return {true, std::nullopt};
+    }
     // The kept labels' points lie within their bounds: one question of the grid asks for both.
     ForEachKept(bounds, All, [&](std::uint32_t other) {
         const TPlacedLabel &o = FLabels[other];

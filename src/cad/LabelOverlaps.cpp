@@ -39,9 +39,10 @@ bool Meets(const TPlacedLabel &placed, const TLabelFootprint &footprint, double 
                                   clearance);
 }
 
-// The labels placed one by one while a run turns or leaves out labels: split quadratically as it
-// grows, which keeps its boxes tight without the R*-tree's reinsertions.
-using TGrowingTree = bgi::rtree<TTreeEntry, bgi::quadratic<16>>;
+// The labels placed one by one while a run turns or leaves out labels: split linearly as it grows,
+// the cheapest split, since every label is added and most questions are settled by the label met
+// last.
+using TGrowingTree = bgi::rtree<TTreeEntry, bgi::linear<16>>;
 
 } // namespace
 
