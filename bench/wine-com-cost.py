@@ -87,7 +87,7 @@ class Cost(WindowProof):
             return 1
         self.set_options(window)
         watch = CallWatch(log)
-        if not self.fire():
+        if not self.fire(window):
             print("no confirmation box")
             return 1
         watch.until(expected, 900)

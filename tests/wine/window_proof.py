@@ -58,6 +58,7 @@ class WindowProof(Proof):
 
     def start(self):
         """Starts alturo.exe and waits for its main window; None when it does not show."""
+        self.end_earlier_start()
         self.process = subprocess.Popen(["wine", self.app], env=self.env, cwd=self.work,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         window = self.desktop.wait_window("^Alturo", 120)
@@ -65,6 +66,21 @@ class WindowProof(Proof):
             time.sleep(2)  # the first paint
             self.desktop.activate(window)
         return window
+
+    def end_earlier_start(self):
+        """A scenario that failed half-way leaves its window open: it must not be taken for the
+        next one's."""
+        process = getattr(self, "process", None)
+        if process and process.poll() is None:
+            process.kill()
+            process.wait()
+            self.desktop.wait_window("^Alturo", 30, gone=True)
+
+    def focus(self, window):
+        """Gives the window the keyboard, as a click into it does: the open dialog may leave
+        the focus elsewhere when it closes."""
+        self.desktop.activate(window)
+        self.desktop.click(window, *OPTION_CONTROLS["empty band area"])
 
     def open_file(self, window, path):
         """File > Open..., the path typed into the open dialog; True once the caption shows it."""
@@ -91,9 +107,13 @@ class WindowProof(Proof):
         self.choose(window, "style", "P")
         self.choose(window, "text layer", "M")
         self.choose(window, "decimals", "2")
+        # The bands were made when the file was read, with the decimals then set: Apply makes
+        # them again with two, as alturo-batch makes them.
+        self.desktop.click(window, *OPTION_CONTROLS["apply"])
 
-    def fire(self):
+    def fire(self, window):
         """F5 and Yes in the confirmation box; False when the box does not come."""
+        self.focus(window)
         self.desktop.key("F5")
         box = self.desktop.wait_window("^Alturo$", 30)
         if not box:
@@ -103,7 +123,7 @@ class WindowProof(Proof):
         return True
 
     def close(self, window):
-        self.desktop.activate(window)
+        self.focus(window)
         self.desktop.key("alt+F4")
         try:
             return self.process.wait(timeout=60)
@@ -144,7 +164,7 @@ class WindowProof(Proof):
         if set_options:
             self.set_options(window)
         self.screenshot(f"{scenario}-options.png")
-        if not self.check(f"{name}: F5 asks for confirmation", self.fire()):
+        if not self.check(f"{name}: F5 asks for confirmation", self.fire(window)):
             return
         self.wait_calls(log, expected, 300)
         time.sleep(1)
@@ -170,7 +190,7 @@ class WindowProof(Proof):
             return
         if not self.check(f"{name}: the point file loads", self.open_file(window, points)):
             return
-        self.fire()
+        self.fire(window)
         started = self.wait_for_texts(log, 100, 120)
         self.desktop.key("Escape")
         time.sleep(5)
@@ -220,12 +240,14 @@ class WindowProof(Proof):
         return 0 if self.failed == 0 else 1
 
 
-# The arrows of the drop-down lists on the Options page, inside the main window's client area at
-# 96 dpi on a 1366 x 768 screen.
+# The arrows of the drop-down lists on the Options page, its Apply button and a spot where a
+# click does nothing, inside the main window's client area at 96 dpi on a 1366 x 768 screen.
 OPTION_CONTROLS = {
     "style": (224, 85),
     "text layer": (243, 172),
     "decimals": (784, 172),
+    "apply": (497, 651),
+    "empty band area": (416, 494),
 }
 
 
