@@ -44,6 +44,10 @@ bool Meets(const TPlacedLabel &placed, const TLabelFootprint &footprint, double 
 // last.
 using TGrowingTree = bgi::rtree<TTreeEntry, bgi::linear<16>>;
 
+// The labels holding a point in their bounds that are asked whether they meet a label at every
+// angle it can be turned to.
+constexpr int MostAsked = 8;
+
 } // namespace
 
 struct TLabelOverlaps::TPlacing {
@@ -92,10 +96,14 @@ bool TLabelOverlaps::MeetsEveryTurn(const TLabelFootprint &footprint) const {
     };
     if (FPlacing->LastMet && meetsEveryTurn(*FPlacing->LastMet))
         return true;
-    // Only a label whose bounds, grown by the clearance, hold the point can hold the place.
+    // Only a label whose bounds, grown by the clearance, hold the point can hold the place. A few
+    // are asked: where labels pile up at the point, every one of them holds it in its bounds, and
+    // asking them all would cost each new label the whole pile.
     const TTreeBox point = TreeBox(TLabelFootprint(footprint.Point(), {}), FFrame, FClearance);
     const TGrowingTree &tree = FPlacing->Tree;
-    for (auto it = tree.qbegin(bgi::intersects(point)); it != tree.qend(); ++it)
+    int asked = 0;
+    for (auto it = tree.qbegin(bgi::intersects(point)); it != tree.qend() && asked < MostAsked;
+         ++it, ++asked)
         if (meetsEveryTurn(it->second))
             return true;
     return false;
