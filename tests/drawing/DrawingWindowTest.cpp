@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -604,7 +605,7 @@ TEST(DrawingPainter, WhatTheIndexFindsPaintsThePictureOfEveryEntity) {
     for (std::size_t i = 0; i < entities; ++i) {
         if (i == entities / 2)
             index.Pack();
-        index.Add(indexed(i));
+        drawing::IndexEntity(index, i, indexed(i));
     }
     for (const std::size_t moved : {std::size_t{7}, std::size_t{9}, entities - 5}) {
         drawing::TEntity &entity = drawing->Entity(moved);
@@ -612,7 +613,7 @@ TEST(DrawingPainter, WhatTheIndexFindsPaintsThePictureOfEveryEntity) {
         entity.Second.X += 150;
         entity.First.Y -= 60;
         entity.Second.Y -= 60;
-        index.Update(moved, indexed(moved));
+        drawing::IndexEntity(index, moved, indexed(moved));
     }
     const drawing::TDrawingOverlay overlay = Outlines(*drawing);
     const drawing::TBoxIndex outlines = drawing::IndexOutlines(overlay);
@@ -648,8 +649,8 @@ TEST(DrawingPainter, WhatTheIndexFindsPaintsThePictureOfEveryEntity) {
         {
             QPainter painter(&found);
             ASSERT_TRUE(drawing::PaintFound(painter, *drawing, drawing->Entities().Snapshot(),
-                                            index.Snapshot(), frame, whole,
-                                            drawing::TBackground::Dark));
+                                            index.Snapshot(entities / drawing::EntitiesPerItem),
+                                            frame, whole, drawing::TBackground::Dark));
             ASSERT_TRUE(
                 drawing::PaintOverlayFound(painter, overlay, outlines.Snapshot(), frame, whole));
         }
@@ -660,6 +661,54 @@ TEST(DrawingPainter, WhatTheIndexFindsPaintsThePictureOfEveryEntity) {
         EXPECT_GT(painted, 100) << name << ": something to compare";
         EXPECT_TRUE(walked == found) << name;
     }
+}
+
+// A style given another font gives its texts other boxes, which the view finds them by: the
+// end of a long text that only the wider font reaches shows once the font changed.
+TEST(DrawingView, AnotherFontMovesTheBoxesTextsAreFoundBy) {
+    auto drawing = std::make_shared<TDrawing>();
+    drawing::TEntity text;
+    text.Kind = drawing::TEntityKind::Text;
+    text.Text = "1234567890 1234567890 1234567890";
+    text.Height = 10;
+    text.Color = 1;
+    text.HorizontalAlignment = 2;
+    text.First = text.Second = {0, 0, 0};
+    drawing->AddEntity(text);
+    const auto leftEdge = [&](const char *font) {
+        drawing->Style(0).FontFile = font;
+        double left = 0;
+        for (const drawing::TPlanePoint &corner :
+             drawing::TextBox(*drawing, drawing->Entities()[0]).Corners)
+            left = std::min(left, corner.X);
+        return left;
+    };
+    const double romans = leftEdge("romans");
+    const double isoct = leftEdge("isoct");
+    const bool isoctWider = isoct < romans;
+    drawing->Style(0).FontFile = isoctWider ? "romans" : "isoct";
+    TDrawingView view(drawing);
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    Shown(view);
+
+    drawing->Style(0).FontFile = isoctWider ? "isoct" : "romans";
+    drawing->Notify(drawing::TDrawingChange::StyleChanged, 0);
+    // Far in on the stretch between the two fonts' left ends.
+    view.FitToWindow();
+    const double x = (romans + isoct) / 2;
+    view.ZoomAt(QPointF(view.Frame().PixelX(x), view.Frame().PixelY(5)), 40);
+    view.PanBy(QPointF(view.width() / 2.0 - view.Frame().PixelX(x),
+                       view.height() / 2.0 - view.Frame().PixelY(5)));
+    const QImage shown = Shown(view);
+    EXPECT_GT(PixelsOf(shown, Qt::red), 0);
+    QImage expected(view.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&expected);
+        drawing::PaintDrawing(painter, *drawing, view.Frame(), expected.rect());
+    }
+    EXPECT_TRUE(view.Shown().Image == expected);
 }
 
 // However fast the user zooms and pans, a picture painted for a view already left never takes

@@ -42,15 +42,17 @@ bool Inside(const TBoxIndex::TBox &inner, const TBoxIndex::TBox &outer) {
            inner.MaxY <= outer.MaxY;
 }
 
-void Grow(TBoxIndex::TBox &box, const TBoxIndex::TBox &by) {
+void Cover(TBoxIndex::TBox &box, const TBoxIndex::TBox &by) {
     box.MinX = std::min(box.MinX, by.MinX);
     box.MinY = std::min(box.MinY, by.MinY);
     box.MaxX = std::max(box.MaxX, by.MaxX);
     box.MaxY = std::max(box.MaxY, by.MaxY);
 }
 
+// Items beyond a snapshot's own are left out.
 void Mark(std::vector<std::uint64_t> &found, std::uint32_t item) {
-    found[item / 64] |= std::uint64_t{1} << (item % 64);
+    if (item / 64 < found.size())
+        found[item / 64] |= std::uint64_t{1} << (item % 64);
 }
 
 // The place of (x, y) along a Hilbert curve over a 65536 x 65536 grid: boxes near each other
@@ -158,12 +160,12 @@ void TBoxIndex::Add(const TExtents &extents) {
     ++FSize;
 }
 
-void TBoxIndex::Update(std::size_t item, const TExtents &extents) {
+void TBoxIndex::Grow(std::size_t item, const TExtents &extents) {
     const TEntry entry{BoxOf(extents), static_cast<std::uint32_t>(item)};
     const std::size_t inTree = TreeItems();
     if (item >= inTree) {
         const std::size_t at = item - inTree;
-        FAdded[at / ChunkSize]->Entries[at % ChunkSize] = entry;
+        Cover(FAdded[at / ChunkSize]->Entries[at % ChunkSize].Box, entry.Box);
         return;
     }
     Append(FMoved, FMovedCount, entry);
@@ -181,9 +183,10 @@ void TBoxIndex::Pack() {
     if (FTree)
         for (const TEntry &entry : FTree->Entries)
             boxes[entry.Item] = entry.Box;
-    for (std::size_t i = 0; i < FMovedCount; ++i)
-        boxes[FMoved[i / ChunkSize]->Entries[i % ChunkSize].Item] =
-            FMoved[i / ChunkSize]->Entries[i % ChunkSize].Box;
+    for (std::size_t i = 0; i < FMovedCount; ++i) {
+        const TEntry &moved = FMoved[i / ChunkSize]->Entries[i % ChunkSize];
+        Cover(boxes[moved.Item], moved.Box);
+    }
     for (std::size_t i = 0; i < FAddedCount; ++i)
         boxes[TreeItems() + i] = FAdded[i / ChunkSize]->Entries[i % ChunkSize].Box;
 
@@ -195,7 +198,7 @@ void TBoxIndex::Pack() {
     for (const TBox &box : boxes) {
         const auto [x, y] = centre(box);
         if (std::isfinite(x) && std::isfinite(y))
-            Grow(bounds, {x, y, x, y});
+            Cover(bounds, {x, y, x, y});
     }
     const double spanX = std::max(double{bounds.MaxX} - bounds.MinX, 1e-30);
     const double spanY = std::max(double{bounds.MaxY} - bounds.MinY, 1e-30);
@@ -229,7 +232,7 @@ void TBoxIndex::Pack() {
             nodes[node] = boxBelow(level, node * NodeSize);
             const std::size_t last = std::min(below, (node + 1) * NodeSize);
             for (std::size_t i = node * NodeSize + 1; i < last; ++i)
-                Grow(nodes[node], boxBelow(level, i));
+                Cover(nodes[node], boxBelow(level, i));
         }
         below = nodes.size();
         tree->Levels.push_back(std::move(nodes));
@@ -252,16 +255,17 @@ std::size_t TBoxIndex::Bytes() const {
     return bytes;
 }
 
-TBoxIndex::TSnapshot TBoxIndex::Snapshot() const {
+TBoxIndex::TSnapshot TBoxIndex::Snapshot(std::size_t items) const {
     TSnapshot snapshot;
     snapshot.FOriginX = FOriginX;
     snapshot.FOriginY = FOriginY;
     snapshot.FTree = FTree;
     snapshot.FAdded.assign(FAdded.begin(), FAdded.end());
     snapshot.FMoved.assign(FMoved.begin(), FMoved.end());
-    snapshot.FAddedCount = FAddedCount;
+    snapshot.FSize = std::min(items, FSize);
+    snapshot.FAddedCount =
+        std::min(FAddedCount, snapshot.FSize - std::min(snapshot.FSize, TreeItems()));
     snapshot.FMovedCount = FMovedCount;
-    snapshot.FSize = FSize;
     return snapshot;
 }
 
@@ -282,6 +286,8 @@ void TBoxIndex::TSnapshot::Find(const TExtents &area, std::vector<std::uint64_t>
     };
     scan(FAdded, FAddedCount);
     scan(FMoved, FMovedCount);
+    if (FSize % 64 != 0 && !found.empty())
+        found.back() &= (std::uint64_t{1} << (FSize % 64)) - 1;
 }
 
 } // namespace drawing

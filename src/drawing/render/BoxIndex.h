@@ -32,8 +32,8 @@ public:
 
     // Adds the next item; extents without a finite point are found everywhere.
     void Add(const TExtents &extents);
-    // The item's box changed.
-    void Update(std::size_t item, const TExtents &extents);
+    // The item covers `extents` too (it is found where it was and where it is now).
+    void Grow(std::size_t item, const TExtents &extents);
     std::size_t Size() const { return FSize; }
 
     void Pack();
@@ -49,7 +49,7 @@ public:
     public:
         std::size_t Size() const { return FSize; }
         // Sets the bit of every item whose box may meet the area (drawing units) in `found`,
-        // which holds at least (Size() + 63) / 64 words.
+        // which holds (Size() + 63) / 64 words.
         void Find(const TExtents &area, std::vector<std::uint64_t> &found) const;
 
     private:
@@ -62,7 +62,8 @@ public:
         std::size_t FAddedCount = 0, FMovedCount = 0;
         std::size_t FSize = 0;
     };
-    TSnapshot Snapshot() const;
+    // Of the first `items` items (all when more): those whose boxes are no longer grown in place.
+    TSnapshot Snapshot(std::size_t items = static_cast<std::size_t>(-1)) const;
 
 private:
     using TTree = TSnapshot::TTree;
@@ -72,8 +73,8 @@ private:
     double FOriginX = 0, FOriginY = 0;
     std::size_t FSize = 0;
     std::shared_ptr<const TTree> FTree; // items 0 .. FTree's size - 1
-    // Entries outside the tree: the items added since the last Pack, in order, and new boxes of
-    // items in the tree (their old entries stay there and are still found, which costs a look).
+    // Entries outside the tree: the items added since the last Pack, in order, and the boxes that
+    // items in the tree grew by (an item is found where any of its entries is).
     std::vector<std::shared_ptr<TChunk>> FAdded, FMoved;
     std::size_t FAddedCount = 0, FMovedCount = 0;
 

@@ -275,6 +275,14 @@ TExtents PaintedExtents(const TEntity &entity, TExtents extents) {
     return extents;
 }
 
+void IndexEntity(TBoxIndex &index, std::size_t entity, const TExtents &painted) {
+    const std::size_t item = entity / EntitiesPerItem;
+    if (item == index.Size())
+        index.Add(painted);
+    else
+        index.Grow(item, painted);
+}
+
 TExtents PixelsInDrawing(const TPictureFrame &frame, const QRectF &pixels, double margin) {
     TExtents area;
     area.Add(frame.DrawingX(pixels.left() - margin), frame.DrawingY(pixels.bottom() + margin));
@@ -301,10 +309,14 @@ bool PaintFound(QPainter &painter, const TDrawing &drawing, const TEntityList::T
             return false;
         for (std::uint64_t bits = found[word]; bits != 0; bits &= bits - 1) {
             const std::size_t item = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-            if (item < entities.size())
-                painting.Paint(entities[item]);
+            const std::size_t last = std::min(entities.size(), (item + 1) * EntitiesPerItem);
+            for (std::size_t entity = item * EntitiesPerItem; entity < last; ++entity)
+                painting.Paint(entities[entity]);
         }
     }
+    // The last few, whose run the index may still be growing, are not looked up.
+    for (std::size_t entity = index.Size() * EntitiesPerItem; entity < entities.size(); ++entity)
+        painting.Paint(entities[entity]);
     painting.Finish();
     return true;
 }

@@ -17,10 +17,19 @@ namespace drawing {
 void PaintDrawing(QPainter &painter, const TDrawing &drawing, const TPictureFrame &frame,
                   const QRectF &visible, TBackground background = TBackground::Dark);
 
-// The same picture, painted from the entities that `index` (of the entities' painted extents)
-// finds inside `visible`, in their order. It reads the drawing's text styles and no entity
-// beyond `entities`, so it may run on another thread while the drawing grows. False when `stop`
-// turned true first: the picture is then unfinished.
+// An index of a drawing's entities holds runs of this many entities made one after another as
+// one item: a label's texts and point are made together and lie together, and the index takes
+// a quarter of the memory it would take an entity.
+inline constexpr std::size_t EntitiesPerItem = 4;
+
+// Puts the entity's painted extents into `index`, first when its run begins and again whenever
+// it changes (the run is then found where the entity was and where it is).
+void IndexEntity(TBoxIndex &index, std::size_t entity, const TExtents &painted);
+
+// The same picture, painted from the entities that `index` (IndexEntity's, of the whole runs of
+// `entities`) finds inside `visible`, in their order. It reads the drawing's text styles and no
+// entity beyond `entities`, so it may run on another thread while the drawing grows. False when
+// `stop` turned true first: the picture is then unfinished.
 bool PaintFound(QPainter &painter, const TDrawing &drawing, const TEntityList::TSnapshot &entities,
                 const TBoxIndex::TSnapshot &index, const TPictureFrame &frame,
                 const QRectF &visible, TBackground background,

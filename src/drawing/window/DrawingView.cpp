@@ -32,12 +32,7 @@ TDrawingView::TDrawingView(std::shared_ptr<TDrawing> drawing, QWidget *parent)
       FOverlay(std::make_shared<const TDrawingOverlay>()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(200, 150);
-    for (const TEntity &entity : FDrawing->Entities()) {
-        const TExtents extents = EntityExtents(*FDrawing, entity);
-        FExtents.Add(extents);
-        FIndex.Add(PaintedExtents(entity, extents));
-    }
-    FIndex.Pack();
+    Measure();
     FObserver = FDrawing->AddObserver(
         [this](TDrawingChange change, std::size_t index) { DrawingChange(change, index); });
     FWorker = std::make_unique<TPictureWorker>(FDrawing, [this](TPicture picture) {
@@ -61,7 +56,30 @@ TDrawingView::~TDrawingView() {
     FWorker.reset();
 }
 
+std::vector<TTextFont> TDrawingView::Fonts() const {
+    std::vector<TTextFont> fonts;
+    for (const TTextStyle &style : FDrawing->Styles())
+        fonts.push_back(TextFontOf(style.FontFile));
+    return fonts;
+}
+
+void TDrawingView::Measure() {
+    FFonts = Fonts();
+    FExtents = {};
+    FIndex = {};
+    for (std::size_t i = 0; i < FDrawing->Entities().size(); ++i) {
+        const TEntity &entity = FDrawing->Entities()[i];
+        const TExtents extents = EntityExtents(*FDrawing, entity);
+        FExtents.Add(extents);
+        IndexEntity(FIndex, i, PaintedExtents(entity, extents));
+    }
+    FIndex.Pack();
+}
+
 void TDrawingView::DrawingChange(TDrawingChange change, std::size_t index) {
+    // Another font gives every text in its style another box.
+    if (change == TDrawingChange::StyleChanged && Fonts() != FFonts)
+        Measure();
     switch (change) {
     case TDrawingChange::Visibility:
         return;
@@ -87,10 +105,7 @@ void TDrawingView::EntitiesChanged(std::size_t first) {
         const TEntity &entity = entities[i];
         const TExtents extents = EntityExtents(*FDrawing, entity);
         FExtents.Add(extents);
-        if (i < FIndex.Size())
-            FIndex.Update(i, PaintedExtents(entity, extents));
-        else
-            FIndex.Add(PaintedExtents(entity, extents));
+        IndexEntity(FIndex, i, PaintedExtents(entity, extents));
     }
 }
 
@@ -153,12 +168,15 @@ void TDrawingView::RequestPicture() {
     update();
     if (!isVisible() || width() <= 0 || height() <= 0)
         return;
+    // The entities gathered since the view last heard, into the index first.
+    FDrawing->PublishEntityChanges();
     FIndex.PackIfWorthwhile();
     TPictureRequest request;
     request.Number = ++FRequested;
     request.View = View();
     request.Entities = FDrawing->Entities().Snapshot();
-    request.Index = FIndex.Snapshot();
+    // Whole runs only: the last one may still grow in place as entities are added.
+    request.Index = FIndex.Snapshot(request.Entities.size() / EntitiesPerItem);
     if (FOverlayShown) {
         request.Overlay = FOverlay;
         request.OverlayIndex = FOverlayIndex.Snapshot();

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 namespace drawing {
 
@@ -86,6 +87,11 @@ private:
     TPicture FShown;
     std::unique_ptr<TPictureWorker> FWorker;
 
+    std::vector<TTextFont> FFonts; // of each style, as the extents and the index were measured
+
+    std::vector<TTextFont> Fonts() const;
+    // The extents and the index of every entity afresh.
+    void Measure();
     void DrawingChange(TDrawingChange change, std::size_t index);
     // Entities `first` to the last were added or changed since the view last heard of them.
     void EntitiesChanged(std::size_t first);

@@ -27,7 +27,9 @@ public:
         : FPainter(painter), FFrame(frame),
           FArea(visible.adjusted(-PenWidth, -PenWidth, PenWidth, PenWidth)) {
         FPainter.save();
-        FPainter.setRenderHint(QPainter::Antialiasing);
+        // Crisp two-pixel lines: as easy to read, and several times quicker where thousands are
+        // in view.
+        FPainter.setRenderHint(QPainter::Antialiasing, false);
         FPainter.setPen(QPen(overlay.Color, PenWidth));
         FPainter.setBrush(Qt::NoBrush);
         // The cell (0, 0) starts at the drawing's origin; the picture's first cell is the one
@@ -71,7 +73,6 @@ public:
 
     // The squares of the marked cells, over the outlines.
     void Finish() {
-        FPainter.setRenderHint(QPainter::Antialiasing, false);
         const int inset = (CellPixels - LeastPixels) / 2;
         for (int row = 0; row < FRows; ++row)
             for (int column = 0; column < FColumns; ++column)
