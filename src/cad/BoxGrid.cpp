@@ -115,9 +115,10 @@ void TBoxGrid::Fill(double maxX, double maxY) {
                        static_cast<std::uint64_t>(cells.Y1 - cells.Y0 + 1);
             if (entries > limit)
                 break;
-            BucketsOf(box, cellBuckets);
-            for (const std::uint32_t bucket : cellBuckets)
+            ForEachBucketOfCells(cells, cellBuckets, [&](std::uint32_t bucket) {
                 ++FStarts[bucket + 1];
+                return true;
+            });
         }
         if (entries <= limit)
             break;
@@ -129,23 +130,21 @@ void TBoxGrid::Fill(double maxX, double maxY) {
     // Each bucket's start moves on as it fills, to where the next one starts; then all shift back.
     FEntries.resize(FStarts[buckets]);
     for (std::size_t i = 0; i < count; ++i) {
-        BucketsOf(boxes[i], cellBuckets);
-        for (const std::uint32_t bucket : cellBuckets)
+        ForEachBucketOfCells(CellsOf(boxes[i]), cellBuckets, [&](std::uint32_t bucket) {
             FEntries[FStarts[bucket]++] = static_cast<std::uint32_t>(i);
+            return true;
+        });
     }
     std::copy_backward(FStarts.begin(), FStarts.end() - 1, FStarts.end());
     FStarts[0] = 0;
 }
 
-void TBoxGrid::BucketsOf(const TGridBox &box, std::vector<std::uint32_t> &buckets) const {
+void TBoxGrid::BucketsOf(const TCells &cells, std::vector<std::uint32_t> &buckets) const {
     buckets.clear();
-    const TCells cells = CellsOf(box);
     for (std::int32_t y = cells.Y0; y <= cells.Y1; ++y)
         for (std::int32_t x = cells.X0; x <= cells.X1; ++x)
             buckets.push_back(Bucket(x, y));
-    // Within two by two cells, the buckets differ where rows are not one bucket apart.
-    const bool fewCells = cells.X1 - cells.X0 <= 1 && cells.Y1 - cells.Y0 <= 1;
-    if (!(fewCells && FRowsApart) && buckets.size() > 1) {
+    if (buckets.size() > 1) {
         std::ranges::sort(buckets);
         buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
     }

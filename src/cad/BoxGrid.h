@@ -58,12 +58,10 @@ public:
     template <class F>
     bool ForEachBucketOf(const TGridBox &query, std::vector<std::uint32_t> &scratch,
                          F &&bucket) const {
-        BucketsOf(query, scratch);
-        for (const std::uint32_t b : scratch)
-            if (!bucket(b, std::span<const std::uint32_t>(FEntries.data() + FStarts[b],
-                                                          FEntries.data() + FStarts[b + 1])))
-                return false;
-        return true;
+        return ForEachBucketOfCells(CellsOf(query), scratch, [&](std::uint32_t b) {
+            return bucket(b, std::span<const std::uint32_t>(FEntries.data() + FStarts[b],
+                                                            FEntries.data() + FStarts[b + 1]));
+        });
     }
     // Whether `bucket` is the one bucket that settles the pair of `a` and `b`, which meet: a pair
     // met in several buckets counts in this one only.
@@ -130,6 +128,26 @@ private:
                       Cell(std::max(a.MinY, b.MinY), FOriginY, FPerHeight));
     }
     void Fill(double maxX, double maxY);
-    // The buckets of a box's cells, each once, into `buckets`.
-    void BucketsOf(const TGridBox &box, std::vector<std::uint32_t> &buckets) const;
+    // Calls `bucket` with the bucket of each of `cells`, each bucket once, until it returns false;
+    // false when it was stopped. `scratch` is room the call may use.
+    template <class F>
+    bool ForEachBucketOfCells(const TCells &cells, std::vector<std::uint32_t> &scratch,
+                              F &&bucket) const {
+        // Within two by two cells, the buckets differ where rows are not one bucket apart: most
+        // boxes, asked about without gathering and sorting their buckets.
+        if (FRowsApart && cells.X1 - cells.X0 <= 1 && cells.Y1 - cells.Y0 <= 1) {
+            for (std::int32_t y = cells.Y0; y <= cells.Y1; ++y)
+                for (std::int32_t x = cells.X0; x <= cells.X1; ++x)
+                    if (!bucket(Bucket(x, y)))
+                        return false;
+            return true;
+        }
+        BucketsOf(cells, scratch);
+        for (const std::uint32_t b : scratch)
+            if (!bucket(b))
+                return false;
+        return true;
+    }
+    // The buckets of `cells`, each once, into `buckets`.
+    void BucketsOf(const TCells &cells, std::vector<std::uint32_t> &buckets) const;
 };
