@@ -55,7 +55,9 @@ std::optional<TOpenDialogChoice> ShowPointFileDialog(QWidget *parent,
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const auto index = filters.indexOf(dialog.selectedNameFilter());
-    return TOpenDialogChoice{dialog.selectedFiles().first().toStdString(),
-                             index < 0 ? request.FilterIndex
-                                       : static_cast<std::int32_t>(index + 1)};
+    // The path as the system writes it (back slashes on Windows): the caption, the status bar
+    // and the file properties show it to the user.
+    const QString path = QDir::toNativeSeparators(dialog.selectedFiles().first());
+    return TOpenDialogChoice{path.toStdString(), index < 0 ? request.FilterIndex
+                                                           : static_cast<std::int32_t>(index + 1)};
 }

@@ -83,7 +83,8 @@ class WindowProof(Proof):
         self.desktop.click(window, *OPTION_CONTROLS["empty band area"])
 
     def open_file(self, window, path):
-        """File > Open..., the path typed into the open dialog; True once the caption shows it."""
+        """File > Open..., the path typed into the open dialog; True once the caption shows it
+        as Windows writes it."""
         self.desktop.activate(window)
         self.desktop.key("alt+f")
         self.desktop.key("Return")
@@ -93,7 +94,8 @@ class WindowProof(Proof):
         time.sleep(1)
         self.desktop.type(self.windows(path))
         self.desktop.key("Return")
-        return self.desktop.wait_window("^Alturo - ", 60) is not None
+        loaded = self.desktop.wait_window("^Alturo - ", 60)
+        return loaded is not None and self.desktop.title(loaded) == "Alturo - " + self.windows(path)
 
     def choose(self, window, control, prefix):
         """Opens a drop-down list of the Options page with its arrow and picks the item that
@@ -227,7 +229,20 @@ class WindowProof(Proof):
                    result.returncode == 0 and "REG_" in result.stdout,
                    result.stdout[-500:] + result.stderr[-500:])
 
+    def self_contained(self):
+        """alturo.exe must run on a plain Windows with nothing beside it: every DLL it imports
+        is one of Windows' own (no Qt, no C++ or thread runtime of the compiler)."""
+        result = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", self.args.app_exe],
+                                capture_output=True, text=True, timeout=120)
+        imported = [line.split(":", 1)[1].strip().lower() for line in result.stdout.splitlines()
+                    if line.strip().startswith("DLL Name:")]
+        foreign = [name for name in imported
+                   if name not in WINDOWS_DLLS and not name.startswith("api-ms-win-")]
+        self.check("alturo.exe imports only Windows' own DLLs", imported and not foreign,
+                   f"foreign: {foreign}; all: {imported}")
+
     def run(self):
+        self.self_contained()
         self.boot()
         self.register()
         self.write_through_window("first start, options set in the window", "window",
@@ -238,6 +253,16 @@ class WindowProof(Proof):
         self.stop_long_run()
         print(f"{self.passed} passed, {self.failed} failed")
         return 0 if self.failed == 0 else 1
+
+
+# DLLs that every Windows 10 and 11 has.
+WINDOWS_DLLS = {
+    "advapi32.dll", "authz.dll", "comctl32.dll", "comdlg32.dll", "d2d1.dll", "d3d11.dll",
+    "d3d9.dll", "dwmapi.dll", "dwrite.dll", "dxgi.dll", "gdi32.dll", "imm32.dll",
+    "kernel32.dll", "msvcrt.dll", "netapi32.dll", "ole32.dll", "oleaut32.dll", "opengl32.dll",
+    "shcore.dll", "shell32.dll", "shlwapi.dll", "user32.dll", "userenv.dll", "uxtheme.dll",
+    "version.dll", "winmm.dll", "winspool.drv", "ws2_32.dll", "wtsapi32.dll",
+}
 
 
 # The arrows of the drop-down lists on the Options page, its Apply button and a spot where a
