@@ -82,7 +82,10 @@ class SetupProof(Proof):
             time.sleep(2)
             if self.args.screenshot:
                 self.desktop.screenshot(self.args.screenshot)
+            # A click in the middle of the empty point grid gives the window the keyboard.
+            _, _, width, height = self.desktop.geometry(window)
             self.desktop.activate(window)
+            self.desktop.click(window, width // 2, height // 2)
             self.desktop.key("alt+F4")
         try:
             app.wait(timeout=60)
