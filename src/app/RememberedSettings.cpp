@@ -74,6 +74,9 @@ template <typename T> struct TEntry {
 bool Positive(const double &value) {
     return value > 0 && value < 1e99;
 }
+bool NotNegative(const double &value) {
+    return value >= 0 && value < 1e99;
+}
 template <int Low, int High> bool Within(const int &value) {
     return value >= Low && value <= High;
 }
@@ -137,6 +140,7 @@ const auto PanelOptionEntries = std::make_tuple(
     TOption<int>{"options/selectEvery", &TPanelOptions::SelectEvery, Within<1, 1000000>},
     TOption<int>{"options/annotationStyle", &TPanelOptions::AnnotationStyle, Within<0, 3>},
     TOption<int>{"options/overlappingLabels", &TPanelOptions::OverlappingLabels, Within<0, 2>},
+    TOption<double>{"options/overlapClearance", &TPanelOptions::OverlapClearance, NotNegative},
     TOption<bool>{"options/automaticBands", &TPanelOptions::AutomaticBands, nullptr},
     TOption<double>{"options/bandInterval", &TPanelOptions::BandInterval, Positive});
 

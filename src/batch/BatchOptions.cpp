@@ -264,6 +264,11 @@ const TOptionDef OptionSpecs[] = {
          s.Options.Settings.FOverlappingLabels =
              Choose(TSettingId::OverlappingLabels, v, OverlappingLabelsItems);
      }},
+    {Option(TSettingId::OverlapClearance), true,
+     [](TParseState &s, std::string_view v) {
+         s.Options.Settings.FOverlapClearance =
+             FloatOrDefault(v, SettingRow(TSettingId::OverlapClearance).Default, s);
+     }},
     {Option(TSettingId::BandInterval), true,
      [](TParseState &s, std::string_view v) { s.Options.Settings.FBandInterval = Float(v, s); }},
     {Option(TSettingId::BandLayer), true,
@@ -392,7 +397,8 @@ std::string AsGiven(std::string_view option, std::string otherwise, const TParse
 TSettingsProblem WithValueAsGiven(TSettingsProblem problem, const TParseState &state) {
     constexpr TSettingId numbers[] = {TSettingId::HorizontalScale,   TSettingId::TextHeight,
                                       TSettingId::DecimalTextHeight, TSettingId::RotationAngle,
-                                      TSettingId::ObliqueAngle,      TSettingId::SelectEvery};
+                                      TSettingId::ObliqueAngle,      TSettingId::SelectEvery,
+                                      TSettingId::OverlapClearance};
     if (std::ranges::find(numbers, problem.Setting) != std::ranges::end(numbers))
         problem.Value = AsGiven(Option(problem.Setting), problem.Value, state);
     return problem;
@@ -665,10 +671,11 @@ reported as "TEXT" is an invalid float (or integer).
 
 Settings a drawing cannot be made with are refused, naming the option and the value as given,
 before anything is written: a scale or height of 0 or less, a scale below 1e-99 or above 1e99,
-a rotation beyond 1e99 degrees, an oblique angle outside -85..85 degrees, a layer name a drawing
-cannot hold (empty, over 255 characters, a control character, a byte that is no UTF-8 or one of
-< > / \ " : ; ? * | = `), also one the bands would be given, a text or point beyond 1e99 drawing
-units. Layer names lose the blanks at their ends.
+a rotation beyond 1e99 degrees, an oblique angle outside -85..85 degrees, an overlap clearance
+below 0, a layer name a drawing cannot hold (empty, over 255 characters, a control character, a
+byte that is no UTF-8 or one of < > / \ " : ; ? * | = `), also one the bands would be given, a
+height, clearance, text or point beyond 1e99 drawing units. Layer names lose the blanks at their
+ends.
 
 Text from the file or the command line is printed with control characters as escapes (\t,
 \x1b), so it cannot act on the terminal.

@@ -135,7 +135,8 @@ void TAutocadAuto::FirePoints() {
     const auto every = static_cast<std::size_t>(Settings->FSelectEvery);
     FSummary.Selected = (count + every - 1) / every;
     FSummary.OverlappingLabels = Settings->FOverlappingLabels;
-    FOverlaps.Clear(FSummary.Selected);
+    FOverlaps.Clear(FSummary.Selected,
+                    PlottedToDrawing(Settings->FOverlapClearance, Settings->FHorizontalScale));
     if (count == 0)
         return;
 

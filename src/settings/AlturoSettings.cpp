@@ -76,6 +76,7 @@ void TAlturoSettings::SetPanelDefaults() {
     FAnnotationStyle = index(TSettingId::AnnotationStyle);
     FSelectEvery = index(TSettingId::SelectEvery);
     FOverlappingLabels = index(TSettingId::OverlappingLabels);
+    FOverlapClearance = SettingRow(TSettingId::OverlapClearance).Default;
     FBandInterval = DefaultBandInterval;
 }
 

@@ -104,6 +104,8 @@ public:
     std::int32_t FAnnotationStyle = 0;
     // A code outside the list means "Write all", as a typed text that names no item does.
     std::int32_t FOverlappingLabels = olWriteAll;
+    // In plotted millimetres: labels, or a label and a point, closer than this collide too.
+    double FOverlapClearance = 0.0;
 
     double FBandInterval = 0.0;
     double FMinElevation = 0.0;

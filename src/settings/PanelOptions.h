@@ -24,6 +24,7 @@ struct TPanelOptions {
     int SelectEvery = DefaultIndex(TSettingId::SelectEvery);
     int AnnotationStyle = DefaultIndex(TSettingId::AnnotationStyle);
     int OverlappingLabels = DefaultIndex(TSettingId::OverlappingLabels);
+    double OverlapClearance = SettingRow(TSettingId::OverlapClearance).Default; // plotted mm
     bool AutomaticBands = DefaultIndex(TSettingId::AutomaticBands) != 0;
     double BandInterval = SettingRow(TSettingId::BandInterval).Default;
 };

@@ -18,6 +18,7 @@ static_assert(MaxDrawingNumber == 1e99 && SettingRow(TSettingId::RotationAngle).
                                               "must lie between -1e+99 and 1e+99 degrees");
 static_assert(MaxObliqueAngle == 85.0 &&
               SettingRow(TSettingId::ObliqueAngle).Rule == "must lie between -85 and 85 degrees");
+static_assert(SettingRow(TSettingId::OverlapClearance).Rule == "must be 0 or more");
 
 TSettingsProblem Problem(TSettingId setting, std::string value, std::string rule) {
     return TSettingsProblem{setting, std::move(value), std::move(rule)};
@@ -36,20 +37,38 @@ std::optional<TSettingsProblem> CheckName(TSettingId setting, const std::u16stri
     return FindNameProblem(setting, base::Utf16ToUtf8(name));
 }
 
+// A length in plotted millimetres that would be longer in the drawing than a drawing number may
+// be at the scale.
+TSettingsProblem TooLongInDrawing(TSettingId setting, double millimetres,
+                                  const TAlturoSettings &s) {
+    const double perMillimetre = s.FHorizontalScale / 1000.0;
+    return Problem(setting, MessageNumber(millimetres, s.FormatSettings),
+                   "must be at most " +
+                       MessageNumber(MaxDrawingNumber / perMillimetre, s.FormatSettings) +
+                       " mm at 1 : " + MessageNumber(s.FHorizontalScale, s.FormatSettings));
+}
+
 // A text height in plotted millimetres: more than 0, and no higher in the drawing than a drawing
 // number may be.
 std::optional<TSettingsProblem> CheckHeight(TSettingId setting, double drawingUnits,
                                             const TAlturoSettings &s) {
     if (drawingUnits > 0.0 && drawingUnits <= MaxDrawingNumber)
         return std::nullopt; // checked before every point: nothing formatted on the way
-    const double perMillimetre = s.FHorizontalScale / 1000.0;
-    const std::string value = MessageNumber(drawingUnits / perMillimetre, s.FormatSettings);
+    const double millimetres = drawingUnits / (s.FHorizontalScale / 1000.0);
     if (!(drawingUnits > 0.0))
-        return Problem(setting, value);
-    return Problem(setting, value,
-                   "must be at most " +
-                       MessageNumber(MaxDrawingNumber / perMillimetre, s.FormatSettings) +
-                       " mm at 1 : " + MessageNumber(s.FHorizontalScale, s.FormatSettings));
+        return Problem(setting, MessageNumber(millimetres, s.FormatSettings));
+    return TooLongInDrawing(setting, millimetres, s);
+}
+
+// The overlap clearance in plotted millimetres: 0 or more, and finite in the drawing, where the
+// labels' boxes are grown by it.
+std::optional<TSettingsProblem> CheckClearance(const TAlturoSettings &s) {
+    const double millimetres = s.FOverlapClearance;
+    if (millimetres >= 0.0 && PlottedToDrawing(millimetres, s.FHorizontalScale) <= MaxDrawingNumber)
+        return std::nullopt;
+    if (!(millimetres >= 0.0))
+        return Problem(TSettingId::OverlapClearance, MessageNumber(millimetres, s.FormatSettings));
+    return TooLongInDrawing(TSettingId::OverlapClearance, millimetres, s);
 }
 
 std::optional<TSettingsProblem> CheckNumbers(const TAlturoSettings &s) {
@@ -83,7 +102,7 @@ std::optional<TSettingsProblem> CheckNumbers(const TAlturoSettings &s) {
         return Problem(TSettingId::Decimals, std::to_string(s.FDecimals));
     if (minusStyle < msUnderline || minusStyle > msDrawnLine)
         return Problem(TSettingId::MinusStyle, "code " + std::to_string(minusStyle));
-    return std::nullopt;
+    return CheckClearance(s);
 }
 
 std::optional<TSettingsProblem> CheckNames(const TAlturoSettings &s) {

@@ -29,9 +29,10 @@ enum class TSettingsScope {
 };
 
 // The first setting the writer cannot draw with, in the order of the options panel: scale,
-// heights, angles, font, layers (the text layer in single-layer mode, every band's layer in
-// multiple-layers mode), every N-th, decimals, minus style. A preset style's four values are
-// checked in place of the panel's. Heights are reported in plotted millimetres.
+// heights, angles, every N-th, decimals, minus style, overlap clearance, then font and layers
+// (the text layer in single-layer mode, every band's layer in multiple-layers mode). A preset
+// style's four values are checked in place of the panel's. Heights are reported in plotted
+// millimetres.
 std::optional<TSettingsProblem>
 FindSettingsProblem(const TAlturoSettings &settings,
                     TSettingsScope scope = TSettingsScope::Everything);

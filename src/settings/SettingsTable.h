@@ -24,6 +24,7 @@ enum class TSettingId {
     Decimals,
     DecimalPointStyle,
     OverlappingLabels,
+    OverlapClearance,
     AutomaticBands,
     BandInterval,
     BandLayer, // a colour band's layer
@@ -45,7 +46,7 @@ struct TSettingRow {
 
 // In the order of TSettingId, which is the panel's: the style strip, then the "AutoCad" group
 // column by column, then the colour band area.
-inline constexpr std::array<TSettingRow, 17> SettingsTable = {{
+inline constexpr std::array<TSettingRow, 18> SettingsTable = {{
     {TSettingId::AnnotationStyle, "Annotation Style : ", "", "--style", "user|1|2|3", 0, u"", "",
      "\"User define\" or \"Preset style #1\" to \"#3\"; a preset fixes rotation, minus style, "
      "decimal point style and oblique angle"},
@@ -86,6 +87,10 @@ inline constexpr std::array<TSettingRow, 17> SettingsTable = {{
      "\"Turn to fit\" (turned about its point to the first free angle of 0, +-15, +-30 ... +-90 "
      "degrees from the set rotation that reads upright) or \"Leave out\" (the point is written, "
      "its label not)"},
+    {TSettingId::OverlapClearance, "Overlap clearance :", "", "--overlap-clearance", "MM", 0, u"",
+     "must be 0 or more",
+     "labels, or a label and a point, closer than MM plotted mm collide too: they are framed, "
+     "counted and reported, and turned or left out as --overlaps says"},
     {TSettingId::AutomaticBands, "Automatic color band interval : ", "", "", "", 1, u"", "", ""},
     {TSettingId::BandInterval, "Automatic color band interval : ", "interval", "--interval", "M", 5,
      u"", "",

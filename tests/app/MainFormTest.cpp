@@ -686,8 +686,8 @@ TEST_F(MainFormTest, KeyboardReachesTheCommandsAndEveryOption) {
         panel.FPointsLayerEdit,   panel.FFontNameCombo,     panel.FTextHeightEdit,
         panel.FDecimalHeightEdit, panel.FRotationCombo,     panel.FMinusStyleCombo,
         panel.FDecimalsCombo,     panel.FDecimalPointCombo, panel.FEveryCombo,
-        panel.FObliqueCombo,      panel.FOverlapsCombo,     panel.FAutoBandCheck,
-        panel.FIntervalEdit};
+        panel.FObliqueCombo,      panel.FOverlapsCombo,     panel.FClearanceEdit,
+        panel.FAutoBandCheck,     panel.FIntervalEdit};
     ASSERT_GE(visited.size(), expected.size());
     EXPECT_EQ(visited.mid(0, expected.size()), expected);
     // Then each row's enabled controls (the bounds and layer names are disabled in automatic

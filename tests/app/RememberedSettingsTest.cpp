@@ -42,12 +42,14 @@ protected:
                 panel.FEveryCombo->currentText(),
                 panel.FStyleCombo->currentText(),
                 panel.FOverlapsCombo->currentText(),
+                panel.FClearanceEdit->text(),
                 panel.FAutoBandCheck->isChecked() ? "on" : "off",
                 panel.FIntervalEdit->text()};
     }
     const QStringList Defaults = {
         "1000",      "Multiple layers", "Points", "ROMANS", "1.8",         "1.2",       "45", "0",
-        "Underline", "1 - Tenths",      "None",   "1",      "User define", "Write all", "on", "5"};
+        "Underline", "1 - Tenths",      "None",   "1",      "User define", "Write all", "0",  "on",
+        "5"};
 };
 
 TEST_F(RememberedTest, EveryOptionComesBackInTheNextRun) {
@@ -66,6 +68,7 @@ TEST_F(RememberedTest, EveryOptionComesBackInTheNextRun) {
     Panel().FEveryCombo->setEditText("3");
     Panel().FStyleCombo->setCurrentIndex(2);
     Panel().FOverlapsCombo->setCurrentIndex(olTurnToFit);
+    Panel().FClearanceEdit->setText("0.2");
     Panel().FAutoBandCheck->setChecked(false);
     Panel().FIntervalEdit->setText("2.5");
     const QStringList set = Shown(Panel());
@@ -125,6 +128,7 @@ TEST_F(RememberedTest, ForeignValuesInTheStoreMeanTheDefaults) {
         store.setValue("options/selectEvery", 0);
         store.setValue("options/annotationStyle", -1);
         store.setValue("options/overlappingLabels", 3);
+        store.setValue("options/overlapClearance", -0.1);
         store.setValue("options/automaticBands", "maybe");
         store.setValue("options/bandInterval", 0);
         store.setValue("options/pointsLayer", QStringList{"a", "b"});

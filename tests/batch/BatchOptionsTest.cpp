@@ -54,7 +54,7 @@ TEST(BatchOptions, EverySettingOfThePanelHasAnOptionThatTakesItsDefault) {
                           s.FTextHeight, s.FDecimalTextHeight, s.FRotationAngle, s.FObliqueAngle,
                           s.FMinusStyle, s.FDecimals, s.FDecimalPointStyle, s.FSelectEvery,
                           s.FMultipleLayers, s.FAnnotationStyle, s.FOverlappingLabels,
-                          s.FBandInterval);
+                          s.FOverlapClearance, s.FBandInterval);
     };
     const auto untouched = fields(Parse({"points.csv", "--info"}).Settings);
     const std::string help = BatchHelpText();
@@ -126,6 +126,11 @@ TEST(BatchOptions, EverySettingByShortFormItemTextOrNumber) {
         {{"--list"}, [](auto &o) { EXPECT_TRUE(o.Info && o.List); }},
         {{"--overlaps", "turn"},
          [](auto &o) { EXPECT_EQ(o.Settings.FOverlappingLabels, olTurnToFit); }},
+        // A clearance in plotted millimetres, kept as given whatever the scale; blank is none.
+        {{"--overlap-clearance", "0.2", "--scale", "500"},
+         [](auto &o) { EXPECT_EQ(o.Settings.FOverlapClearance, 0.2); }},
+        {{"--overlap-clearance", ""},
+         [](auto &o) { EXPECT_EQ(o.Settings.FOverlapClearance, 0.0); }},
         {{"--overlaps", "Leave out", "--overlap-report", "clashes.csv"},
          [](auto &o) {
              EXPECT_EQ(o.Settings.FOverlappingLabels, olLeaveOut);
@@ -182,6 +187,9 @@ TEST(BatchOptions, BadValuesGiveTheApplicationsMessages) {
          "--rotation must lie between -1e+99 and 1e+99 degrees, not 1e308."},
         {{"--oblique", "86"}, "--oblique must lie between -85 and 85 degrees, not 86."},
         {{"--oblique", "-85.5"}, "--oblique must lie between -85 and 85 degrees, not -85.5."},
+        {{"--overlap-clearance", "-0.1"}, "--overlap-clearance must be 0 or more, not -0.1."},
+        {{"--overlap-clearance", "1e300"},
+         "--overlap-clearance must be at most 1e+99 mm at 1 : 1000, not 1e300."},
         {{"--points-layer", "a:b"},
          "--points-layer must be a name a drawing can hold (without \":\"), not \"a:b\"."},
         {{"--points-layer", "red\x1b[31m"},

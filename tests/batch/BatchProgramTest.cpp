@@ -224,6 +224,25 @@ TEST(BatchProgram, WhatTheDrawingCannotHoldIsRefusedBeforeAnythingIsWritten) {
     }
 }
 
+// Labels a tenth of a millimetre apart on paper read as one; a clearance above that counts them
+// as colliding, in the summary the user reads.
+TEST(BatchProgram, AnOverlapClearanceCountsLabelsCloserThanItOnPaper) {
+    const TTempFolder folder("clearance");
+    const struct {
+        const char *Clearance;
+        const char *Summary;
+    } cases[] = {{"0", " 0 colliding labels.\n"},
+                 {"0.05", " 0 colliding labels.\n"},
+                 {"0.2", " 2 colliding labels.\n"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Clearance);
+        const TRun run = RunBatch({Data + "/labels_a_tenth_mm_apart_nezd.csv", "--rotation", "0",
+                                   "--overlap-clearance", c.Clearance, "-o", folder / "out.dxf"});
+        EXPECT_EQ(run.Exit, 0) << run.Err;
+        EXPECT_NE(run.Err.find(c.Summary), std::string::npos) << run.Err;
+    }
+}
+
 TEST(BatchProgram, LayerNamesLoseTheBlanksAtTheirEndsAlike) {
     const TTempFolder folder("blanks");
     const std::string out = folder / "out.dxf";

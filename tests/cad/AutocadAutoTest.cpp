@@ -626,6 +626,12 @@ TEST_F(Writer, RefusesSettingsItCannotWriteBeforeTouchingTheCadProgram) {
         {set(&TAlturoSettings::FObliqueAngle, 86.0),
          "\"Text oblique angle :\" must lie between -85 and 85 degrees, not 86."},
         {set(&TAlturoSettings::FObliqueAngle, -85.0), ""},
+        {set(&TAlturoSettings::FOverlapClearance, -0.1),
+         "\"Overlap clearance :\" must be 0 or more, not -0.1."},
+        {set(&TAlturoSettings::FOverlapClearance, nan),
+         "\"Overlap clearance :\" must be 0 or more, not nan."},
+        {set(&TAlturoSettings::FOverlapClearance, 1e300),
+         "\"Overlap clearance :\" must be at most 1e+99 mm at 1 : 1000, not 1e+300."},
         {[](TAlturoSettings &s, TAlturoNodeList &) { // the preset's 15 degrees are written
              s.FAnnotationStyle = asPreset1;
              s.FObliqueAngle = 90;

@@ -58,6 +58,9 @@ constexpr const char *OverlapsHint =
     "A label that would collide with one already written:\r1.Write all - write it as set\r"
     "2.Turn to fit - turn it about its point to the first free angle\r3.Leave out - write "
     "only its point";
+constexpr const char *ClearanceHint =
+    "Labels, or a label and a point, closer than this on paper (plotted mm) collide too:\r"
+    "they are framed, counted, and turned or left out as \"Overlapping labels\" says";
 
 constexpr int LabelHeight = 13;
 constexpr int ControlHeight = 21;
@@ -236,7 +239,7 @@ void TAlturoText::BuildPages(QWidget *parent) {
     FStylePanel = MakePanel(FOptionsClient);
     FStylePanel->setFixedHeight(42);
     FAutoCadGroup = new QGroupBox(QStringLiteral("AutoCad"), FOptionsClient);
-    FAutoCadGroup->setFixedHeight(144);
+    FAutoCadGroup->setFixedHeight(176);
     FPreviewGroup = new QGroupBox(QStringLiteral("Preview"), FOptionsClient);
     FPreviewGroup->setMinimumWidth(PreviewMinimumWidth);
     FPreviewGroup->hide(); // until the application puts a picture into it
@@ -274,7 +277,7 @@ void TAlturoText::BuildAutoCadGroup() {
     QWidget *client = ClientArea(FAutoCadGroup);
     constexpr int labelX[] = {8, 280, 556};
     constexpr int controlX[] = {126, 400, 672};
-    constexpr int rowY[] = {8, 40, 72, 104};
+    constexpr int rowY[] = {8, 40, 72, 104, 136};
     const TPanelOptions defaults;
     const auto label = [&](int column, int row, TSettingId setting, int width) {
         AddLabel(client, SettingCaption(setting), labelX[column], rowY[row], width);
@@ -327,6 +330,11 @@ void TAlturoText::BuildAutoCadGroup() {
     // the place users know.
     label(2, 3, TSettingId::OverlappingLabels, 75);
     FOverlapsCombo = combo(2, 3, Items(OverlappingLabelsItems), defaults.OverlappingLabels, 120);
+    // Its clearance below it, in a row of its own.
+    label(2, 4, TSettingId::OverlapClearance, 75);
+    FClearanceEdit = edit(2, 4, NumberText(defaults.OverlapClearance), 37);
+    AddLabel(client, QStringLiteral("mm."), FClearanceEdit->geometry().right() + 1 + 4, rowY[4],
+             19);
 
     for (QComboBox *shortItems : {FMinusStyleCombo, FDecimalsCombo, FRotationCombo,
                                   FDecimalPointCombo, FEveryCombo, FObliqueCombo, FOverlapsCombo})
@@ -342,6 +350,7 @@ void TAlturoText::BuildAutoCadGroup() {
     FEveryCombo->setToolTip(ToolTip(EveryHint));
     FObliqueCombo->setToolTip(ToolTip(ObliqueHint));
     FOverlapsCombo->setToolTip(ToolTip(OverlapsHint));
+    FClearanceEdit->setToolTip(ToolTip(ClearanceHint));
     KeepRoomForChildren(client);
 }
 
@@ -387,11 +396,12 @@ void TAlturoText::ConnectHandlers() {
             [this] { Run([this] { IntervalEditChange(); }); });
     connect(FApplyButton, &QPushButton::clicked, this,
             [this] { Run([this] { ApplyButtonClick(); }); });
-    for (QLineEdit *edit : {FScaleEdit, FTextHeightEdit, FDecimalHeightEdit, FIntervalEdit})
+    for (QLineEdit *edit :
+         {FScaleEdit, FTextHeightEdit, FDecimalHeightEdit, FClearanceEdit, FIntervalEdit})
         edit->installEventFilter(this);
 
-    for (QLineEdit *edit :
-         {FScaleEdit, FPointsLayerEdit, FTextHeightEdit, FDecimalHeightEdit, FIntervalEdit})
+    for (QLineEdit *edit : {FScaleEdit, FPointsLayerEdit, FTextHeightEdit, FDecimalHeightEdit,
+                            FClearanceEdit, FIntervalEdit})
         connect(edit, &QLineEdit::textChanged, this, &TAlturoText::OptionsChanged);
     for (QComboBox *combo : FOptionsClient->findChildren<QComboBox *>())
         connect(combo, &QComboBox::currentTextChanged, this, &TAlturoText::OptionsChanged);
@@ -417,7 +427,8 @@ bool TAlturoText::eventFilter(QObject *watched, QEvent *event) {
 }
 
 bool TAlturoText::IsNumberEdit(const QObject *watched) const {
-    if (watched == FScaleEdit || watched == FTextHeightEdit || watched == FDecimalHeightEdit)
+    if (watched == FScaleEdit || watched == FTextHeightEdit || watched == FDecimalHeightEdit ||
+        watched == FClearanceEdit)
         return true;
     return std::any_of(FBandRows.begin(), FBandRows.end(), [watched](const auto &row) {
         return watched == row->From() || watched == row->To();
@@ -505,6 +516,8 @@ void TAlturoText::ReadSettings(TAlturoSettings &into) const {
     s.FAnnotationStyle = SelectedIndex(FStyleCombo);
     s.FSelectEvery = StrToInt(Utf8(FEveryCombo->currentText()));
     s.FOverlappingLabels = std::max(SelectedIndex(FOverlapsCombo), int{olWriteAll});
+    s.FOverlapClearance = NumberOrDefault(
+        FClearanceEdit, SettingRow(TSettingId::OverlapClearance).Default, FormatSettings);
     ReadBandRows(s.FBands);
 }
 
@@ -561,6 +574,7 @@ TPanelOptions TAlturoText::Options() const {
         TryStrToInt(Utf8(FEveryCombo->currentText()), every) ? every : defaults.SelectEvery;
     o.AnnotationStyle = index(FStyleCombo, defaults.AnnotationStyle);
     o.OverlappingLabels = index(FOverlapsCombo, defaults.OverlappingLabels);
+    o.OverlapClearance = NumberOr(FClearanceEdit->text(), defaults.OverlapClearance);
     o.AutomaticBands = FAutoBandCheck->isChecked();
     o.BandInterval = NumberOr(FIntervalEdit->text(), defaults.BandInterval);
     return o;
@@ -581,6 +595,7 @@ void TAlturoText::ShowOptions(const TPanelOptions &o) {
     FEveryCombo->setEditText(QString::number(o.SelectEvery));
     FStyleCombo->setCurrentIndex(o.AnnotationStyle);
     FOverlapsCombo->setCurrentIndex(o.OverlappingLabels);
+    FClearanceEdit->setText(NumberText(o.OverlapClearance));
     FAutoBandCheck->setChecked(o.AutomaticBands);
     FIntervalEdit->setText(NumberText(o.BandInterval));
     FIntervalEdit->setEnabled(o.AutomaticBands);
@@ -626,10 +641,10 @@ void TAlturoText::BuildBandRows(int count) {
 // was built would otherwise come last, after "Apply".)
 void TAlturoText::SetTabOrder() {
     std::vector<QWidget *> order = {
-        FStyleCombo,      FScaleEdit,      FTextLayerCombo,    FPointsLayerEdit,
-        FFontNameCombo,   FTextHeightEdit, FDecimalHeightEdit, FRotationCombo,
-        FMinusStyleCombo, FDecimalsCombo,  FDecimalPointCombo, FEveryCombo,
-        FObliqueCombo,    FOverlapsCombo,  FAutoBandCheck,     FIntervalEdit};
+        FStyleCombo,        FScaleEdit,         FTextLayerCombo, FPointsLayerEdit, FFontNameCombo,
+        FTextHeightEdit,    FDecimalHeightEdit, FRotationCombo,  FMinusStyleCombo, FDecimalsCombo,
+        FDecimalPointCombo, FEveryCombo,        FObliqueCombo,   FOverlapsCombo,   FClearanceEdit,
+        FAutoBandCheck,     FIntervalEdit};
     for (const auto &row : FBandRows)
         for (QWidget *control :
              {static_cast<QWidget *>(row->From()), static_cast<QWidget *>(row->To()),

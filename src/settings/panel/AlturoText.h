@@ -120,6 +120,7 @@ public:
     QComboBox *FEveryCombo = nullptr;
     QComboBox *FObliqueCombo = nullptr;
     QComboBox *FOverlapsCombo = nullptr; // "Overlapping labels"
+    QLineEdit *FClearanceEdit = nullptr; // "Overlap clearance", plotted mm
     QGroupBox *FColorBandGroup = nullptr;
     QWidget *FBandToolPanel = nullptr;
     QCheckBox *FAutoBandCheck = nullptr;

@@ -62,6 +62,7 @@ TEST_F(PanelTest, StartsOnThePointsPageWithEveryOptionAtItsDefault) {
     EXPECT_EQ(text.FPointsLayerEdit->text(), "Points");
     EXPECT_EQ(text.FTextHeightEdit->text(), "1.8");
     EXPECT_EQ(text.FDecimalHeightEdit->text(), "1.2");
+    EXPECT_EQ(text.FClearanceEdit->text(), "0");
     EXPECT_EQ(text.FIntervalEdit->text(), "5");
     EXPECT_TRUE(text.FIntervalEdit->isEnabled());
     EXPECT_TRUE(text.FAutoBandCheck->isChecked());
@@ -86,7 +87,7 @@ TEST_F(PanelTest, HintsBreakAtCarriageReturnsAndTabOrderFollowsTheOptions) {
                         text.FFontNameCombo,     text.FTextHeightEdit,  text.FDecimalHeightEdit,
                         text.FRotationCombo,     text.FMinusStyleCombo, text.FDecimalsCombo,
                         text.FDecimalPointCombo, text.FEveryCombo,      text.FObliqueCombo,
-                        text.FOverlapsCombo};
+                        text.FOverlapsCombo,     text.FClearanceEdit,   text.FAutoBandCheck};
     text.ShowPage(1);
     text.FScaleEdit->setFocus(Qt::TabFocusReason);
     for (std::size_t k = 1; k < std::size(order); ++k) {
@@ -114,6 +115,7 @@ TEST_F(PanelTest, ReadBackOfTheUntouchedPanelGivesTheDefaults) {
     EXPECT_EQ(text.FMultipleLayers, 1);
     EXPECT_EQ(text.FAnnotationStyle, 0);
     EXPECT_EQ(text.FOverlappingLabels, olWriteAll);
+    EXPECT_EQ(text.FOverlapClearance, 0.0);
 }
 
 // "Overlapping labels" takes the one free place of the "AutoCad" group's grid, below "Decimal
@@ -138,9 +140,19 @@ TEST_F(PanelTest, OverlappingLabelsTakesTheFreePlaceOfTheGrid) {
             caption = label;
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->pos(), QPoint(556, 104));
-    // Nothing overlaps the new label or combo box.
-    for (const QWidget *added : {static_cast<const QWidget *>(caption),
-                                 static_cast<const QWidget *>(text.FOverlapsCombo)}) {
+    // Its clearance below it, in a row of its own.
+    EXPECT_EQ(text.FClearanceEdit->pos(), QPoint(672, 134));
+    const QLabel *clearanceCaption = nullptr;
+    for (const QLabel *label : client->findChildren<QLabel *>())
+        if (label->text() == "Overlap clearance :")
+            clearanceCaption = label;
+    ASSERT_NE(clearanceCaption, nullptr);
+    EXPECT_EQ(clearanceCaption->pos(), QPoint(556, 136));
+    // Nothing overlaps the new labels and controls.
+    for (const QWidget *added :
+         {static_cast<const QWidget *>(caption), static_cast<const QWidget *>(text.FOverlapsCombo),
+          static_cast<const QWidget *>(clearanceCaption),
+          static_cast<const QWidget *>(text.FClearanceEdit)}) {
         for (const QWidget *other : client->findChildren<QWidget *>()) {
             if (other != added && other->parentWidget() == client) {
                 EXPECT_FALSE(added->geometry().intersects(other->geometry()))
