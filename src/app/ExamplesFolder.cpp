@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
@@ -40,6 +41,7 @@ TExamplesFolder::TExamplesFolder() {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
     };
 #endif
+    FolderExists = [](const QString &folder) { return QFileInfo(folder).isDir(); };
     ShowMessage = [](QWidget *parent, const QString &text) {
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
                         QMessageBox::Ok, parent);
@@ -60,6 +62,18 @@ QString TExamplesFolder::Path(const QProcessEnvironment &environment) {
 void TExamplesFolder::Execute(QWidget *parent) {
     const QString path = Path(Environment);
     QApplication::clipboard()->setText(path);
+    // A file manager asked for a missing folder shows an error of its own, or nothing at all,
+    // and leaves the user no wiser.
+    if (!FolderExists(path)) {
+        ShowMessage(parent,
+                    QStringLiteral("Copy path : \"%1\" to clipboard already.\n\nThe folder does "
+                                   "not exist yet: the setup program puts the example point "
+                                   "files there, and so does scripts/run in a build of Alturo. "
+                                   "Or copy the files of the \"examples\" folder of the sources "
+                                   "into it.")
+                        .arg(path));
+        return;
+    }
     ShowMessage(parent, QStringLiteral("Copy path : \"%1\" to clipboard already.").arg(path));
     if (!OpenFolder(path))
         throw std::runtime_error(

@@ -19,11 +19,13 @@ public:
     // "Examples Data".
     static QString Path(const QProcessEnvironment &environment);
 
-    // Copies the path to the clipboard, says so, then opens the folder. Throws
-    // std::runtime_error when the file manager cannot be started.
+    // Copies the path to the clipboard, says so, then opens the folder. A folder that does not
+    // exist (a build that was not installed) is not opened: the message says how the example
+    // files get there. Throws std::runtime_error when the file manager cannot be started.
     void Execute(QWidget *parent);
 
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    std::function<bool(const QString &folder)> FolderExists;
     // The desktop's file manager by default; false when it could not be started.
     std::function<bool(const QString &folder)> OpenFolder;
     std::function<void(QWidget *parent, const QString &text)> ShowMessage;

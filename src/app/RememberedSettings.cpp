@@ -114,6 +114,7 @@ const TEntry<QString> DialogFolderEntry{"openDialog/folder", {}, ExistingFolder}
 const TEntry<int> DialogFilterEntry{"openDialog/filterIndex", 3, nullptr};
 const TEntry<QSize> DrawingWindowSizeEntry{"drawingWindow/size", QSize(1000, 700), WindowSize};
 const TEntry<bool> LightBackgroundEntry{"drawingWindow/lightBackground", false, nullptr};
+const TEntry<bool> OverlayShownEntry{"drawingWindow/overlappingLabels", false, nullptr};
 const char *const RecentFilesKey = "recentFiles";
 const char *const RecentPathKey = "path";
 const char *const RecentFilterKey = "filterIndex";
@@ -253,6 +254,14 @@ void TRememberedSettings::SetLightBackground(bool light) {
     LightBackgroundEntry.Write(*FStore, light);
 }
 
+bool TRememberedSettings::OverlappingLabelsShown() const {
+    return OverlayShownEntry.Read(*FStore);
+}
+
+void TRememberedSettings::SetOverlappingLabelsShown(bool shown) {
+    OverlayShownEntry.Write(*FStore, shown);
+}
+
 std::vector<TRecentFile> TRememberedSettings::RecentFiles() const {
     std::vector<TRecentFile> files;
     const int count = FStore->beginReadArray(QString::fromLatin1(RecentFilesKey));
@@ -290,8 +299,10 @@ void RememberDrawingWindows(TRememberedSettings &settings) {
     choices.Keep = nullptr;
     choices.SetBackground(settings.LightBackground() ? drawing::TBackground::Light
                                                      : drawing::TBackground::Dark);
+    choices.SetOverlayShown(settings.OverlappingLabelsShown());
     choices.Keep = [&settings](const drawing::TViewChoices &chosen) {
         settings.SetLightBackground(chosen.Background() == drawing::TBackground::Light);
+        settings.SetOverlappingLabelsShown(chosen.OverlayShown());
     };
 }
 

@@ -63,6 +63,9 @@ public:
     // Drawings shown on the light background in place of the dark one.
     bool LightBackground() const;
     void SetLightBackground(bool light);
+    // View > "Overlapping labels" of the drawing windows.
+    bool OverlappingLabelsShown() const;
+    void SetOverlappingLabelsShown(bool shown);
 
     // Newest first; at most MaxRecentFiles.
     std::vector<TRecentFile> RecentFiles() const;

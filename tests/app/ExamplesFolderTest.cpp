@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,7 @@ TEST(ExamplesFolder, CopiesThePathSaysSoAndOpensTheFolderAsItIs) {
     const QString path = base + QStringLiteral("/Alturo/Examples Data");
     TExamplesFolder command;
     command.Environment = EnvironmentWith(QStringLiteral("AppData"), base);
+    command.FolderExists = [](const QString &) { return true; };
     QStringList messages, opened;
     command.ShowMessage = [&](QWidget *, const QString &text) { messages << text; };
     command.OpenFolder = [&](const QString &folder) {
@@ -60,6 +63,7 @@ TEST(ExamplesFolder, CopiesThePathSaysSoAndOpensTheFolderAsItIs) {
 TEST(ExamplesFolder, AFileManagerThatCannotStartIsReported) {
     TExamplesFolder command;
     command.Environment = EnvironmentWith(QStringLiteral("APPDATA"), QStringLiteral("/x"));
+    command.FolderExists = [](const QString &) { return true; };
     command.ShowMessage = [](QWidget *, const QString &) {};
     command.OpenFolder = [](const QString &) { return false; };
     try {
@@ -68,6 +72,35 @@ TEST(ExamplesFolder, AFileManagerThatCannotStartIsReported) {
     } catch (const std::runtime_error &e) {
         EXPECT_STREQ(e.what(), "Cannot open the folder \"/x/Alturo/Examples Data\".");
     }
+}
+
+// A build that was not installed has no examples folder: the user learns where it is and how
+// the example files get there, and no file manager is sent to a folder that is not there.
+TEST(ExamplesFolder, AMissingFolderIsNamedWithHowToPutTheExamplesThere) {
+    const QTemporaryDir appData;
+    const QString path = appData.path() + QStringLiteral("/Alturo/Examples Data");
+    TExamplesFolder command;
+    command.Environment = EnvironmentWith(QStringLiteral("APPDATA"), appData.path());
+    QStringList messages, opened;
+    command.ShowMessage = [&](QWidget *, const QString &text) { messages << text; };
+    command.OpenFolder = [&](const QString &folder) {
+        opened << folder;
+        return true;
+    };
+    command.Execute(nullptr);
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Copy path : \"" + path + "\" to clipboard already."));
+    EXPECT_TRUE(messages[0].contains("setup program")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("scripts/run")) << messages[0].toStdString();
+    EXPECT_EQ(QApplication::clipboard()->text(), path);
+
+    // Once the files are in place it opens as before.
+    ASSERT_TRUE(QDir().mkpath(path));
+    messages.clear();
+    command.Execute(nullptr);
+    EXPECT_EQ(messages, QStringList{"Copy path : \"" + path + "\" to clipboard already."});
+    EXPECT_EQ(opened, QStringList{path});
 }
 
 } // namespace

@@ -115,6 +115,7 @@ TEST_F(MainFormDialogs, AboutShowsTheScrollingCredits) {
 TEST_F(MainFormDialogs, ExamplesFolderIsOpenedAndAFailureReachesTheErrorBox) {
     QStringList messages, opened;
     Form.ExamplesFolder.Environment.insert(QStringLiteral("APPDATA"), QStringLiteral("/srv/u"));
+    Form.ExamplesFolder.FolderExists = [](const QString &) { return true; };
     Form.ExamplesFolder.ShowMessage = [&](QWidget *, const QString &text) { messages << text; };
     Form.ExamplesFolder.OpenFolder = [&](const QString &folder) {
         opened << folder;

@@ -3,6 +3,7 @@
 #include "MainFormFixture.h"
 #include "QtPrinters.h"
 
+#include "drawing/window/DrawingView.h"
 #include "drawing/window/DrawingWindow.h"
 #include "drawing/window/ViewChoices.h"
 #include "settings/panel/AlturoText.h"
@@ -198,7 +199,8 @@ TEST_F(RememberedTest, TheWindowComesBackExactlyWhereItWasInsideTheScreen) {
         << Form->frameGeometry();
 }
 
-// Drawing windows open at the size the last one closed with, on the background last chosen.
+// Drawing windows open at the size the last one closed with, on the background last chosen, with
+// the colliding labels framed or not as last chosen.
 TEST_F(RememberedTest, DrawingWindowsOpenAsTheLastOneWasLeft) {
     drawing::TViewChoices &choices = drawing::TViewChoices::Instance();
     struct Forget {
@@ -208,6 +210,7 @@ TEST_F(RememberedTest, DrawingWindowsOpenAsTheLastOneWasLeft) {
             drawing::TDrawingWindow::SaveSize = nullptr;
             Choices.Keep = nullptr;
             Choices.SetBackground(drawing::TBackground::Dark);
+            Choices.SetOverlayShown(false);
         }
     } forget{choices};
     RememberDrawingWindows(Form->Remembered());
@@ -217,17 +220,23 @@ TEST_F(RememberedTest, DrawingWindowsOpenAsTheLastOneWasLeft) {
         EXPECT_FALSE(first.mnuViewLightBackground->isChecked());
         first.resize(640, 480);
         first.mnuViewLightBackground->trigger();
+        first.SetOverlay({"Overlapping labels", Qt::red, {{{0, 0}, {1, 0}, {1, 1}}}});
+        EXPECT_FALSE(first.mnuViewOverlay->isChecked());
+        first.mnuViewOverlay->trigger();
         first.close();
     }
-    // The next run starts on the dark background until it reads what was kept.
+    // The next run starts as a first run does until it reads what was kept.
     choices.Keep = nullptr;
     choices.SetBackground(drawing::TBackground::Dark);
+    choices.SetOverlayShown(false);
     Restart();
     RememberDrawingWindows(Form->Remembered());
     EXPECT_EQ(choices.Background(), drawing::TBackground::Light);
     drawing::TDrawingWindow second(std::make_shared<drawing::TDrawing>());
     EXPECT_EQ(second.size(), QSize(640, 480));
     EXPECT_TRUE(second.mnuViewLightBackground->isChecked());
+    EXPECT_TRUE(second.mnuViewOverlay->isChecked());
+    EXPECT_TRUE(second.View->OverlayShown());
 }
 
 } // namespace

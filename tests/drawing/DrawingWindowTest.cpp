@@ -94,6 +94,7 @@ protected:
         }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         RevokeActiveObject(drawing::DrawingServerProgId);
+        drawing::TViewChoices::Instance().SetOverlayShown(false); // one choice for every window
         std::filesystem::remove_all(Folder);
     }
 

@@ -86,7 +86,7 @@ TDrawingWindow::TDrawingWindow(std::shared_ptr<TDrawing> drawing, QWidget *paren
     QMenu *view = menuBar()->addMenu(tr("&View"));
     mnuViewFit = view->addAction(tr("&Fit to Window"), View, &TDrawingView::FitToWindow);
     mnuViewFit->setShortcut(Qt::Key_Home);
-    mnuViewOverlay = view->addAction(QString(), View, &TDrawingView::ShowOverlay);
+    mnuViewOverlay = view->addAction(QString());
     mnuViewOverlay->setCheckable(true);
     mnuViewOverlay->setVisible(false);
     view->addSeparator();
@@ -95,14 +95,19 @@ TDrawingWindow::TDrawingWindow(std::shared_ptr<TDrawing> drawing, QWidget *paren
     mnuViewLightBackground = view->addAction(tr("&Light background"));
     mnuViewLightBackground->setCheckable(true);
     TViewChoices &choices = TViewChoices::Instance();
-    mnuViewLightBackground->setChecked(choices.Background() == TBackground::Light);
+    const auto showChoices = [this] {
+        const TViewChoices &chosen = TViewChoices::Instance();
+        mnuViewLightBackground->setChecked(chosen.Background() == TBackground::Light);
+        mnuViewOverlay->setChecked(chosen.OverlayShown());
+        View->ShowOverlay(chosen.OverlayShown());
+    };
+    showChoices();
     connect(mnuViewLightBackground, &QAction::toggled, this, [](bool light) {
         TViewChoices::Instance().SetBackground(light ? TBackground::Light : TBackground::Dark);
     });
-    connect(&choices, &TViewChoices::Changed, this, [this] {
-        mnuViewLightBackground->setChecked(TViewChoices::Instance().Background() ==
-                                           TBackground::Light);
-    });
+    connect(mnuViewOverlay, &QAction::toggled, this,
+            [](bool shown) { TViewChoices::Instance().SetOverlayShown(shown); });
+    connect(&choices, &TViewChoices::Changed, this, showChoices);
 
     ChooseFile = ChooseSaveFile;
     AskToSave = [](QWidget *parent, const QString &question) {

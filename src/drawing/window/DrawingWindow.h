@@ -44,8 +44,8 @@ public:
     QAction *mnuViewLightBackground; // checkable: the light background in place of the dark
 
     // Outlines to draw over the drawing (they replace any before), shown through the View menu's
-    // item of the overlay's caption, which stays as the user left it. An overlay without outlines
-    // leaves the item disabled.
+    // item of the overlay's caption, which stays as the user left it (a view choice). An overlay
+    // without outlines leaves the item disabled.
     void SetOverlay(TDrawingOverlay overlay);
 
     // The size a new window opens at (nothing: its own) and where a closing window leaves its

@@ -11,6 +11,17 @@ void TViewChoices::SetBackground(TBackground background) {
     if (background == FBackground)
         return;
     FBackground = background;
+    Tell();
+}
+
+void TViewChoices::SetOverlayShown(bool shown) {
+    if (shown == FOverlayShown)
+        return;
+    FOverlayShown = shown;
+    Tell();
+}
+
+void TViewChoices::Tell() {
     emit Changed();
     if (Keep)
         Keep(*this);

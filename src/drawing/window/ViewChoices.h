@@ -17,6 +17,9 @@ public:
 
     TBackground Background() const { return FBackground; }
     void SetBackground(TBackground background);
+    // Whether the windows draw the overlay they are given (View > its caption).
+    bool OverlayShown() const { return FOverlayShown; }
+    void SetOverlayShown(bool shown);
 
     // Told of every change, after the windows; the application keeps the choices with it.
     std::function<void(const TViewChoices &)> Keep;
@@ -26,6 +29,9 @@ signals:
 
 private:
     TBackground FBackground = TBackground::Dark;
+    bool FOverlayShown = false;
+
+    void Tell();
 };
 
 } // namespace drawing
