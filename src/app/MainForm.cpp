@@ -9,6 +9,7 @@
 #include "drawing/DrawingApplication.h"
 #include "drawing/window/DrawingWindow.h"
 #include "settings/panel/AlturoText.h"
+#include "widgets/DetailsButton.h"
 #include "widgets/ScreenScaling.h"
 
 #include <QAction>
@@ -199,6 +200,11 @@ void TfrmMain::CreateStatusBar() {
     cmdStopRun->setFocusPolicy(Qt::NoFocus);
     StatusBar1->addPermanentWidget(cmdStopRun);
     cmdStopRun->hide();
+    cmdStatusDetails = new TDetailsButton(QApplication::applicationDisplayName(), StatusBar1);
+    cmdStatusDetails->setObjectName(QStringLiteral("cmdStatusDetails"));
+    cmdStatusDetails->setFocusPolicy(Qt::NoFocus);
+    StatusBar1->addPermanentWidget(cmdStatusDetails);
+    cmdStatusDetails->hide();
     connect(cmdStopRun, &QPushButton::clicked, this, &TfrmMain::StopRun);
 
     // Esc also stops from the drawing server's own window, which a run may bring to the front;
@@ -326,6 +332,7 @@ void TfrmMain::FlushStatusText() {
         StatusBar1->showMessage(text);
         // A text longer than the bar is cut there; the tool tip shows it whole.
         StatusBar1->setToolTip(text);
+        cmdStatusDetails->hide(); // until the text is a run's summary again
     }
 }
 
@@ -501,6 +508,14 @@ void TfrmMain::FirePointsToCad() {
     FAutocad->OnProgress = [this](TAutocadAuto &, std::int32_t &percent) { FRunPercent = percent; };
 
     FRunPacer.emplace(RunEventInterval, RunClock);
+    // A drawing window that the run opens leaves this window's status bar in sight, where the
+    // screen has room: the summary is read there.
+    drawing::TDrawingWindow::PlaceNew = [this](drawing::TDrawingWindow &window) {
+        PlaceClearOf(&window, this, StatusBar1);
+    };
+    const struct TPlacing {
+        ~TPlacing() { drawing::TDrawingWindow::PlaceNew = nullptr; }
+    } placing;
     SetRunning(true);
     try {
         FAutocad->FireToAutocad();
@@ -519,6 +534,8 @@ void TfrmMain::FirePointsToCad() {
 void TfrmMain::ShowRunSummary() {
     SetStatusText(DescribeFireSummary(FAutocad->Summary()));
     FlushStatusText();
+    cmdStatusDetails->SetText(StatusText());
+    cmdStatusDetails->show();
     // The drawing window is where the user looks after a run: it shows the summary too.
     if (drawing::TDrawingWindow *window = RunDrawingWindow()) {
         window->ShowMessage(StatusText());

@@ -34,6 +34,7 @@ class QStatusBar;
 class QToolBar;
 class TAlturoText;
 class TAnnotationPreview;
+class TDetailsButton;
 class TfrmAboutBox;
 class TfrmFileProps;
 namespace drawing {
@@ -108,6 +109,7 @@ public:
     // Status bar, and the button that stops a running job
     QStatusBar *StatusBar1;
     QPushButton *cmdStopRun;
+    TDetailsButton *cmdStatusDetails; // the run summary whole; shown while the bar shows it
 
 public slots:
     void mnuFileOpenClick();

@@ -60,3 +60,64 @@ bool FitIntoScreen(QWidget *window, bool centre) {
                  QPoint(margins.left() - known.left(), margins.top() - known.top()));
     return !known.isNull();
 }
+
+namespace {
+
+// A frame of `size` with its top at `top` and in the middle of `owner` across, moved inside
+// `available` across.
+QRect AcrossFromOwner(const QSize &size, int top, const QRect &owner, const QRect &available) {
+    QRect placed(QPoint(0, top), size);
+    placed.moveLeft(owner.left() + (owner.width() - size.width()) / 2);
+    placed.moveLeft(
+        std::clamp(placed.left(), available.left(), available.right() + 1 - size.width()));
+    return placed;
+}
+
+} // namespace
+
+std::optional<QRect> PlaceClearOf(const QSize &size, const QRect &owner, const QRect &kept,
+                                  const QRect &available, int leastHeight) {
+    const QSize whole = size.boundedTo(available.size());
+    // Beside the owner: nothing of it covered.
+    if (whole == size) {
+        const int top =
+            std::clamp(owner.top(), available.top(), available.bottom() + 1 - whole.height());
+        if (available.right() - owner.right() >= whole.width())
+            return QRect(QPoint(owner.right() + 1, top), whole);
+        if (owner.left() - available.left() >= whole.width())
+            return QRect(QPoint(owner.left() - whole.width(), top), whole);
+    }
+    // Above what is kept, then below it, as high as the room there allows.
+    const int above = kept.top() - available.top();
+    const int below = available.bottom() - kept.bottom();
+    const int height = std::min(whole.height(), std::max(above, below));
+    if (height < leastHeight)
+        return std::nullopt;
+    const QSize shortened(whole.width(), height);
+    const int top = above >= height ? kept.top() - height : kept.bottom() + 1;
+    return AcrossFromOwner(shortened, top, owner, available);
+}
+
+void PlaceClearOf(QWidget *window, const QWidget *owner, const QWidget *kept) {
+    const QScreen *screen = owner->screen();
+    if (screen == nullptr)
+        return;
+    // The window manager frames both windows alike; until the owner is framed, a title bar is
+    // what a frame adds.
+    QMargins margins(owner->geometry().left() - owner->frameGeometry().left(),
+                     owner->geometry().top() - owner->frameGeometry().top(),
+                     owner->frameGeometry().right() - owner->geometry().right(),
+                     owner->frameGeometry().bottom() - owner->geometry().bottom());
+    if (margins.isNull())
+        margins.setTop(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QSize frame = window->size().grownBy(margins);
+    const QRect keptArea(kept->mapToGlobal(QPoint(0, 0)), kept->size());
+    // A drawing shorter than this shows too little of itself to be worth the place.
+    const int leastHeight = std::max(frame.height() / 2, window->minimumSizeHint().height());
+    const auto placed = PlaceClearOf(frame, owner->frameGeometry(), keptArea,
+                                     screen->availableGeometry(), leastHeight);
+    if (!placed)
+        return;
+    // Before the window exists its client area is what can be placed exactly.
+    window->setGeometry(placed->marginsRemoved(margins));
+}

@@ -12,17 +12,20 @@
 #include "settings/panel/AlturoText.h"
 #include "settings/panel/BandRow.h"
 #include "settings/panel/ColorPicker.h"
+#include "widgets/DetailsButton.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPolygonF>
 #include <QPushButton>
@@ -338,6 +341,7 @@ TEST_F(MainFormTest, FireWritesEveryPointAndShowsTheProgress) {
 TEST_F(MainFormTest, FireFramesTheCollidingLabelsInTheDrawingWindow) {
     const TServerWithWindow server(Cad);
     ASSERT_TRUE(Open("overlapping_nezd.csv"));
+    EXPECT_TRUE(Form->cmdStatusDetails->isHidden()) << "no run summed up yet";
     Form->Settings()->FRotationCombo->setEditText("0");
     Form->mnuAutocadConnect->trigger();
     EXPECT_TRUE(Form->StatusText().endsWith("in no color band, 2 colliding labels."))
@@ -345,10 +349,21 @@ TEST_F(MainFormTest, FireFramesTheCollidingLabelsInTheDrawingWindow) {
 
     drawing::TDrawingWindow *window = DrawingWindow();
     ASSERT_NE(window, nullptr);
-    // The summary also where the user looks after a run, whole in the tool tips.
+    // The summary also where the user looks after a run, whole in the tool tips and in the box
+    // that each bar's "Details..." opens, to read and copy.
     EXPECT_EQ(window->statusBar()->currentMessage(), Form->StatusText());
     EXPECT_EQ(window->statusBar()->toolTip(), Form->StatusText());
     EXPECT_EQ(Form->StatusBar1->toolTip(), Form->StatusText());
+    for (TDetailsButton *details : {window->cmdDetails, Form->cmdStatusDetails}) {
+        EXPECT_FALSE(details->isHidden());
+        details->click();
+        ASSERT_NE(details->DetailsBox(), nullptr);
+        EXPECT_TRUE(details->DetailsBox()->isVisible());
+        EXPECT_EQ(details->DetailsText()->toPlainText(), Form->StatusText());
+        EXPECT_TRUE(details->DetailsText()->isReadOnly());
+        EXPECT_TRUE(details->DetailsText()->textInteractionFlags() & Qt::TextSelectableByMouse);
+        details->DetailsBox()->close();
+    }
     const drawing::TDrawingOverlay &overlay = window->View->Overlay();
     EXPECT_EQ(window->mnuViewOverlay->text(), "Overlapping labels");
     EXPECT_TRUE(window->mnuViewOverlay->isEnabled());

@@ -3,6 +3,7 @@
 #include "QtPrinters.h"
 
 #include "app/MainForm.h"
+#include "app/WindowPlacement.h"
 #include "drawing/Drawing.h"
 #include "drawing/window/DrawingWindow.h"
 #include "settings/panel/AlturoText.h"
@@ -10,13 +11,16 @@
 #include "settings/panel/ColorPicker.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTest>
@@ -44,6 +48,18 @@ protected:
         QTest::qWait(10); // the second fit, once the frame is known
     }
     QRect Available() const { return Form->screen()->availableGeometry(); }
+
+    // Opens a file of five points from the options page, as the user does.
+    void OpenFromOptionsPage() {
+        Form->Settings()->ShowPage(1);
+        Form->Prompts.ChooseFile = [](QWidget *, const TOpenDialogRequest &) {
+            return std::optional<TOpenDialogChoice>(
+                TOpenDialogChoice{DataDir + "/five_points_nezd.csv", 3});
+        };
+        Form->mnuFileOpen->trigger();
+        ASSERT_TRUE(Form->FileLoaded());
+        QTest::qWait(10);
+    }
 
     // Scrolls the options page to a control and tells whether it is then in view: wholly, or
     // across the whole view where it is wider than that (the Apply button).
@@ -135,6 +151,69 @@ TEST_F(ScreenTest, DrawingWindowFitsTheAvailableArea) {
         if (!remembered && Available().width() >= 1000 && Available().height() >= 800) {
             EXPECT_EQ(window.size(), QSize(1000, 700));
         }
+    }
+}
+
+// The drawing window a run opens leaves the main window's status bar, where the run's summary
+// is, in sight; it lies inside the available area.
+TEST_F(ScreenTest, TheDrawingWindowOfARunLeavesTheStatusBarInSight) {
+    drawing::TDrawingWindow::RegisterServer();
+    ShowForm();
+    OpenFromOptionsPage();
+    Form->mnuAutocadConnect->trigger();
+    drawing::TDrawingWindow *window = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<drawing::TDrawingWindow *>(top); found && found->isVisible())
+            window = found;
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTest::qWait(10);
+    const QRect bar(Form->StatusBar1->mapToGlobal(QPoint(0, 0)), Form->StatusBar1->size());
+    EXPECT_FALSE(window->frameGeometry().intersects(bar))
+        << window->frameGeometry() << " covers " << bar;
+    EXPECT_TRUE(Available().contains(window->frameGeometry()))
+        << window->frameGeometry() << " in " << Available();
+    EXPECT_GE(window->height(), 300) << "a drawing window too low to show a drawing";
+    window->AskToSave = [](QWidget *, const QString &) { return QMessageBox::Discard; };
+    window->close();
+}
+
+// Beside the owner where the screen holds the window whole there, else above what is kept, else
+// below it, shortened to the room; nothing where even the least height has no room.
+TEST(WindowPlacement, ANewWindowLeavesWhatIsKeptUncovered) {
+    const QRect screen(0, 0, 1366, 738);
+    const struct {
+        const char *Name;
+        QSize Size;
+        QRect Owner, Kept;
+        std::optional<QRect> Placed;
+    } cases[] = {
+        {"beside, right", {500, 700}, {0, 0, 800, 700}, {0, 680, 800, 20}, QRect(800, 0, 500, 700)},
+        {"beside, left",
+         {500, 700},
+         {700, 10, 600, 700},
+         {700, 690, 600, 20},
+         QRect(200, 10, 500, 700)},
+        {"above, whole",
+         {1000, 600},
+         {183, 14, 1000, 710},
+         {183, 700, 1000, 24},
+         QRect(183, 100, 1000, 600)},
+        {"above, shortened",
+         {1000, 725},
+         {183, 14, 1000, 710},
+         {183, 700, 1000, 24},
+         QRect(183, 0, 1000, 700)},
+        {"below",
+         {1000, 600},
+         {183, 0, 1000, 120},
+         {183, 100, 1000, 20},
+         QRect(183, 120, 1000, 600)},
+        {"no room", {1000, 725}, {0, 0, 1366, 738}, {0, 350, 1366, 20}, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(PlaceClearOf(c.Size, c.Owner, c.Kept, screen, 400), c.Placed);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "drawing/render/SvgWriter.h"
 #include "drawing/window/DrawingView.h"
 #include "drawing/window/ViewChoices.h"
+#include "widgets/DetailsButton.h"
 
 #include <QBuffer>
 #include <QCloseEvent>
@@ -109,6 +110,10 @@ TDrawingWindow::TDrawingWindow(std::shared_ptr<TDrawing> drawing, QWidget *paren
             [](bool shown) { TViewChoices::Instance().SetOverlayShown(shown); });
     connect(&choices, &TViewChoices::Changed, this, showChoices);
 
+    cmdDetails = new TDetailsButton(tr("Drawing"), statusBar());
+    statusBar()->addPermanentWidget(cmdDetails);
+    cmdDetails->hide();
+
     ChooseFile = ChooseSaveFile;
     AskToSave = [](QWidget *parent, const QString &question) {
         return QMessageBox::question(parent, tr("Drawing"), question,
@@ -170,6 +175,8 @@ TDrawingWindow *TDrawingWindow::ShowFor(const std::shared_ptr<TDrawingApplicatio
             Windows().erase(drawing);
             EndInstance(instance);
         });
+        if (PlaceNew)
+            PlaceNew(*window);
     }
     window->show();
     window->raise();
@@ -186,6 +193,8 @@ void TDrawingWindow::SetOverlay(TDrawingOverlay overlay) {
 void TDrawingWindow::ShowMessage(const QString &text) {
     statusBar()->showMessage(text);
     statusBar()->setToolTip(text);
+    cmdDetails->SetText(text);
+    cmdDetails->show();
 }
 
 bool TDrawingWindow::Unsaved() const {

@@ -15,6 +15,7 @@
 #include <optional>
 
 class QAction;
+class TDetailsButton;
 
 namespace drawing {
 
@@ -52,9 +53,14 @@ public:
     // size; the application sets them to keep the size between runs.
     static inline std::function<std::optional<QSize>()> LoadSize;
     static inline std::function<void(const QSize &)> SaveSize;
+    // Places a window that a client makes visible, before it is first shown; the application
+    // keeps it clear of its own window's status bar.
+    static inline std::function<void(TDrawingWindow &)> PlaceNew;
 
-    // A message for the user in the status bar, whole in its tool tip where the bar cuts it.
+    // A message for the user in the status bar, whole in its tool tip where the bar cuts it and
+    // in the box that the bar's "Details..." button opens.
     void ShowMessage(const QString &text);
+    TDetailsButton *cmdDetails; // hidden until there is a message
 
     // Entities added or changed since the drawing was last saved.
     bool Unsaved() const;
