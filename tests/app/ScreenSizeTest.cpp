@@ -1,11 +1,14 @@
 // The main window on the screen it runs on: ctest runs these tests once for each screen of
-// tests/app/screens (800 x 600, the 1366 x 768 design screen, 1920 x 1080).
+// tests/app/screens (800 x 600, the 1366 x 768 design screen, 1920 x 1080, and 1366 x 768 at
+// twice the scale, as a 192-dpi screen gives it).
 #include "QtPrinters.h"
 
 #include "app/MainForm.h"
 #include "app/WindowPlacement.h"
 #include "drawing/Drawing.h"
 #include "drawing/window/DrawingWindow.h"
+#include "points/grid/AlturoFileGrid.h"
+#include "points/grid/PointCellDelegate.h"
 #include "settings/panel/AlturoText.h"
 #include "settings/panel/BandRow.h"
 #include "settings/panel/ColorPicker.h"
@@ -14,12 +17,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -111,16 +116,90 @@ TEST_F(ScreenTest, EveryOptionCanBeScrolledIntoView) {
     EXPECT_GE(controls, 16);
 }
 
-// The rows are built while the options page is on screen (the window shows it when activated).
-TEST_F(ScreenTest, BandRowsShowAfterOpeningFromTheOptionsPage) {
+// On the design screen the whole options page is in view, band rows and all, with no scroll bar;
+// on every screen the band area never scrolls across (the page does, where it must), and each
+// band row's controls lie inside it, layer name and all.
+TEST_F(ScreenTest, TheOptionsPageScrollsOnceAndTheBandRowsFitAcross) {
+    ShowForm();
+    OpenFromOptionsPage();
+    TAlturoText &text = *Form->Settings();
+    ASSERT_GE(text.BandRowCount(), 2);
+    QScrollArea *page = text.FOptionsScroll;
+    QScrollArea *bands = text.FBandScrollBox;
+    EXPECT_FALSE(bands->horizontalScrollBar()->isVisible());
+    const QRect bandArea = bands->viewport()->rect();
+    for (int k = 0; k < text.BandRowCount(); ++k)
+        for (int position = 0; position < TBandRow::ControlCount; ++position) {
+            const QWidget *control = text.BandRow(k).Control(position);
+            const QRect shown(control->mapTo(bands->viewport(), QPoint(0, 0)), control->size());
+            EXPECT_GE(shown.left(), bandArea.left()) << "row " << k << " control " << position;
+            EXPECT_LE(shown.right(), bandArea.right()) << "row " << k << " control " << position;
+        }
+    EXPECT_GE(
+        text.BandRow(0).Layer()->width(),
+        text.BandRow(0).Layer()->fontMetrics().horizontalAdvance(text.BandRow(0).Layer()->text()));
+
+    if (Available().width() >= 1366 && Available().height() >= 738) {
+        EXPECT_FALSE(page->horizontalScrollBar()->isVisible());
+        EXPECT_FALSE(page->verticalScrollBar()->isVisible());
+        const QRect view = page->viewport()->rect();
+        for (QWidget *control : text.FOptionsClient->findChildren<QWidget *>()) {
+            if (!control->isVisible() || bands->viewport()->isAncestorOf(control))
+                continue; // the rows are inside the band area, which scrolls down
+            const QRect shown(control->mapTo(page->viewport(), QPoint(0, 0)), control->size());
+            EXPECT_TRUE(view.contains(shown))
+                << control->metaObject()->className() << " " << shown << " in " << view;
+        }
+    }
+}
+
+// The preview lies inside the window across: beside the options where there is room, else below
+// them, where the page scrolls down to it.
+TEST_F(ScreenTest, ThePreviewIsInsideTheWindowAcross) {
     ShowForm();
     Form->Settings()->ShowPage(1);
+    QTest::qWait(10);
+    TAlturoText &text = *Form->Settings();
+    ASSERT_TRUE(text.FPreviewGroup->isVisible());
+    QWidget *view = text.FOptionsScroll->viewport();
+    const QRect preview(text.FPreviewGroup->mapTo(text.FOptionsClient, QPoint(0, 0)),
+                        text.FPreviewGroup->size());
+    EXPECT_LE(preview.right(), view->width() - 1) << preview << " across " << view->width();
+    EXPECT_TRUE(ReachableOnOptionsPage(text.FPreviewGroup));
+    const QRect inWindow(text.FPreviewGroup->mapTo(Form.get(), QPoint(0, 0)),
+                         text.FPreviewGroup->size());
+    EXPECT_TRUE(Form->rect().contains(inWindow)) << inWindow << " in " << Form->rect();
+}
+
+// Every column of the point grid shows its texts whole, the descriptions too, inside the window.
+TEST_F(ScreenTest, TheGridShowsEveryTextWhole) {
+    ShowForm();
     Form->Prompts.ChooseFile = [](QWidget *, const TOpenDialogRequest &) {
         return std::optional<TOpenDialogChoice>(
-            TOpenDialogChoice{DataDir + "/five_points_nezd.csv", 3});
+            TOpenDialogChoice{DataDir + "/long_descriptions_nezd.csv", 3});
     };
     Form->mnuFileOpen->trigger();
     ASSERT_TRUE(Form->FileLoaded());
+    Form->Settings()->ShowPage(0);
+    QTest::qWait(10);
+    TAlturoFileGrid &grid = *Form->Settings()->FGrid;
+    const QFontMetrics cell(TPointCellDelegate::CellFont());
+    for (int column = 0; column < grid.ColCount(); ++column) {
+        const int right = grid.columnViewportPosition(column) + grid.columnWidth(column);
+        EXPECT_LE(right, grid.viewport()->width()) << "column " << column;
+        for (int row = 1; row <= 3; ++row) {
+            const QString text = grid.Cells(column, row).trimmed();
+            EXPECT_LT(cell.horizontalAdvance(text) + TPointCellDelegate::RightMargin,
+                      grid.columnWidth(column))
+                << text.toStdString();
+        }
+    }
+}
+
+// The rows are built while the options page is on screen (the window shows it when activated).
+TEST_F(ScreenTest, BandRowsShowAfterOpeningFromTheOptionsPage) {
+    ShowForm();
+    OpenFromOptionsPage();
     TAlturoText &text = *Form->Settings();
     ASSERT_GE(text.BandRowCount(), 2);
 
@@ -129,7 +208,9 @@ TEST_F(ScreenTest, BandRowsShowAfterOpeningFromTheOptionsPage) {
     ASSERT_TRUE(ReachableOnOptionsPage(text.FBandScrollBox));
     text.FBandScrollBox->ensureWidgetVisible(picker);
     const QImage image = Form->grab().toImage();
-    const QRect area(picker->mapTo(Form.get(), QPoint(0, 0)), picker->size());
+    // The picture has the screen's device pixels.
+    const qreal ratio = image.devicePixelRatio();
+    const QRect area(picker->mapTo(Form.get(), QPoint(0, 0)) * ratio, picker->size() * ratio);
     int maroon = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)

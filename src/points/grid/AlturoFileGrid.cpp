@@ -77,7 +77,9 @@ TAlturoFileGrid::TAlturoFileGrid(QWidget *parent, std::optional<double> scaleFac
     verticalHeader()->setMinimumSectionSize(1);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setMinimumSectionSize(1);
-    horizontalHeader()->setStretchLastSection(false);
+    // The description takes the room left of the grid's width: a long one shows whole where
+    // the window has room, at any scale.
+    horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setHighlightSections(false);
 
     SetRowCount(BlankRowCount);

@@ -252,6 +252,7 @@ void TAlturoText::BuildPages(QWidget *parent) {
     // The annotation style and the drawing options keep their places in pixels; the preview
     // stands beside them.
     auto *top = new QHBoxLayout;
+    FTopLayout = top;
     top->setSpacing(0);
     auto *designed = new QVBoxLayout;
     designed->setSpacing(0);
@@ -376,6 +377,8 @@ void TAlturoText::BuildColorBandGroup() {
 
     FBandScrollBox = new QScrollArea(FColorBandGroup);
     FBandScrollBox->setWidgetResizable(false);
+    // The rows take the band area's width (FitBandBox); the page is what scrolls across.
+    FBandScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FBandScrollBox->setMinimumHeight(VisibleBandRows * BandRowPitch(FScaleFactor) + BandRowsTop +
                                      FBandScrollBox->horizontalScrollBar()->sizeHint().height());
     FBandBox = new QWidget;
@@ -399,6 +402,8 @@ void TAlturoText::ConnectHandlers() {
     for (QLineEdit *edit :
          {FScaleEdit, FTextHeightEdit, FDecimalHeightEdit, FClearanceEdit, FIntervalEdit})
         edit->installEventFilter(this);
+    for (QWidget *area : {FOptionsScroll->viewport(), FBandScrollBox->viewport()})
+        area->installEventFilter(this);
 
     for (QLineEdit *edit : {FScaleEdit, FPointsLayerEdit, FTextHeightEdit, FDecimalHeightEdit,
                             FClearanceEdit, FIntervalEdit})
@@ -409,6 +414,13 @@ void TAlturoText::ConnectHandlers() {
 }
 
 bool TAlturoText::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Resize && !FDestroying) {
+        if (watched == FOptionsScroll->viewport())
+            ArrangePreview();
+        else if (watched == FBandScrollBox->viewport())
+            FitBandBox();
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::FocusOut || FDestroying || FInInputCheck)
         return QObject::eventFilter(watched, event);
     // Opening a menu or switching to another window is not leaving the edit.
@@ -667,12 +679,33 @@ void TAlturoText::WireBandRow(TBandRow &row) {
     connect(row.Colors(), &QComboBox::currentIndexChanged, this, &TAlturoText::OptionsChanged);
 }
 
+// The rows fill the band area across, their layer names stretched to its right edge. Where it is
+// narrower than the rows can be, it keeps their least width and the page scrolls across instead:
+// one scroll bar across, never a second one inside the page.
 void TAlturoText::FitBandBox() {
-    QPoint extent;
+    int least = 0;
+    int bottom = 0;
+    for (const auto &row : FBandRows) {
+        least = std::max(least, row->LeastRight());
+        bottom = std::max(bottom, row->Extent().y());
+    }
+    const int width = std::max(least, FBandScrollBox->viewport()->width() - BandRowsTop);
     for (const auto &row : FBandRows)
-        extent = QPoint(std::max(extent.x(), row->Extent().x()),
-                        std::max(extent.y(), row->Extent().y()));
-    FBandBox->resize(extent.x() + BandRowsTop, extent.y() + BandRowsTop);
+        row->StretchLayerTo(width);
+    FBandBox->resize(width + BandRowsTop, bottom + BandRowsTop);
+    FBandScrollBox->setMinimumWidth(least + BandRowsTop + 2 * FBandScrollBox->frameWidth() +
+                                    FBandScrollBox->verticalScrollBar()->sizeHint().width());
+}
+
+void TAlturoText::ArrangePreview() {
+    const int previewWidth =
+        std::max(FPreviewGroup->minimumWidth(), FPreviewGroup->minimumSizeHint().width());
+    const int beside = FTopLayout->itemAt(0)->minimumSize().width() + previewWidth;
+    // Below the options, at its own width, the page grows downwards, where it scrolls anyway,
+    // not across.
+    const bool fits = FOptionsScroll->viewport()->width() >= beside;
+    FTopLayout->setDirection(fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    FTopLayout->setAlignment(FPreviewGroup, fits ? Qt::Alignment() : Qt::AlignLeft);
 }
 
 void TAlturoText::LayoutBandRows() {

@@ -24,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -130,6 +131,7 @@ public:
     // Beside the style strip and the "AutoCad" group: room for a picture of the annotation,
     // which the application puts there and shows (hidden until then).
     QGroupBox *FPreviewGroup = nullptr;
+    QBoxLayout *FTopLayout = nullptr; // the drawing options and the preview, side by side or not
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -139,6 +141,8 @@ private:
     void BuildStylePanel();
     void BuildAutoCadGroup();
     void BuildColorBandGroup();
+    // The preview beside the drawing options where the page has room across, else below them.
+    void ArrangePreview();
     void ConnectHandlers();
     void WireBandRow(TBandRow &row);
     void SetTabOrder();

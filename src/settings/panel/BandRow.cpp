@@ -33,6 +33,13 @@ QLineEdit *MakeBoundEdit(QWidget *box, const QString &text, int index) {
     return edit;
 }
 
+// The layer name edit is never narrower than a name of the automatic bands.
+int LeastLayerWidth(const QLineEdit *layer) {
+    constexpr int FrameAndMargins = 12;
+    return layer->fontMetrics().horizontalAdvance(QStringLiteral("Elevation 100.0 to 104.9 m.")) +
+           FrameAndMargins;
+}
+
 } // namespace
 
 TBandRow::TBandRow(QWidget *box, int index, int y) : FIndex(index) {
@@ -110,6 +117,16 @@ int TBandRow::Height() const {
     for (const auto &control : FControls)
         top = std::min(top, control->y());
     return Extent().y() - top;
+}
+
+void TBandRow::StretchLayerTo(int right) {
+    QLineEdit *layer = Layer();
+    layer->resize(std::max(LeastLayerWidth(layer), right - layer->x()), layer->height());
+}
+
+int TBandRow::LeastRight() const {
+    const QLineEdit *layer = Layer();
+    return layer->x() + LeastLayerWidth(layer);
 }
 
 QPoint TBandRow::Extent() const {

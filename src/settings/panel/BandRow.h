@@ -52,6 +52,11 @@ public:
     void Layout();
     // Selects the palette entry this row starts with.
     void ResetColor();
+    // Widens or narrows the layer name edit to end at `right`, but never narrower than a band
+    // name needs.
+    void StretchLayerTo(int right);
+    // The least right edge of the row: its layer name edit as narrow as it may be.
+    int LeastRight() const;
     // The right edge and bottom of the row's controls, for the size of the scroll area.
     QPoint Extent() const;
     // From the top of the highest control to the bottom of the lowest.

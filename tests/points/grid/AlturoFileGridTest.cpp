@@ -85,8 +85,10 @@ TEST_F(GridTest, SizesAreTheDesignTimesTheScaleFactor) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Factor);
         TAlturoFileGrid scaled(nullptr, c.Factor);
-        for (int column = 0; column < 5; ++column)
+        for (int column = 0; column < 4; ++column)
             EXPECT_EQ(scaled.columnWidth(column), c.Widths[column]);
+        // The description takes the width the grid has left, never less than its own.
+        EXPECT_GE(scaled.columnWidth(4), c.Widths[4]);
         EXPECT_EQ(scaled.HeaderHeight(), c.Header);
         EXPECT_EQ(scaled.RowHeight(), c.Row);
     }

@@ -292,7 +292,10 @@ TEST_F(PanelTest, RowControlsStandInOrderWithTheLayerNameSetApart) {
             << "position " << position;
         EXPECT_EQ(row.Control(position)->y(), row.Control(0)->y());
     }
-    EXPECT_EQ(row.Layer()->width(), 364);
+    // The layer name reaches across the band area (less its margin), never narrower than a name.
+    EXPECT_EQ(row.Layer()->geometry().right() + 1 + 4, text.FBandScrollBox->widget()->width());
+    EXPECT_GT(row.Layer()->width(),
+              row.Layer()->fontMetrics().horizontalAdvance(row.Layer()->text()));
     EXPECT_EQ(row.Colors()->width(), TColorPicker::PickerWidth);
 }
 
