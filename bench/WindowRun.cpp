@@ -154,11 +154,16 @@ int main(int argc, char **argv) {
             return 1;
     }
     std::printf("peak_mb %.1f\n", PeakMegabytes());
-    // The drawing is left unsaved on purpose: no question on the way out.
+    std::fflush(stdout);
+    // The drawing is left unsaved on purpose: no question on the way out. The drawing window
+    // goes before the application does, its painting thread with it.
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *drawingWindow = qobject_cast<drawing::TDrawingWindow *>(w))
+        if (auto *drawingWindow = qobject_cast<drawing::TDrawingWindow *>(w)) {
             drawingWindow->AskToSave = [](QWidget *, const QString &) {
                 return QMessageBox::Discard;
             };
+            drawingWindow->close();
+        }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
