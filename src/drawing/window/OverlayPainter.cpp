@@ -30,8 +30,11 @@ public:
         // Crisp two-pixel lines: as easy to read, and several times quicker where thousands are
         // in view.
         FPainter.setRenderHint(QPainter::Antialiasing, false);
-        FPainter.setPen(QPen(overlay.Color, PenWidth));
+        // One pixel wide, drawn twice a pixel apart: a line of one pixel is drawn directly,
+        // one of two is stroked as a shape, which costs ten times as much.
+        FPainter.setPen(QPen(overlay.Color, 0));
         FPainter.setBrush(Qt::NoBrush);
+        FColor = overlay.Color;
         // The cell (0, 0) starts at the drawing's origin; the picture's first cell is the one
         // its corner falls in.
         FFirstCellX = std::floor((frame.DrawingX(0) * frame.Scale) / CellPixels);
@@ -67,8 +70,11 @@ public:
             polygon << QPointF(FFrame.PixelX(p.X), FFrame.PixelY(p.Y));
         const QRectF bounds(QPointF(left, top), QPointF(right, bottom));
         // A flat outline has an empty box, which meets nothing.
-        if (bounds.intersects(FArea) || FArea.contains(bounds.center()))
+        if (bounds.intersects(FArea) || FArea.contains(bounds.center())) {
             FPainter.drawPolygon(polygon);
+            polygon.translate(1, 1);
+            FPainter.drawPolygon(polygon);
+        }
     }
 
     // The squares of the marked cells, over the outlines.
@@ -79,9 +85,15 @@ public:
                 if (FMarked[static_cast<std::size_t>(row) * FColumns + column]) {
                     const QPointF corner(FCellOffsetX + column * CellPixels + inset,
                                          FCellOffsetY + row * CellPixels + inset);
-                    // A two-pixel pen on whole pixels: the square's sides are crisp.
-                    FPainter.drawRect(QRectF(std::round(corner.x()) + 1, std::round(corner.y()) + 1,
-                                             LeastPixels - 2, LeastPixels - 2));
+                    // Sides two pixels wide, filled on whole pixels.
+                    const int x = static_cast<int>(std::round(corner.x()));
+                    const int y = static_cast<int>(std::round(corner.y()));
+                    const int side = LeastPixels;
+                    const int pen = static_cast<int>(PenWidth);
+                    FPainter.fillRect(x, y, side, pen, FColor);
+                    FPainter.fillRect(x, y + side - pen, side, pen, FColor);
+                    FPainter.fillRect(x, y + pen, pen, side - 2 * pen, FColor);
+                    FPainter.fillRect(x + side - pen, y + pen, pen, side - 2 * pen, FColor);
                 }
         FPainter.restore();
     }
@@ -90,6 +102,7 @@ private:
     QPainter &FPainter;
     const TPictureFrame &FFrame;
     QRectF FArea;
+    QColor FColor;
     double FFirstCellX = 0, FFirstCellY = 0;
     double FCellOffsetX = 0, FCellOffsetY = 0;
     int FColumns = 0, FRows = 0;
