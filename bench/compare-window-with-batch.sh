@@ -28,7 +28,7 @@ files=("survey-$survey" "hillside-$points")
 export QT_QPA_PLATFORM=offscreen
 
 window() { "$build/bench/alturo-bench-window" "$@"; }
-batch() { "$build/src/batch/alturo-batch" "$@" --layout pnezd; }
+batch=("$build/src/batch/alturo-batch" --layout pnezd)
 value() { awk -v key="$1" '$1 == key { print $2 }'; }
 clock() { /usr/bin/time -f %e "$@" 2>&1 >/dev/null | tail -n 1; }
 
@@ -41,15 +41,18 @@ for ((run = 0; run < runs; ++run)); do
         for mode in write turn; do
             out=$(window fire "$csv" "$mode")
             echo "$file fire-$mode window $(value fire_seconds <<<"$out") $(value fire_longest_stall_ms <<<"$out")" >>"$results"
-            echo "$file fire-$mode batch $(clock batch "$csv" --overlaps "$mode" --quiet -o "$dir/out.dxf")" >>"$results"
+            echo "$file fire-$mode batch $(clock "${batch[@]}" "$csv" --overlaps "$mode" --quiet -o "$dir/out.dxf")" >>"$results"
         done
         out=$(window open "$csv")
         echo "$file open window $(value open_seconds <<<"$out") $(value open_longest_stall_ms <<<"$out")" >>"$results"
-        echo "$file open batch $(clock batch "$csv" --info)" >>"$results"
+        echo "$file open batch $(clock "${batch[@]}" "$csv" --info)" >>"$results"
     done
     for mode in write turn; do
+        # A run that ends before Stop is pressed has nothing to report.
         out=$(window stop "$dir/hillside-$points.csv" "$mode")
-        echo "hillside-$points stop-$mode window $(awk '$1 == "stop_to_end_ms" { print $2 / 1000 }' <<<"$out") $(value fire_longest_stall_ms <<<"$out")" >>"$results"
+        stop=$(awk '$1 == "stop_to_end_ms" { print $2 / 1000 }' <<<"$out")
+        [ -z "$stop" ] ||
+            echo "hillside-$points stop-$mode window $stop $(value fire_longest_stall_ms <<<"$out")" >>"$results"
     done
 done
 rm -f "$dir/out.dxf"
