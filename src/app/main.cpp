@@ -38,5 +38,9 @@ int main(int argc, char **argv) {
                      Qt::QueuedConnection);
 
     frmMain.show();
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    // Windows closed at the end wait for a deletion that the ended event loop no longer does;
+    // their painting threads stop here, before the application's objects go.
+    drawing::TDrawingWindow::DestroyAll();
+    return exitCode;
 }

@@ -116,8 +116,12 @@ protected:
         Put(Call(ModelSpace, "AddLine", args, CallKind::Get).AsObject(), "Color",
             Variant::I4(colour));
     }
-    // Lets the window's delayed repaint happen.
-    static void Settle() { QTest::qWait(250); }
+    // Lets the window take the entities added (it asks for them when its event loop turns,
+    // later on a loaded machine) and its delayed repaint happen.
+    void Settle() const {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !Drawing().EntityChangesPending(); }, 10000));
+        QTest::qWait(250);
+    }
 };
 
 TEST_F(ServerWindow, VisibleShowsAWindowThatDrawsWhatTheServerHoldsAsItGrows) {
@@ -141,8 +145,9 @@ TEST_F(ServerWindow, VisibleShowsAWindowThatDrawsWhatTheServerHoldsAsItGrows) {
     // A later entity further out is taken into the fitted view.
     AddLine(0, 0, 0, 300, 5);
     Settle();
-    EXPECT_LE(view.Frame().PixelY(300), view.height());
-    EXPECT_GE(view.Frame().PixelY(300), 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return view.Frame().PixelY(300) >= 0 && view.Frame().PixelY(300) <= view.height(); },
+        10000));
     picture = Shown(*window->View);
     EXPECT_GT(PixelsOf(picture, QColor(0, 0, 255), Around(view, 0, 150, 3)), 0);
 
@@ -755,4 +760,16 @@ int main(int argc, char **argv) {
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// At the end of the application every window goes, hidden ones and those waiting for a
+// deletion that the ended event loop would never do, so that no painting thread outlives it.
+TEST_F(ServerWindow, DestroyAllLeavesNoWindowBehind) {
+    Put(App, "Visible", Variant::Bool(true));
+    AddLine(0, 0, 100, 0, 3);
+    ASSERT_NE(Window(), nullptr);
+    Put(App, "Visible", Variant::Bool(false));
+    ASSERT_NE(Window(), nullptr);
+    TDrawingWindow::DestroyAll();
+    EXPECT_EQ(Window(), nullptr);
 }

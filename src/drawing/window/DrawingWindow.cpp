@@ -158,6 +158,13 @@ bool TDrawingWindow::CloseAll() {
     return true;
 }
 
+void TDrawingWindow::DestroyAll() {
+    // A copy: each window that goes leaves the map.
+    const auto windows = Windows();
+    for (const auto &[drawing, window] : windows)
+        delete window.data();
+}
+
 TDrawingWindow *TDrawingWindow::ShowFor(const std::shared_ptr<TDrawingApplication> &application) {
     const TDrawing *drawing = application->Drawing().get();
     TDrawingWindow *window = WindowOf(*drawing);

@@ -35,6 +35,9 @@ public:
     // Closes every shown window of the server, each asking first about a drawing that is not
     // saved; false as soon as one stays open because the user cancelled.
     static bool CloseAll();
+    // Deletes every window of the server, shown or hidden, so that no painting thread outlives
+    // the application's own objects when the process ends.
+    static void DestroyAll();
 
     TDrawingView *View;
     QAction *mnuFileSaveAs;
