@@ -40,7 +40,7 @@ int main(int argc, char **argv) {
         nodes = MakeBenchPoints(count);
     } else {
         for (long i = 0; i < count; ++i) {
-            const TShapePoint p = shape.Next(i);
+            const TSurveyPoint p = shape.Next(i);
             nodes.push_back(TAlturoNodeRef{{}, p.Northing, p.Easting, p.Elevation, {}});
         }
     }

@@ -65,7 +65,7 @@ int main(int argc, char **argv) {
     };
     for (long i = 0; i < count; ++i) {
         writeComments(i);
-        const TShapePoint point = shape.Next(i);
+        const TSurveyPoint point = shape.Next(i);
         line.clear();
         line.append(std::to_string(i + 1)).push_back(',');
         AppendFixed(line, point.Northing);

@@ -8,15 +8,11 @@
 // The same points on every run (fixed seed).
 #pragma once
 
+#include "cad/SurveyTools.h"
+
 #include <random>
 #include <string_view>
 #include <utility>
-
-struct TShapePoint {
-    double Northing = 0;
-    double Easting = 0;
-    double Elevation = 0;
-};
 
 class TSurveyShape {
 public:
@@ -31,7 +27,7 @@ public:
     }
 
     // Point `i` of the set; points are taken in order from 0.
-    TShapePoint Next(long i) {
+    TSurveyPoint Next(long i) {
         const double jitter = FJitter(FRandom);
         switch (FShape) {
         case EShape::Survey:
