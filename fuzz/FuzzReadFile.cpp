@@ -1,8 +1,9 @@
 // libFuzzer target: whole point files through the reader, in every layout, in one pass and in
 // parts, against a reference reader that follows the rules line by line in the plainest way.
 // With the rules for header and comment lines the reader must give what the reference gives;
-// and a file that the designed rules alone read (or read up to a refused line) must give the
-// same points as under them: the new rules only ever go on where the designed ones stopped.
+// and a file that the strict rules read (every line a point, or up to a refused line) must give
+// the same points with them: skipping a header or a comment only ever goes on where the strict
+// rules stopped.
 // The same bytes are also cut into lines in blocks of a size taken from the input, which must
 // give the lines of one block: a file read in 1 MB blocks meets the same boundaries.
 #include "points/AlturoFileManager.h"
@@ -47,10 +48,11 @@ bool IsComment(std::string_view line) {
     return false;
 }
 
-// Line after line: split, parse, and where a line is refused, under the new rules, skip it if
-// it is a comment, or the file's first non-empty line naming the columns.
+// Line after line: split, parse, and where a line is refused, with `skipHeaderAndComments`, skip
+// it if it is a comment, or the file's first non-empty line naming the columns.
 TReference ReadByTheRules(const std::vector<std::string> &lines, TPointLayout layout,
-                          char separator, const TFormatSettings &format, bool newRules) {
+                          char separator, const TFormatSettings &format,
+                          bool skipHeaderAndComments) {
     TReference reference;
     bool sawLine = false;
     std::int32_t count = 0;
@@ -71,9 +73,9 @@ TReference ReadByTheRules(const std::vector<std::string> &lines, TPointLayout la
         } catch (const ECSVExceptionError &) {
             reference.Kind = TMessageKind::Plain;
         }
-        const bool comment = newRules && IsComment(line);
+        const bool comment = skipHeaderAndComments && IsComment(line);
         const bool header =
-            newRules && !comment && !sawLine && IsHeaderLine(layout, line, separator);
+            skipHeaderAndComments && !comment && !sawLine && IsHeaderLine(layout, line, separator);
         sawLine = true;
         if (comment || header) {
             reference.HeaderSkipped = reference.HeaderSkipped || header;
@@ -136,11 +138,11 @@ void CheckAgainstTheRules(const TAlturoFileManager &reader,
         std::abort();
     CheckPoints(reader, now, now.Points.size());
 
-    const TReference designed =
+    const TReference strict =
         ReadByTheRules(lines, reader.Layout, separator, reader.FormatSettings, false);
-    if (!designed.Rejected && (rejection || reader.Nodes.size() != designed.Points.size()))
+    if (!strict.Rejected && (rejection || reader.Nodes.size() != strict.Points.size()))
         std::abort();
-    CheckPoints(reader, designed, designed.Points.size());
+    CheckPoints(reader, strict, strict.Points.size());
 }
 
 const TFormatSettings Formats[] = {{".", ","}, {",", "."}, {",", ""}};

@@ -39,7 +39,8 @@
 
 namespace {
 
-constexpr int DesignDpi = 96;
+// The pixels per inch of the reference screen, at which the window is laid out.
+constexpr int ReferenceDpi = 96;
 constexpr int StatusBarTextMargin = 4;
 const char *const Caption = "Alturo";
 const char *const FireQuestion = "Connect to AUTOCAD to write elevation annotation.?";
@@ -63,9 +64,9 @@ QAction *AddSeparator(QMenu *menu, const char *name) {
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromUtf8(Caption));
-    QFont designFont(QStringLiteral("MS Sans Serif"));
-    designFont.setPointSize(8); // 11 pixels at 96 pixels per inch
-    setFont(designFont);
+    QFont formFont(QStringLiteral("MS Sans Serif"));
+    formFont.setPointSize(8); // 11 pixels at 96 pixels per inch
+    setFont(formFont);
     ImageLists = {TImageList::Load(32), TImageList::Load(48), TImageList::Load(64),
                   TImageList::Load(128)};
     FImages = &ImageLists[0];
@@ -256,7 +257,7 @@ void TfrmMain::ScaleToScreen(double factor) {
     const int textHeight = StatusBar1->fontMetrics().height() + StatusBarTextMargin;
     StatusBar1->setMinimumHeight(std::max(StatusBarHeight(factor), textHeight));
 
-    ScaleDPI(this, DesignDpi);
+    ScaleDPI(this, ReferenceDpi);
 }
 
 void TfrmMain::FormActivate() {

@@ -5,21 +5,21 @@
 #include <cstdint>
 
 namespace {
-constexpr double DesignShortSide = 768.0;
-constexpr double DesignLongSide = 1366.0;
+constexpr double ReferenceShortSide = 768.0;
+constexpr double ReferenceLongSide = 1366.0;
 } // namespace
 
 double ScreenScaleFactor(int width, int height) {
     const double shortSide = std::min(width, height);
     const double longSide = std::max(width, height);
-    return std::min(shortSide / DesignShortSide, longSide / DesignLongSide);
+    return std::min(shortSide / ReferenceShortSide, longSide / ReferenceLongSide);
 }
 
-int ScaleDpiValue(int value, int screenDpi, int designDpi) {
-    if (designDpi <= 0)
+int ScaleDpiValue(int value, int screenDpi, int referenceDpi) {
+    if (referenceDpi <= 0)
         return value;
     const auto product = static_cast<std::int64_t>(value) * screenDpi;
-    return static_cast<int>(std::lround(static_cast<double>(product) / designDpi));
+    return static_cast<int>(std::lround(static_cast<double>(product) / referenceDpi));
 }
 
 int RoundHalfEven(double value) {
@@ -29,8 +29,8 @@ int RoundHalfEven(double value) {
     return static_cast<int>(nearest);
 }
 
-int ScaledPixels(int designPixels, double factor) {
-    return RoundHalfEven(designPixels * factor);
+int ScaledPixels(int referencePixels, double factor) {
+    return RoundHalfEven(referencePixels * factor);
 }
 
 int BandRowPitch(double factor) {

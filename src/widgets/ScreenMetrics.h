@@ -8,16 +8,16 @@
 // landscape read alike.
 double ScreenScaleFactor(int width, int height);
 
-// A pixel value laid out at designDpi, at screenDpi, from the 64-bit product in floating point,
-// halves rounded away from zero. A designDpi of zero or less leaves the value as it is.
-int ScaleDpiValue(int value, int screenDpi, int designDpi);
+// A pixel value laid out at referenceDpi, at screenDpi, from the 64-bit product in floating point,
+// halves rounded away from zero. A referenceDpi of zero or less leaves the value as it is.
+int ScaleDpiValue(int value, int screenDpi, int referenceDpi);
 
 // Nearest integer with halves to the even neighbour, as the toolkit rounds pixel sizes.
 int RoundHalfEven(double value);
 
 // A pixel size at the 1366 x 768 screen times the screen scale factor, rounded half to even (grid
 // columns, rows).
-int ScaledPixels(int designPixels, double factor);
+int ScaledPixels(int referencePixels, double factor);
 
 // Vertical distance between two colour band rows: the factor reduced to a step of 1.0 to 2.0.
 int BandRowPitch(double factor);

@@ -12,11 +12,11 @@
 namespace {
 
 struct TDpiScale {
-    int DesignDpi;
+    int ReferenceDpi;
     int ScreenDpiX;
     int ScreenDpiY;
-    int X(int v) const { return ScaleDpiValue(v, ScreenDpiX, DesignDpi); }
-    int Y(int v) const { return ScaleDpiValue(v, ScreenDpiY, DesignDpi); }
+    int X(int v) const { return ScaleDpiValue(v, ScreenDpiX, ReferenceDpi); }
+    int Y(int v) const { return ScaleDpiValue(v, ScreenDpiY, ReferenceDpi); }
 };
 
 // A widget in a layout gets its geometry from the layout; what the layout takes from the widget
@@ -70,13 +70,13 @@ double ScreenScaleFactor() {
     return ScreenScaleFactor(size.width(), size.height());
 }
 
-void ScaleDPI(QWidget *control, int designDpi, int screenDpiX, int screenDpiY) {
-    if (!control || (screenDpiX == designDpi && screenDpiY == designDpi))
+void ScaleDPI(QWidget *control, int referenceDpi, int screenDpiX, int screenDpiY) {
+    if (!control || (screenDpiX == referenceDpi && screenDpiY == referenceDpi))
         return;
-    ScaleControl(control, TDpiScale{designDpi, screenDpiX, screenDpiY});
+    ScaleControl(control, TDpiScale{referenceDpi, screenDpiX, screenDpiY});
 }
 
-void ScaleDPI(QWidget *control, int designDpi) {
+void ScaleDPI(QWidget *control, int referenceDpi) {
     if (!control)
         return;
     const QScreen *screen = control->screen();
@@ -84,6 +84,6 @@ void ScaleDPI(QWidget *control, int designDpi) {
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    ScaleDPI(control, designDpi, static_cast<int>(std::lround(screen->logicalDotsPerInchX())),
+    ScaleDPI(control, referenceDpi, static_cast<int>(std::lround(screen->logicalDotsPerInchX())),
              static_cast<int>(std::lround(screen->logicalDotsPerInchY())));
 }

@@ -12,12 +12,12 @@ class QWidget;
 // window, the point grid, the colour band rows).
 double ScreenScaleFactor();
 
-// Rescales `control` and every widget inside it from designDpi to the screen's logical pixels
+// Rescales `control` and every widget inside it from referenceDpi to the screen's logical pixels
 // per inch: position and size, the fixed sizes that layouts honour, and the font of a page
 // control where it is given in pixels (a size in points follows the screen by itself). Nothing
-// happens when the screen has designDpi already, which is always the case while Qt's own high-DPI
-// scaling is on (docs/options-panel.md, "Screen scaling").
-void ScaleDPI(QWidget *control, int designDpi);
+// happens when the screen has referenceDpi already, which is always the case while Qt's own
+// high-DPI scaling is on (docs/options-panel.md, "Screen scaling").
+void ScaleDPI(QWidget *control, int referenceDpi);
 
 // The same with the screen's pixels per inch given, for tests and for windows on another screen.
-void ScaleDPI(QWidget *control, int designDpi, int screenDpiX, int screenDpiY);
+void ScaleDPI(QWidget *control, int referenceDpi, int screenDpiX, int screenDpiY);

@@ -80,12 +80,12 @@ TEST(FileProps, EachLayoutSelectsTheItemThatNamesIt) {
     }
 }
 
-TEST(FileProps, DesignedDialogShowsValuesOnlyAndFitsItsFont) {
+TEST(FileProps, DialogShowsValuesOnlyAndFitsItsFont) {
     TfrmFileProps dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("File properties"));
     EXPECT_GE(dialog.width(), 561);
     EXPECT_EQ(dialog.height(), 212);
-    // The designed four items, then the same four for semicolon-separated files.
+    // The four comma-separated layouts, then the same four for semicolon-separated files.
     EXPECT_EQ(dialog.lstFormatType->count(), 8);
     const std::pair<QLabel *, const char *> labels[] = {
         {dialog.Label1, "File Name : "},       {dialog.Label4, "Formay type : "},
@@ -100,7 +100,7 @@ TEST(FileProps, DesignedDialogShowsValuesOnlyAndFitsItsFont) {
           static_cast<QWidget *>(dialog.txtMaxElevation),
           static_cast<QWidget *>(dialog.txtNumPoint)}) {
         EXPECT_FALSE(control->isEnabled());
-        // All values share one left edge: the design's, or right of the widest caption.
+        // All values share one left edge: 110 pixels in, or right of the widest caption.
         EXPECT_EQ(control->x(), dialog.txtFileName->x());
         EXPECT_GE(control->x(), 110);
         EXPECT_LE(control->geometry().right(), dialog.width());

@@ -46,7 +46,7 @@
 
 namespace {
 
-// The designed items keep their captions and places; the added ones ("Open Recent", "Reset
+// The classic items keep their captions and places; the others ("Open Recent", "Reset
 // options") stand beside them, and the menus' titles carry access keys.
 TEST_F(MainFormTest, MenuItemsCaptionsShortcutsAndSeparators) {
     const struct {
@@ -89,7 +89,7 @@ TEST_F(MainFormTest, MenuItemsCaptionsShortcutsAndSeparators) {
     EXPECT_EQ(Form->tbtConnectAutocad->shortcut(), QKeySequence(Qt::Key_F5));
 }
 
-TEST_F(MainFormTest, WindowToolBarAndStatusBarAsDesigned) {
+TEST_F(MainFormTest, WindowToolBarAndStatusBarAtTheReferenceScreen) {
     EXPECT_EQ(Form->windowTitle(), "Alturo");
     EXPECT_EQ(Form->size(), QSize(1000, 710));
     EXPECT_EQ(Form->centralWidget(), Form->Settings()->FPageControl);
@@ -133,7 +133,7 @@ TEST_F(MainFormTest, ToolBarSizesAndImageListFollowTheScaleFactor) {
         EXPECT_EQ(button->minimumSize(), QSize(c.Button, c.Button)) << c.Factor;
         EXPECT_EQ(Form->Images().Size, c.Images) << c.Factor;
         EXPECT_EQ(Form->ToolBar1->iconSize(), QSize(c.Images, c.Images)) << c.Factor;
-        // The designed height, or the text's where that is more.
+        // The height at the reference screen, or the text's where that is more.
         const int text = Form->StatusBar1->fontMetrics().height();
         EXPECT_GE(Form->StatusBar1->minimumHeight(), c.StatusBar) << c.Factor;
         EXPECT_GE(Form->StatusBar1->minimumHeight(), text) << c.Factor;

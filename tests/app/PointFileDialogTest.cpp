@@ -16,8 +16,8 @@ TEST(PointFileDialog, TurnsTheReadersFilterIntoQtEntries) {
               QStringList({"Points (*.txt)", "All files (*)"}));
     EXPECT_TRUE(ToQtFilters("").isEmpty());
 
-    // The designed four keep their order; the third mask, "*.CSV", is the same mask for a
-    // dialog that ignores case. The semicolon-separated entries follow.
+    // The four layouts of the comma keep their order; the third mask, "*.CSV", is the same mask for
+    // a dialog that ignores case. The semicolon-separated entries follow.
     const QList<TPointFileEntry> entries = PointFileEntries();
     const struct {
         const char *Text;

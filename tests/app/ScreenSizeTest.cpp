@@ -1,5 +1,5 @@
 // The main window on the screen it runs on: ctest runs these tests once for each screen of
-// tests/app/screens (800 x 600, the 1366 x 768 design screen, 1920 x 1080, and 1366 x 768 at
+// tests/app/screens (800 x 600, the 1366 x 768 reference screen, 1920 x 1080, and 1366 x 768 at
 // twice the scale, as a 192-dpi screen gives it).
 #include "QtPrinters.h"
 
@@ -82,15 +82,15 @@ protected:
 };
 
 TEST_F(ScreenTest, WindowLiesInsideTheAvailableArea) {
-    const QSize designed(1000, 710);
+    const QSize reference(1000, 710);
     const bool fits =
-        Available().width() >= designed.width() && Available().height() >= designed.height() + 40;
+        Available().width() >= reference.width() && Available().height() >= reference.height() + 40;
     ShowForm();
     EXPECT_TRUE(Available().contains(Form->frameGeometry()))
         << Form->frameGeometry() << " in " << Available();
     EXPECT_GE(Form->menuBar()->mapToGlobal(QPoint(0, 0)).y(), Available().top());
     if (fits) {
-        EXPECT_EQ(Form->size(), designed);
+        EXPECT_EQ(Form->size(), reference);
         EXPECT_LE((Form->frameGeometry().center() - Available().center()).manhattanLength(), 2)
             << "centred";
     }
@@ -116,7 +116,7 @@ TEST_F(ScreenTest, EveryOptionCanBeScrolledIntoView) {
     EXPECT_GE(controls, 16);
 }
 
-// On the design screen the whole options page is in view, band rows and all, with no scroll bar;
+// On the reference screen the whole options page is in view, band rows and all, with no scroll bar;
 // on every screen the band area never scrolls across (the page does, where it must), and each
 // band row's controls lie inside it, layer name and all.
 TEST_F(ScreenTest, TheOptionsPageScrollsOnceAndTheBandRowsFitAcross) {

@@ -261,7 +261,7 @@ TEST(Execute, AsksForTheFileWithTheThirdEntryPreselected) {
     t.Reader.Execute();
     ASSERT_EQ(dialog.Requests.size(), 1u);
     EXPECT_EQ(dialog.Requests[0].Title, "Open csv text file.");
-    // The designed four entries keep their places; the semicolon-separated ones follow.
+    // The four comma-separated entries keep their places; the semicolon-separated ones follow.
     EXPECT_EQ(dialog.Requests[0].Filter,
               "Text files[P,N,E,Z,D] or [P,N,E,Z](*.csv)|*.csv|"
               "Text files[P,E,N,Z,D] or [P,E,N,Z](*.csv)|*.csv|"

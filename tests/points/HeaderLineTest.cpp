@@ -254,7 +254,7 @@ TEST(ReadsAs, LayoutsOfTheOtherColumnCountThatReadLineOne) {
     }
 }
 
-// In the box the hint is a paragraph of its own after the designed message.
+// In the box the hint is a paragraph of its own after the reader's message.
 TEST(ReadsAs, HintIsAParagraphAfterTheMessageInTheBox) {
     const std::string path = testing::TempDir() + "alturo-hint.csv";
     const struct {

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(ScreenScaleFactor, ComparesShortAndLongSidesWithTheDesignScreen) {
+TEST(ScreenScaleFactor, ComparesShortAndLongSidesWithTheReferenceScreen) {
     struct Case {
         int Width, Height;
         double Factor;
@@ -23,7 +23,7 @@ TEST(ScreenScaleFactor, ComparesShortAndLongSidesWithTheDesignScreen) {
 
 TEST(ScaleDpiValue, RoundsHalvesAwayFromZero) {
     struct Case {
-        int Value, Screen, Design, Scaled;
+        int Value, Screen, Reference, Scaled;
     };
     const Case cases[] = {
         {5, 144, 96, 8},     {25, 144, 96, 38}, {-5, 144, 96, -8}, {561, 96, 96, 561},
@@ -31,7 +31,7 @@ TEST(ScaleDpiValue, RoundsHalvesAwayFromZero) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.Value << " at " << c.Screen);
-        EXPECT_EQ(ScaleDpiValue(c.Value, c.Screen, c.Design), c.Scaled);
+        EXPECT_EQ(ScaleDpiValue(c.Value, c.Screen, c.Reference), c.Scaled);
     }
     // The product is taken in 64 bits: 30000000 * 144 does not fit in 32.
     EXPECT_EQ(ScaleDpiValue(30000000, 144, 96), 45000000);
@@ -44,10 +44,10 @@ TEST(PixelSizes, RoundHalvesToEven) {
     EXPECT_EQ(RoundHalfEven(27.6), 28);
 
     // The point grid at 1.5: columns, header row and data rows.
-    const int designed[] = {80, 90, 90, 70, 120, 35, 20};
+    const int reference[] = {80, 90, 90, 70, 120, 35, 20};
     const int scaled[] = {120, 135, 135, 105, 180, 52, 30};
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(ScaledPixels(designed[i], 1.5), scaled[i]) << designed[i];
+        EXPECT_EQ(ScaledPixels(reference[i], 1.5), scaled[i]) << reference[i];
 }
 
 TEST(BandRowPitch, StepsOfTheScaleFactor) {

@@ -33,7 +33,7 @@ TEST(ScaleDPI, ScalesEveryWidgetOfTheTreeRoundingHalvesAwayFromZero) {
     EXPECT_EQ(dialog->size(), QSize(100, 50));
 }
 
-TEST(ScaleDPI, ChangesNothingAtTheDesignedDpi) {
+TEST(ScaleDPI, ChangesNothingAtTheReferenceDpi) {
     QWidget window;
     window.setGeometry(10, 20, 400, 300);
     QWidget *panel = Child(&window, {5, 10, 25, 21});

@@ -242,6 +242,6 @@ void TAlturoFileGrid::MoveTo(int row, int column) {
     scrollTo(target);
 }
 
-int TAlturoFileGrid::Scaled(int designPixels) const {
-    return ScaledPixels(designPixels, FScaleFactor);
+int TAlturoFileGrid::Scaled(int referencePixels) const {
+    return ScaledPixels(referencePixels, FScaleFactor);
 }

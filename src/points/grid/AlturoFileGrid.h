@@ -71,7 +71,7 @@ private:
     int HeaderTextWidth(int column, const QFontMetrics &metrics) const;
     void SetHeaders(const std::array<std::string, ColumnCount> &headers);
     void MoveTo(int row, int column);
-    int Scaled(int designPixels) const;
+    int Scaled(int referencePixels) const;
 
     double FScaleFactor;
     QFont FGridFont;

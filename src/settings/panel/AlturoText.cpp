@@ -254,11 +254,11 @@ void TAlturoText::BuildPages(QWidget *parent) {
     auto *top = new QHBoxLayout;
     FTopLayout = top;
     top->setSpacing(0);
-    auto *designed = new QVBoxLayout;
-    designed->setSpacing(0);
-    designed->addWidget(FStylePanel);
-    designed->addWidget(FAutoCadGroup);
-    top->addLayout(designed, 1);
+    auto *placedInPixels = new QVBoxLayout;
+    placedInPixels->setSpacing(0);
+    placedInPixels->addWidget(FStylePanel);
+    placedInPixels->addWidget(FAutoCadGroup);
+    top->addLayout(placedInPixels, 1);
     top->addWidget(FPreviewGroup);
     optionsLayout->addLayout(top);
     optionsLayout->addWidget(FColorBandGroup, 1);

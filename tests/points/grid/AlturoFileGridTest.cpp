@@ -74,7 +74,7 @@ TEST_F(GridTest, BlankStateHasFiftyThousandEmptyRowsUnderTheHeader) {
     EXPECT_EQ(grid.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
 }
 
-TEST_F(GridTest, SizesAreTheDesignTimesTheScaleFactor) {
+TEST_F(GridTest, SizesAreTheReferenceSizesTimesTheScaleFactor) {
     struct Case {
         double Factor;
         std::array<int, 5> Widths;

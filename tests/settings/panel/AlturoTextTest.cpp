@@ -119,9 +119,9 @@ TEST_F(PanelTest, ReadBackOfTheUntouchedPanelGivesTheDefaults) {
 }
 
 // "Overlapping labels" takes the one free place of the "AutoCad" group's grid, below "Decimal
-// point style :"; every designed control keeps its place, and none overlaps another.
+// point style :"; every other control keeps its place, and none overlaps another.
 TEST_F(PanelTest, OverlappingLabelsTakesTheFreePlaceOfTheGrid) {
-    const std::pair<QWidget *, QPoint> designed[] = {
+    const std::pair<QWidget *, QPoint> places[] = {
         {text.FScaleEdit, {126, 6}},          {text.FTextLayerCombo, {126, 38}},
         {text.FPointsLayerEdit, {126, 70}},   {text.FEveryCombo, {126, 102}},
         {text.FFontNameCombo, {400, 6}},      {text.FTextHeightEdit, {400, 38}},
@@ -129,7 +129,7 @@ TEST_F(PanelTest, OverlappingLabelsTakesTheFreePlaceOfTheGrid) {
         {text.FMinusStyleCombo, {672, 6}},    {text.FDecimalsCombo, {672, 38}},
         {text.FDecimalPointCombo, {672, 70}}, {text.FOverlapsCombo, {672, 102}},
     };
-    for (const auto &[control, place] : designed)
+    for (const auto &[control, place] : places)
         EXPECT_EQ(control->pos(), place) << control->toolTip().left(20).toStdString();
     EXPECT_EQ(text.FOverlapsCombo->width(), 120);
 

@@ -263,8 +263,8 @@ TEST_F(PanelTest, CheckBoxRegeneratingFewerOrMoreBandsKeepsRowsAndBandsInStep) {
     EXPECT_EQ(text.FBands[4].Color, 0u) << "bands without a row are not read back";
 }
 
-// The designed pitch, or where the controls are taller than that, their height: rows never
-// overlap.
+// The pitch at the reference screen, or where the controls are taller than that, their height: rows
+// never overlap.
 TEST_F(PanelTest, RowPitchFollowsTheScaleFactor) {
     for (const auto &[factor, pitch] : {std::pair{1.0, 23}, {1.5, 28}, {2.0, 32}, {3.5, 46}}) {
         SCOPED_TRACE(factor);
