@@ -35,6 +35,8 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -151,6 +153,35 @@ TEST_F(ScreenTest, TheOptionsPageScrollsOnceAndTheBandRowsFitAcross) {
                 << control->metaObject()->className() << " " << shown << " in " << view;
         }
     }
+}
+
+// On every screen the "AutoCad" group fits the page across, reflowed where the page is narrow:
+// before a file brings band rows, the page never scrolls across; every control of the group lies
+// inside the view's width, no two controls overlapping.
+TEST_F(ScreenTest, TheAutoCadGroupFitsThePageAcross) {
+    ShowForm();
+    Form->Settings()->ShowPage(1);
+    QTest::qWait(10);
+    TAlturoText &text = *Form->Settings();
+    QScrollArea *page = text.FOptionsScroll;
+    EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0);
+    const QRect view = page->viewport()->rect();
+    std::vector<std::pair<QWidget *, QRect>> controls;
+    for (QWidget *control : text.FAutoCadGroup->findChildren<QWidget *>()) {
+        if (!control->isVisible() || qobject_cast<QComboBox *>(control->parentWidget()) ||
+            control->children().contains(text.FScaleEdit))
+            continue; // a combo box's own line edit goes with it; the client holds them all
+        const QRect r(control->mapTo(page->viewport(), QPoint(0, 0)), control->size());
+        EXPECT_GE(r.left(), view.left()) << control->metaObject()->className() << " " << r;
+        EXPECT_LE(r.right(), view.right()) << control->metaObject()->className() << " " << r;
+        if (qobject_cast<QLineEdit *>(control) == nullptr &&
+            qobject_cast<QComboBox *>(control) == nullptr)
+            continue;
+        for (const auto &[other, otherRect] : controls)
+            EXPECT_FALSE(r.intersects(otherRect)) << r << " overlaps " << otherRect;
+        controls.emplace_back(control, r);
+    }
+    EXPECT_EQ(controls.size(), 14u);
 }
 
 // The preview lies inside the window across: beside the options where there is room, else below

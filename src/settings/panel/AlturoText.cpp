@@ -280,8 +280,8 @@ void TAlturoText::BuildAutoCadGroup() {
     constexpr int controlX[] = {126, 400, 672};
     constexpr int rowY[] = {8, 40, 72, 104, 136};
     const TPanelOptions defaults;
-    const auto label = [&](int column, int row, TSettingId setting, int width) {
-        AddLabel(client, SettingCaption(setting), labelX[column], rowY[row], width);
+    const auto label = [&](int column, int row, TSettingId setting, int width) -> QWidget * {
+        return AddLabel(client, SettingCaption(setting), labelX[column], rowY[row], width);
     };
     const auto edit = [&](int column, int row, const QString &text, int width) {
         return AddEdit(client, text, controlX[column], rowY[row] - 2, width);
@@ -295,7 +295,7 @@ void TAlturoText::BuildAutoCadGroup() {
         return combo(column, row, items, items.indexOf(NumberText(selected)), width);
     };
 
-    label(0, 0, TSettingId::HorizontalScale, 92);
+    FColumnStarts[0].Label = label(0, 0, TSettingId::HorizontalScale, 92);
     FScaleEdit = edit(0, 0, NumberText(defaults.HorizontalScale), 77);
     label(0, 1, TSettingId::TextLayer, 116);
     FTextLayerCombo = combo(0, 1, Items(TextLayerItems), defaults.TextLayer, 125);
@@ -304,7 +304,7 @@ void TAlturoText::BuildAutoCadGroup() {
     label(0, 3, TSettingId::SelectEvery, 75);
     FEveryCombo = numberCombo(0, 3, EveryItems(), defaults.SelectEvery, 50);
 
-    label(1, 0, TSettingId::FontName, 54);
+    FColumnStarts[1].Label = label(1, 0, TSettingId::FontName, 54);
     FFontNameCombo = combo(1, 0, Items(FontNameItems), defaults.FontName, 125);
     label(1, 1, TSettingId::TextHeight, 64);
     // The default heights in the user's own notation, so that an untouched panel reads back
@@ -321,21 +321,30 @@ void TAlturoText::BuildAutoCadGroup() {
     label(1, 3, TSettingId::ObliqueAngle, 90);
     FObliqueCombo = numberCombo(1, 3, DegreeItems(), defaults.ObliqueAngle, 50);
 
-    label(2, 0, TSettingId::MinusStyle, 75);
+    QWidget *const minusLabel = label(2, 0, TSettingId::MinusStyle, 75);
     FMinusStyleCombo = combo(2, 0, Items(MinusStyleItems), defaults.MinusStyle, 120);
-    label(2, 1, TSettingId::Decimals, 75);
+    QWidget *const decimalsLabel = label(2, 1, TSettingId::Decimals, 75);
     FDecimalsCombo = combo(2, 1, Items(DecimalsItems), defaults.Decimals, 120);
-    label(2, 2, TSettingId::DecimalPointStyle, 57);
+    QWidget *const pointLabel = label(2, 2, TSettingId::DecimalPointStyle, 57);
     FDecimalPointCombo = combo(2, 2, Items(DecimalPointItems), defaults.DecimalPoint, 120);
     // The one free place of the grid, below the decimal point style: every other control keeps
     // the place users know.
-    label(2, 3, TSettingId::OverlappingLabels, 75);
+    QWidget *const overlapsLabel = label(2, 3, TSettingId::OverlappingLabels, 75);
     FOverlapsCombo = combo(2, 3, Items(OverlappingLabelsItems), defaults.OverlappingLabels, 120);
     // Its clearance below it, in a row of its own.
-    label(2, 4, TSettingId::OverlapClearance, 75);
+    QWidget *const clearanceLabel = label(2, 4, TSettingId::OverlapClearance, 75);
     FClearanceEdit = edit(2, 4, NumberText(defaults.OverlapClearance), 37);
-    AddLabel(client, QStringLiteral("mm."), FClearanceEdit->geometry().right() + 1 + 4, rowY[4],
-             19);
+    QWidget *const clearanceUnit = AddLabel(
+        client, QStringLiteral("mm."), FClearanceEdit->geometry().right() + 1 + 4, rowY[4], 19);
+
+    FColumnStarts[0].Control = FScaleEdit;
+    FColumnStarts[1].Control = FFontNameCombo;
+    FColumnStarts[2] = {minusLabel, FMinusStyleCombo};
+    FThirdColumn = {{minusLabel, {FMinusStyleCombo}},
+                    {decimalsLabel, {FDecimalsCombo}},
+                    {pointLabel, {FDecimalPointCombo}},
+                    {overlapsLabel, {FOverlapsCombo}},
+                    {clearanceLabel, {FClearanceEdit, clearanceUnit}}};
 
     for (QComboBox *shortItems : {FMinusStyleCombo, FDecimalsCombo, FRotationCombo,
                                   FDecimalPointCombo, FEveryCombo, FObliqueCombo, FOverlapsCombo})
@@ -415,9 +424,10 @@ void TAlturoText::ConnectHandlers() {
 
 bool TAlturoText::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::Resize && !FDestroying) {
-        if (watched == FOptionsScroll->viewport())
+        if (watched == FOptionsScroll->viewport()) {
+            ArrangeAutoCadGroup();
             ArrangePreview();
-        else if (watched == FBandScrollBox->viewport())
+        } else if (watched == FBandScrollBox->viewport())
             FitBandBox();
         return QObject::eventFilter(watched, event);
     }
@@ -693,8 +703,71 @@ void TAlturoText::FitBandBox() {
     for (const auto &row : FBandRows)
         row->StretchLayerTo(width);
     FBandBox->resize(width + BandRowsTop, bottom + BandRowsTop);
-    FBandScrollBox->setMinimumWidth(least + BandRowsTop + 2 * FBandScrollBox->frameWidth() +
-                                    FBandScrollBox->verticalScrollBar()->sizeHint().width());
+    const int leastWidth = least + BandRowsTop + 2 * FBandScrollBox->frameWidth() +
+                           FBandScrollBox->verticalScrollBar()->sizeHint().width();
+    if (leastWidth != FBandScrollBox->minimumWidth()) {
+        FBandScrollBox->setMinimumWidth(leastWidth);
+        FitPage();
+    }
+}
+
+// The page's client takes its new least size at once, so that the page scrolls to what now lies
+// beyond the view instead of cutting it off.
+void TAlturoText::FitPage() {
+    FOptionsClient->layout()->invalidate();
+    FOptionsClient->layout()->activate();
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(FOptionsScroll, &request);
+}
+
+void TAlturoText::ArrangeAutoCadGroup() {
+    QWidget *client = FColumnStarts[0].Control->parentWidget();
+    if (!FTwoColumns)
+        FThreeColumnWidth = client->minimumWidth();
+    const QMargins frame = FAutoCadGroup->contentsMargins();
+    const bool twoColumns =
+        FOptionsScroll->viewport()->width() < FThreeColumnWidth + frame.left() + frame.right();
+    if (twoColumns == FTwoColumns)
+        return;
+    FTwoColumns = twoColumns;
+    if (!twoColumns) {
+        for (const auto &[widget, place] : FThreeColumnPlaces)
+            widget->move(place);
+        FAutoCadGroup->setFixedHeight(FThreeColumnHeight);
+    } else {
+        // The third column's rows take the free rows below the first two columns, left then
+        // right, so that the page scrolls down only. The places are taken from the controls
+        // themselves, which the screen's scaling may have moved.
+        FThreeColumnPlaces.clear();
+        FThreeColumnHeight = FAutoCadGroup->height();
+        const int pitch = FTextLayerCombo->y() - FScaleEdit->y();
+        const int firstFreeRow = 4;
+        const TColumnStart &third = FColumnStarts[2];
+        const QPoint across[2][2] = {{{FColumnStarts[0].Control->x() - third.Control->x(), 0},
+                                      {FColumnStarts[0].Label->x() - third.Label->x(), 0}},
+                                     {{FColumnStarts[1].Control->x() - third.Control->x(), 0},
+                                      {FColumnStarts[1].Label->x() - third.Label->x(), 0}}};
+        const auto move = [this](QWidget *widget, QPoint by) {
+            FThreeColumnPlaces.emplace_back(widget, widget->pos());
+            widget->move(widget->pos() + by);
+        };
+        int lastRow = 0;
+        for (int k = 0; k < static_cast<int>(FThirdColumn.size()); ++k) {
+            const int column = k % 2;
+            lastRow = firstFreeRow + k / 2;
+            const QPoint down(0, (lastRow - k) * pitch);
+            move(FThirdColumn[k].Label, across[column][1] + down);
+            for (QWidget *control : FThirdColumn[k].Controls)
+                move(control, across[column][0] + down);
+        }
+        FAutoCadGroup->setFixedHeight(FThreeColumnHeight + (lastRow - firstFreeRow) * pitch);
+    }
+    KeepRoomForChildren(client);
+    // The preview's choice reads the group's new least width.
+    FAutoCadGroup->updateGeometry();
+    FTopLayout->itemAt(0)->layout()->invalidate();
+    FTopLayout->invalidate();
+    FitPage();
 }
 
 void TAlturoText::ArrangePreview() {

@@ -18,10 +18,12 @@
 #include <QString>
 #include <QTabWidget>
 
+#include <array>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QBoxLayout;
@@ -143,6 +145,9 @@ private:
     void BuildColorBandGroup();
     // The preview beside the drawing options where the page has room across, else below them.
     void ArrangePreview();
+    // The "AutoCad" group in three columns where the page has room across for them, else in two:
+    // the third column's rows then fill the rows below the first two, left then right.
+    void ArrangeAutoCadGroup();
     void ConnectHandlers();
     void WireBandRow(TBandRow &row);
     void SetTabOrder();
@@ -154,6 +159,7 @@ private:
     int SelectedDecimals() const;
     bool IsNumberEdit(const QObject *watched) const;
     void FitBandBox();
+    void FitPage();
     // Rows and bands in step: the bands that a row edits.
     std::size_t EditableBandCount() const;
     QString DisplayBound(double value, int decimals) const;
@@ -169,5 +175,21 @@ private:
     QWidget *FBandBox = nullptr;            // the scroll box's content, parent of the band rows
     std::vector<std::unique_ptr<TBandRow>> FBandRows;
     bool FInInputCheck = false;
+
+    // Where each column of the "AutoCad" group starts: its first row's label and control.
+    struct TColumnStart {
+        QWidget *Label = nullptr;
+        QWidget *Control = nullptr;
+    };
+    struct TGroupRow {
+        QWidget *Label;
+        std::vector<QWidget *> Controls; // a unit after its edit moves with it
+    };
+    std::array<TColumnStart, 3> FColumnStarts;
+    std::vector<TGroupRow> FThirdColumn;
+    bool FTwoColumns = false;
+    int FThreeColumnWidth = 0;  // the group's client's least width in three columns
+    int FThreeColumnHeight = 0; // the group's height in three columns
+    std::vector<std::pair<QWidget *, QPoint>> FThreeColumnPlaces; // kept while in two columns
     bool FDestroying = false;
 };
