@@ -30,7 +30,7 @@ void Annotate(TDrawing &drawing, int points) {
         whole.Kind = TEntityKind::Text;
         whole.Text = std::to_string(10 + i % 90);
         whole.Height = 1.5;
-        whole.HorizontalAlignment = 2;
+        whole.HorizontalAlignment = drawing::THorizontalAlignment::Right;
         whole.First = whole.Second = {x, y, 0};
         whole.Rotation = 0.785398;
         whole.Color = 1 + i % 7;
@@ -38,7 +38,7 @@ void Annotate(TDrawing &drawing, int points) {
         TEntity decimal = whole;
         decimal.Text = "%%u" + std::to_string(i % 1000);
         decimal.Height = 1.0;
-        decimal.HorizontalAlignment = 0;
+        decimal.HorizontalAlignment = drawing::THorizontalAlignment::Left;
         drawing.AddEntity(decimal);
         TEntity point;
         point.Kind = TEntityKind::Point;

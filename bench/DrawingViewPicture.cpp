@@ -48,14 +48,14 @@ std::shared_ptr<TDrawing> Survey(int points) {
         whole.Kind = TEntityKind::Text;
         whole.Text = std::to_string(10 + i % 90);
         whole.Height = 0.3;
-        whole.HorizontalAlignment = 2;
+        whole.HorizontalAlignment = drawing::THorizontalAlignment::Right;
         whole.First = whole.Second = {x, y, 0};
         whole.Color = static_cast<std::int16_t>(1 + i % 7);
         drawing->AddEntity(whole);
         TEntity decimal = whole;
         decimal.Text = "%%u" + std::to_string(i % 1000);
         decimal.Height = 0.2;
-        decimal.HorizontalAlignment = 0;
+        decimal.HorizontalAlignment = drawing::THorizontalAlignment::Left;
         drawing->AddEntity(decimal);
         TEntity point;
         point.Kind = TEntityKind::Point;

@@ -34,6 +34,14 @@ DispatchPtr AddText(const DispatchPtr &modelSpace, Variant text, Variant &insert
     return automation::Call(modelSpace, "AddText", args, CallKind::Get).AsObject();
 }
 
+// The text's alignment codes; a text on the baseline keeps the vertical alignment it was made
+// with.
+void PutAlignment(const DispatchPtr &text, const drawing::TTextAlignment &alignment) {
+    automation::Put(text, "HorizontalAlignment", Variant::I1(Code(alignment.Horizontal)));
+    if (alignment.Vertical != drawing::TVerticalAlignment::Baseline)
+        automation::Put(text, "VerticalAlignment", Variant::I1(Code(alignment.Vertical)));
+}
+
 void Update(const DispatchPtr &entity) {
     automation::Call(entity, "Update", std::span<Variant>{}, CallKind::Method);
 }
@@ -253,7 +261,7 @@ void TAutocadAuto::RecordLabel(std::size_t node) {
 DispatchPtr TAutocadAuto::WriteTexts(const TPointLabel &label) {
     const TAlturoSettings &s = *Settings;
     Variant pt1 = PointArray(label.Point, label.Point.Elevation);
-    Variant pt2 = PointArray(label.WholeAlignment, 0);
+    Variant pt2 = PointArray(label.WholeAlignmentPoint, 0);
     const Variant rotation = Variant::R8(LabelRadians(label.Rotation));
     const Variant oblique = Variant::R8(LabelRadians(label.Oblique));
 
@@ -262,11 +270,12 @@ DispatchPtr TAutocadAuto::WriteTexts(const TPointLabel &label) {
     std::u16string whole = base::Utf8ToUtf16(label.Whole);
     Variant wholeText = label.WholeSigned ? Variant::BStr(whole) : Variant::RefBStr(&whole);
     const DispatchPtr t1 = AddText(FModelSpace, std::move(wholeText), pt1, label.WholeHeight);
-    automation::Put(t1, "HorizontalAlignment", Variant::I1(2));
+    PutAlignment(t1, label.WholeAlignment);
     automation::Put(t1, "StyleName", Variant::BStr(s.FFontName));
     automation::Put(t1, "Rotation", rotation);
     automation::Put(t1, "ObliqueAngle", oblique);
-    automation::Put(t1, "TextAlignmentPoint", Variant::RefVariant(&pt2));
+    if (!LeftBaseline(label.WholeAlignment))
+        automation::Put(t1, "TextAlignmentPoint", Variant::RefVariant(&pt2));
     automation::Put(t1, "InsertionPoint", Variant::RefVariant(&pt2));
     const TColorBand *band = FindBand(label.BandValue);
     FPointInBand = band != nullptr;
@@ -280,14 +289,13 @@ DispatchPtr TAutocadAuto::WriteTexts(const TPointLabel &label) {
         std::u16string decimal = base::Utf8ToUtf16(label.Decimal);
         const DispatchPtr t2 =
             AddText(FModelSpace, Variant::RefBStr(&decimal), pt1, label.DecimalHeight);
-        automation::Put(t2, "HorizontalAlignment", Variant::I1(0));
-        if (!label.DecimalOnBaseline)
-            automation::Put(t2, "VerticalAlignment", Variant::I1(2));
+        PutAlignment(t2, label.DecimalAlignment);
         automation::Put(t2, "Rotation", rotation);
         automation::Put(t2, "ObliqueAngle", oblique);
         PassOn(t1, t2, "Layer");
         automation::Put(t2, "StyleName", Variant::BStr(s.FFontName));
-        if (!label.DecimalOnBaseline)
+        // A text left on its baseline is placed by its insertion point alone.
+        if (!LeftBaseline(label.DecimalAlignment))
             automation::Put(t2, "TextAlignmentPoint", Variant::RefVariant(&pt1));
         automation::Put(t2, "InsertionPoint", Variant::RefVariant(&pt1));
         PassOn(t1, t2, "Color");

@@ -173,8 +173,9 @@ TLabelFootprint::TLabelFootprint(const TPointLabel &label) : FPoint(PlanePoint(l
     whole.Height = label.WholeHeight;
     whole.Rotation = rotation;
     whole.ObliqueAngle = LabelRadians(label.Oblique);
-    whole.HorizontalAlignment = 2;
-    whole.Insertion = whole.Alignment = PlanePoint(label.WholeAlignment);
+    whole.HorizontalAlignment = label.WholeAlignment.Horizontal;
+    whole.VerticalAlignment = label.WholeAlignment.Vertical;
+    whole.Insertion = whole.Alignment = PlanePoint(label.WholeAlignmentPoint);
     // The whole parts, the decimal parts: each kind in its own form.
     thread_local std::array<drawing::TBaselineBoxes, 2> measured;
     const auto addBox = [this](const drawing::TTextProperties &text, TPoint at) {
@@ -188,8 +189,8 @@ TLabelFootprint::TLabelFootprint(const TPointLabel &label) : FPoint(PlanePoint(l
         drawing::TTextProperties decimal = whole;
         decimal.Text = label.Decimal;
         decimal.Height = label.DecimalHeight;
-        decimal.HorizontalAlignment = 0;
-        decimal.VerticalAlignment = label.DecimalOnBaseline ? 0 : 2;
+        decimal.HorizontalAlignment = label.DecimalAlignment.Horizontal;
+        decimal.VerticalAlignment = label.DecimalAlignment.Vertical;
         decimal.Insertion = decimal.Alignment = FPoint;
         addBox(decimal, {0, 0});
     }

@@ -108,7 +108,9 @@ TPointLabel DescribeLabel(const TAlturoSettings &s, const TSurveyPoint &p, doubl
     label.DecimalWanted = text.DecimalWanted;
     label.Decimal = std::move(text.Decimal);
     label.DecimalHeight = s.FDecimalTextHeight;
-    label.DecimalOnBaseline = s.FAnnotationStyle == asPreset1;
+    label.DecimalAlignment.Vertical = s.FAnnotationStyle == asPreset1
+                                          ? drawing::TVerticalAlignment::Baseline
+                                          : drawing::TVerticalAlignment::Middle;
     label.BandValue = text.BandValue;
 
     label.MarksWanted = s.FMinusStyle == msDrawnLine || s.FDecimalPointStyle == dpDrawComma;
@@ -119,7 +121,7 @@ TPointLabel DescribeLabel(const TAlturoSettings &s, const TSurveyPoint &p, doubl
 void TurnLabel(TPointLabel &label, const TAlturoSettings &s, double rotation) {
     const double scale = s.FHorizontalScale / 1000;
     label.Rotation = rotation;
-    label.WholeAlignment =
+    label.WholeAlignmentPoint =
         TSurveyTools::PolarPoint(label.Point, WholePartGap * scale, Backward(rotation));
     label.Comma.reset();
     label.Minus.reset();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cad/SurveyTools.h"
+#include "drawing/text/TextAlignment.h"
 #include "settings/AlturoSettings.h"
 
 #include <optional>
@@ -26,7 +27,8 @@ struct TPointLabel {
     std::string Whole;        // as sent: "12", "%%u12" (underlined) or "-12"
     bool WholeSigned = false; // a sign or underline code was put in front: sent by value
     double WholeHeight = 0.0;
-    TSurveyPoint WholeAlignment; // elevation 0
+    drawing::TTextAlignment WholeAlignment{drawing::THorizontalAlignment::Right};
+    TSurveyPoint WholeAlignmentPoint; // elevation 0
 
     // The decimal part, starting at the point; none when it is zeros only.
     bool DecimalWanted = false;
@@ -34,7 +36,7 @@ struct TPointLabel {
     double DecimalHeight = 0.0;
     // Preset style #1 puts the decimal part's base on the point (left on the baseline, placed by
     // its insertion point); every other style its middle (left, middle, by its alignment point).
-    bool DecimalOnBaseline = false;
+    drawing::TTextAlignment DecimalAlignment;
 
     // The value with its sign after rounding, which picks the colour band.
     double BandValue = 0.0;

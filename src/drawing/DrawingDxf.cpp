@@ -315,15 +315,16 @@ void WriteText(TDxfWriter &dxf, const TDrawing &drawing, const TEntity &text) {
     if (text.ObliqueAngle != 0)
         dxf.Real(51, DxfDegrees(text.ObliqueAngle));
     dxf.Text(7, drawing.Styles()[text.Style].Name);
-    // Aligned, middle and fit texts have no vertical alignment of their own.
-    const int vertical = text.HorizontalAlignment >= 3 ? 0 : text.VerticalAlignment;
-    if (text.HorizontalAlignment != 0)
-        dxf.Int(72, text.HorizontalAlignment);
-    if (text.HorizontalAlignment != 0 || vertical != 0)
+    const THorizontalAlignment horizontal = text.HorizontalAlignment;
+    const TVerticalAlignment vertical =
+        TakesVerticalAlignment(horizontal) ? text.VerticalAlignment : TVerticalAlignment::Baseline;
+    if (horizontal != THorizontalAlignment::Left)
+        dxf.Int(72, Code(horizontal));
+    if (!LeftBaseline(horizontal, vertical))
         dxf.Point(11, text.Second);
     dxf.Text(100, "AcDbText");
-    if (vertical != 0)
-        dxf.Int(73, vertical);
+    if (vertical != TVerticalAlignment::Baseline)
+        dxf.Int(73, Code(vertical));
 }
 
 void WriteEntities(TDxfWriter &dxf, const TDrawing &drawing, const THandles &handles) {

@@ -1,6 +1,8 @@
 // A text, point or line of a drawing: one plain record, whatever its kind.
 #pragma once
 
+#include "drawing/text/TextAlignment.h"
+
 #include <cstdint>
 #include <string>
 
@@ -20,8 +22,8 @@ constexpr std::int16_t ColorByLayer = 256;
 
 struct TEntity {
     TEntityKind Kind = TEntityKind::Text;
-    std::int8_t HorizontalAlignment = 0; // 0 left, 1 center, 2 right, 3 aligned, 4 middle, 5 fit
-    std::int8_t VerticalAlignment = 0;   // 0 baseline, 1 bottom, 2 middle, 3 top
+    THorizontalAlignment HorizontalAlignment = THorizontalAlignment::Left;
+    TVerticalAlignment VerticalAlignment = TVerticalAlignment::Baseline;
     std::int16_t Color = ColorByLayer;
     std::uint32_t Layer = 0; // index into TDrawing::Layers()
     std::uint32_t Style = 0; // index into TDrawing::Styles(); texts only
@@ -32,8 +34,9 @@ struct TEntity {
     TPoint3 Second;          // text alignment point, line end
     std::string Text;        // UTF-8; texts only
 
-    // Left on the baseline: the only alignment that places a text by its insertion point alone.
-    bool LeftBaseline() const { return HorizontalAlignment == 0 && VerticalAlignment == 0; }
+    bool LeftBaseline() const {
+        return drawing::LeftBaseline(HorizontalAlignment, VerticalAlignment);
+    }
 };
 
 } // namespace drawing

@@ -133,9 +133,9 @@ Variant TEntityObject::Invoke(std::string_view member, CallKind kind, std::span<
         case kEndPoint:
             return PointValue(entity.Second);
         case kHorizontalAlignment:
-            return Variant::I4(entity.HorizontalAlignment);
+            return Variant::I4(Code(entity.HorizontalAlignment));
         case kVerticalAlignment:
-            return Variant::I4(entity.VerticalAlignment);
+            return Variant::I4(Code(entity.VerticalAlignment));
         case kStyleName:
             return TextValue(FDrawing->Styles()[entity.Style].Name);
         case kRotation:
@@ -185,10 +185,12 @@ Variant TEntityObject::Invoke(std::string_view member, CallKind kind, std::span<
         entity.Second = PointArg(value);
         break;
     case kHorizontalAlignment:
-        entity.HorizontalAlignment = static_cast<std::int8_t>(IntegerArg(value, 0, 5));
+        entity.HorizontalAlignment = static_cast<THorizontalAlignment>(
+            IntegerArg(value, Code(THorizontalAlignment::Left), Code(THorizontalAlignment::Fit)));
         break;
     case kVerticalAlignment:
-        entity.VerticalAlignment = static_cast<std::int8_t>(IntegerArg(value, 0, 3));
+        entity.VerticalAlignment = static_cast<TVerticalAlignment>(
+            IntegerArg(value, Code(TVerticalAlignment::Baseline), Code(TVerticalAlignment::Top)));
         break;
     case kStyleName:
         entity.Style = StyleArg(*FDrawing, value);

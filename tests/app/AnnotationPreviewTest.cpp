@@ -30,8 +30,8 @@ std::string Describe(const TDrawing &drawing, const TEntity &e) {
     std::ostringstream out;
     out.precision(12);
     out << int(e.Kind) << " '" << e.Text << "' h" << e.Height << " r" << e.Rotation << " o"
-        << e.ObliqueAngle << " a" << int(e.HorizontalAlignment) << int(e.VerticalAlignment) << " c"
-        << e.Color << " (" << e.First.X << ' ' << e.First.Y << ' ' << e.First.Z << ") ("
+        << e.ObliqueAngle << " a" << Code(e.HorizontalAlignment) << Code(e.VerticalAlignment)
+        << " c" << e.Color << " (" << e.First.X << ' ' << e.First.Y << ' ' << e.First.Z << ") ("
         << e.Second.X << ' ' << e.Second.Y << ' ' << e.Second.Z << ") layer "
         << drawing.Layers()[e.Layer].Name;
     if (e.Kind == TEntityKind::Text)

@@ -274,15 +274,15 @@ TEST_F(Writer, PlacesTheWholePartThePointAndTheDecimalPart) {
     ASSERT_EQ(texts.size(), 2u);
     // The whole part ends 0.35 plotted millimetres (0.35 m at 1 : 1000) before the point.
     EXPECT_EQ(texts[0].Text, "12");
-    EXPECT_EQ(texts[0].HorizontalAlignment, 2);
+    EXPECT_EQ(Code(texts[0].HorizontalAlignment), 2);
     EXPECT_DOUBLE_EQ(texts[0].Height, 1.8);
     ExpectPoint(texts[0].Second, 499.65, 1000, 0);
     ExpectPoint(texts[0].First, 499.65, 1000, 0);
     EXPECT_EQ(Drawing().Styles()[texts[0].Style].Name, "ROMANS");
     // The decimal part starts at the point, its middle on the baseline.
     EXPECT_EQ(texts[1].Text, "345");
-    EXPECT_EQ(texts[1].HorizontalAlignment, 0);
-    EXPECT_EQ(texts[1].VerticalAlignment, 2);
+    EXPECT_EQ(Code(texts[1].HorizontalAlignment), 0);
+    EXPECT_EQ(Code(texts[1].VerticalAlignment), 2);
     EXPECT_DOUBLE_EQ(texts[1].Height, 1.2);
     ExpectPoint(texts[1].Second, 500, 1000, 12.345);
     ExpectPoint(texts[1].First, 500, 1000, 12.345);
@@ -358,7 +358,7 @@ TEST_F(Writer, DrawsTheCommaStrokeAndTheMinusLineInTheTextsLayerAndColour) {
     }
     // Preset #1 sets the decimal part on the baseline.
     const auto texts = Entities(TEntityKind::Text);
-    EXPECT_EQ(texts[1].VerticalAlignment, 0);
+    EXPECT_EQ(Code(texts[1].VerticalAlignment), 0);
     EXPECT_NEAR(texts[1].ObliqueAngle, 15 * Pi / 180, Near);
 }
 

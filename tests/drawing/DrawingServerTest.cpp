@@ -196,7 +196,7 @@ TEST_F(Server, TakesEveryArgumentFormTheWriterSends) {
     Put(decimal, "Height", Variant::I4(2));
 
     const drawing::TEntity &w = Drawing().Entities()[0];
-    EXPECT_EQ(w.HorizontalAlignment, 2);
+    EXPECT_EQ(Code(w.HorizontalAlignment), 2);
     EXPECT_EQ(Drawing().Styles()[w.Style].Name, "ROMANS");
     EXPECT_NEAR(w.Rotation, 1.5 * std::numbers::pi,
                 1e-12); // read back within one turn, as CAD programs do
@@ -206,7 +206,7 @@ TEST_F(Server, TakesEveryArgumentFormTheWriterSends) {
     const drawing::TEntity &d = Drawing().Entities()[1];
     EXPECT_EQ(Drawing().Layers()[d.Layer].Name, "Band 1");
     EXPECT_EQ(d.Color, 5);
-    EXPECT_EQ(d.VerticalAlignment, 2);
+    EXPECT_EQ(Code(d.VerticalAlignment), 2);
     EXPECT_EQ(d.Height, 2.0);
 }
 
@@ -254,7 +254,7 @@ TEST_F(Server, RefusesWhatTheCadProgramRefuses) {
     const drawing::TEntity &entity = Drawing().Entities()[0];
     EXPECT_EQ(entity.Layer, 0u);
     EXPECT_EQ(entity.Color, 256);
-    EXPECT_EQ(entity.HorizontalAlignment, 0);
+    EXPECT_EQ(Code(entity.HorizontalAlignment), 0);
     EXPECT_EQ(Drawing().Entities().size(), 2u);
 }
 

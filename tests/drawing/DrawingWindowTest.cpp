@@ -443,8 +443,8 @@ TEST(DrawingPainter, EachTextsInkFillsItsBox) {
         text.Height = 10;
         text.Color = 1;
         text.Rotation = c.Rotation;
-        text.HorizontalAlignment = static_cast<std::int8_t>(c.Horizontal);
-        text.VerticalAlignment = static_cast<std::int8_t>(c.Vertical);
+        text.HorizontalAlignment = static_cast<drawing::THorizontalAlignment>(c.Horizontal);
+        text.VerticalAlignment = static_cast<drawing::TVerticalAlignment>(c.Vertical);
         text.First = text.Second = {50, 50, 0};
         drawing.AddEntity(text);
         drawing::TExtents around;
@@ -557,14 +557,14 @@ std::shared_ptr<TDrawing> AnnotatedDrawing(int points) {
         text.Kind = drawing::TEntityKind::Text;
         text.Text = std::to_string(10 + i % 90);
         text.Height = 1.5;
-        text.HorizontalAlignment = 2;
+        text.HorizontalAlignment = drawing::THorizontalAlignment::Right;
         text.First = text.Second = {x, y, 0};
         text.Rotation = (i % 5) * 0.4;
         text.Color = static_cast<std::int16_t>(1 + i % 9);
         drawing->AddEntity(text);
         text.Text = "%%u" + std::to_string(i % 1000);
         text.Height = i % 11 == 0 ? 6.0 : 1.0;
-        text.HorizontalAlignment = 0;
+        text.HorizontalAlignment = drawing::THorizontalAlignment::Left;
         drawing->AddEntity(text);
         drawing::TEntity point;
         point.Kind = drawing::TEntityKind::Point;
@@ -678,7 +678,7 @@ TEST(DrawingView, AnotherFontMovesTheBoxesTextsAreFoundBy) {
     text.Text = "1234567890 1234567890 1234567890";
     text.Height = 10;
     text.Color = 1;
-    text.HorizontalAlignment = 2;
+    text.HorizontalAlignment = drawing::THorizontalAlignment::Right;
     text.First = text.Second = {0, 0, 0};
     drawing->AddEntity(text);
     const auto leftEdge = [&](const char *font) {

@@ -170,8 +170,8 @@ TEST(SvgWriter, ShowsEveryEntityInItsColourInsideThePicture) {
     whole.ObliqueAngle = 15 * 3.14159265358979 / 180;
     drawing.AddEntity(whole);
     TEntity decimal = Text("500", 1001, 2000);
-    decimal.HorizontalAlignment = 2;
-    decimal.VerticalAlignment = 3;
+    decimal.HorizontalAlignment = drawing::THorizontalAlignment::Right;
+    decimal.VerticalAlignment = drawing::TVerticalAlignment::Top;
     decimal.Second = {1001, 2001, 0};
     drawing.AddEntity(decimal);
     drawing.AddEntity(Point(1000.5, 2000));
@@ -225,8 +225,8 @@ TEST(SvgWriter, EachTextsInkIsItsBox) {
     for (const Case &c : cases) {
         TEntity text = Text(c.Text, 10, y, 2);
         text.Rotation = c.Rotation;
-        text.HorizontalAlignment = static_cast<std::int8_t>(c.Horizontal);
-        text.VerticalAlignment = static_cast<std::int8_t>(c.Vertical);
+        text.HorizontalAlignment = static_cast<drawing::THorizontalAlignment>(c.Horizontal);
+        text.VerticalAlignment = static_cast<drawing::TVerticalAlignment>(c.Vertical);
         text.Second = text.First;
         drawing.AddEntity(text);
         y += 5;
@@ -286,7 +286,7 @@ TEST(SvgWriter, EveryNumberStaysFiniteAtTheEdgeOfTheDoubles) {
     drawing.AddEntity(Point(-Max, Max));
     drawing.AddEntity(Line(-Max, -Max, Max, Max));
     TEntity huge = Text("%%u-123", -1.7e308, 1.7e308, 1e308);
-    huge.HorizontalAlignment = 4;
+    huge.HorizontalAlignment = drawing::THorizontalAlignment::Middle;
     huge.Second = {1.7e308, 1.7e308, 0};
     huge.Rotation = 1;
     huge.ObliqueAngle = 85 * 3.14159265358979 / 180;

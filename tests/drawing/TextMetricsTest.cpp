@@ -65,7 +65,7 @@ TEST(TextMetrics, ControlCodesBecomeCharactersAndUnderlining) {
 TEST(TextMetrics, AnElevationsPartsLieWhereACadProgramPutsThem) {
     const double h = 2; // 2 mm at 1:1000
     TTextProperties whole = Properties("13", h);
-    whole.HorizontalAlignment = 2;
+    whole.HorizontalAlignment = THorizontalAlignment::Right;
     whole.Alignment = {1000 - 0.35, 500};
     ExpectCorners(TextBox(whole),
                   {{{999.65 - 31 * Unit * h, 500},
@@ -75,7 +75,7 @@ TEST(TextMetrics, AnElevationsPartsLieWhereACadProgramPutsThem) {
                   "whole part");
 
     TTextProperties decimal = Properties("45", 1.5);
-    decimal.VerticalAlignment = 2;
+    decimal.VerticalAlignment = TVerticalAlignment::Middle;
     decimal.Alignment = {1000, 500};
     ExpectCorners(TextBox(decimal),
                   {{{1000 + 3 * Unit * 1.5, 499.25},
@@ -108,8 +108,8 @@ TEST(TextMetrics, EveryAlignmentHangsTheBoxOnItsPoint) {
     };
     for (const Case &c : cases) {
         TTextProperties properties = Properties("10");
-        properties.HorizontalAlignment = c.Horizontal;
-        properties.VerticalAlignment = c.Vertical;
+        properties.HorizontalAlignment = static_cast<THorizontalAlignment>(c.Horizontal);
+        properties.VerticalAlignment = static_cast<TVerticalAlignment>(c.Vertical);
         const TPlanePoint at{100, 50};
         (c.Horizontal == 0 && c.Vertical == 0 ? properties.Insertion : properties.Alignment) = at;
         (c.Horizontal == 0 && c.Vertical == 0 ? properties.Alignment : properties.Insertion) = {-7,
@@ -125,7 +125,7 @@ TEST(TextMetrics, EveryAlignmentHangsTheBoxOnItsPoint) {
     // the proportions, fit only stretches.
     for (int horizontal : {3, 5}) {
         TTextProperties properties = Properties("10");
-        properties.HorizontalAlignment = horizontal;
+        properties.HorizontalAlignment = static_cast<THorizontalAlignment>(horizontal);
         properties.Insertion = {0, 0};
         properties.Alignment = {30, 40};
         const TTextBox box = TextBox(properties);
@@ -178,8 +178,8 @@ TEST(TextMetrics, TheBoxOnTheBaselineIsTheBoxTurnedBack) {
                 for (const double rotation : {0.0, Pi / 4, -Pi / 2, 3.0})
                     for (const double oblique : {0.0, 0.3, -1.2}) {
                         TTextProperties p = Properties(text, 1.8);
-                        p.HorizontalAlignment = horizontal;
-                        p.VerticalAlignment = vertical;
+                        p.HorizontalAlignment = static_cast<THorizontalAlignment>(horizontal);
+                        p.VerticalAlignment = static_cast<TVerticalAlignment>(vertical);
                         p.Rotation = rotation;
                         p.ObliqueAngle = oblique;
                         p.Insertion = p.Alignment = at;
@@ -240,8 +240,9 @@ TEST(TextMetrics, BoxesOfTextsAsLargeAsTheDoublesReachStayFinite) {
         for (double x : {-Max, 0.0, Max})
             for (int horizontal : {0, 2, 4, 5}) {
                 TTextProperties properties = Properties("%%u-123.45", height);
-                properties.HorizontalAlignment = horizontal;
-                properties.VerticalAlignment = horizontal == 0 ? 0 : 2;
+                properties.HorizontalAlignment = static_cast<THorizontalAlignment>(horizontal);
+                properties.VerticalAlignment =
+                    horizontal == 0 ? TVerticalAlignment::Baseline : TVerticalAlignment::Middle;
                 properties.Rotation = 1;
                 properties.ObliqueAngle = 85 * Pi / 180;
                 properties.Insertion = {x, -x};
@@ -265,7 +266,7 @@ TEST(DrawingExtents, TextsCountWithTheirBoxesInTheirStylesFont) {
     text.Kind = TEntityKind::Text;
     text.Text = "10";
     text.Height = 2;
-    text.HorizontalAlignment = 2;
+    text.HorizontalAlignment = THorizontalAlignment::Right;
     text.First = text.Second = {100, 50, 7};
     drawing.AddEntity(text);
     text.Style = iso;
@@ -299,8 +300,10 @@ TEST(BaselineBoxes, EveryPropertyOfTheFormTellsBoxesApart) {
         {"font", [](TTextProperties &t) { t.Font = TTextFont::Isoct; }},
         {"height", [](TTextProperties &t) { t.Height = 3.6; }},
         {"oblique angle", [](TTextProperties &t) { t.ObliqueAngle = 0.26; }},
-        {"horizontal alignment", [](TTextProperties &t) { t.HorizontalAlignment = 2; }},
-        {"vertical alignment", [](TTextProperties &t) { t.VerticalAlignment = 2; }},
+        {"horizontal alignment",
+         [](TTextProperties &t) { t.HorizontalAlignment = THorizontalAlignment::Right; }},
+        {"vertical alignment",
+         [](TTextProperties &t) { t.VerticalAlignment = TVerticalAlignment::Middle; }},
     };
     const auto same = [](const TInkBox &a, const TInkBox &b) {
         return a.Left == b.Left && a.Right == b.Right && a.Bottom == b.Bottom && a.Top == b.Top;

@@ -13,8 +13,7 @@ TInkBox TBaselineBoxes::Of(const TTextProperties &text) {
         FForm = text.Form();                           // holds none
     }
     // Aligned and fit texts take their size from their two points: never the same box.
-    if (text.Text.size() > MostBytes || text.HorizontalAlignment == 3 ||
-        text.HorizontalAlignment == 5)
+    if (text.Text.size() > MostBytes || StretchedBetweenPoints(text.HorizontalAlignment))
         return TextBoxOnBaseline(text);
     TSlot &slot = FSlots[base::HashSlot(base::Fnv1a(text.Text), SlotBits)];
     if (!slot.Used || std::string_view(slot.Text.data(), slot.Length) != text.Text) {

@@ -205,32 +205,30 @@ double LeanOf(double oblique) {
 }
 
 TAnchored Anchor(const TTextProperties &text, const TInkBox &ink) {
-    enum : int { hLeft, hCenter, hRight, hAligned, hMiddle, hFit };
+    using enum THorizontalAlignment;
     TAnchored a;
     TTextPlacement &p = a.Placement;
     p.Height = text.Height;
     p.Rotation = text.Rotation;
     p.Lean = LeanOf(text.ObliqueAngle);
-    const int horizontal = text.HorizontalAlignment;
-    const int vertical = text.VerticalAlignment;
-    const bool leftBaseline = horizontal == hLeft && vertical == 0;
-    a.At = leftBaseline ? text.Insertion : text.Alignment;
+    const THorizontalAlignment horizontal = text.HorizontalAlignment;
+    a.At = LeftBaseline(horizontal, text.VerticalAlignment) ? text.Insertion : text.Alignment;
 
     double u = 0;
     double v = 0;
     switch (horizontal) {
-    case hCenter:
+    case Center:
         u = (ink.Left + ink.Right) / 2;
         break;
-    case hRight:
+    case Right:
         u = ink.Right;
         break;
-    case hMiddle:
+    case Middle:
         u = (ink.Left + ink.Right) / 2;
         v = (ink.Bottom + ink.Top) / 2;
         break;
-    case hAligned:
-    case hFit: {
+    case Aligned:
+    case Fit: {
         a.At = text.Insertion;
         const double length = Distance(text.Insertion, text.Alignment);
         const double inkLength = ink.Width() * text.Height;
@@ -238,7 +236,7 @@ TAnchored Anchor(const TTextProperties &text, const TInkBox &ink) {
             p.Rotation = std::atan2(text.Alignment.Y - text.Insertion.Y,
                                     text.Alignment.X - text.Insertion.X);
             const double factor = Finite(length / inkLength);
-            if (horizontal == hAligned)
+            if (horizontal == Aligned)
                 p.Height = Finite(text.Height * factor);
             else
                 p.WidthFactor = factor;
@@ -249,8 +247,9 @@ TAnchored Anchor(const TTextProperties &text, const TInkBox &ink) {
     default:
         break;
     }
-    if (horizontal <= hRight) {
+    if (TakesVerticalAlignment(horizontal)) {
         static constexpr double ByVertical[] = {0.0, DescenderV, 0.5, 1.0};
+        const int vertical = Code(text.VerticalAlignment);
         v = vertical >= 0 && vertical <= 3 ? ByVertical[vertical] : 0.0;
     }
     a.Anchor = {u, v};

@@ -23,6 +23,7 @@
 #pragma once
 
 #include "base/Utf8.h"
+#include "drawing/text/TextAlignment.h"
 
 #include <array>
 #include <cstdint>
@@ -81,10 +82,10 @@ inline constexpr double DescenderV = -7.0 / 21.0;
 // texts apart by it too.
 struct TTextForm {
     TTextFont Font = TTextFont::Romans;
-    double Height = 1;           // drawing units
-    double ObliqueAngle = 0;     // radians, leaning right for a positive angle
-    int HorizontalAlignment = 0; // 0 left, 1 center, 2 right, 3 aligned, 4 middle, 5 fit
-    int VerticalAlignment = 0;   // 0 baseline, 1 bottom, 2 middle, 3 top
+    double Height = 1;       // drawing units
+    double ObliqueAngle = 0; // radians, leaning right for a positive angle
+    THorizontalAlignment HorizontalAlignment = THorizontalAlignment::Left;
+    TVerticalAlignment VerticalAlignment = TVerticalAlignment::Baseline;
     bool operator==(const TTextForm &) const = default;
 };
 
