@@ -8,6 +8,7 @@
 #pragma once
 
 #include "base/BlockAllocator.h"
+#include "base/FieldsByName.h"
 #include "base/Hash.h"
 
 #include <algorithm>
@@ -17,12 +18,16 @@
 #include <span>
 #include <vector>
 
+// Lower left corner, then upper right; made with the fields named (base::TFieldsByName).
 struct TGridBox {
+    [[no_unique_address]] base::TFieldsByName ByName{};
     float MinX = 0;
     float MinY = 0;
     float MaxX = 0;
     float MaxY = 0;
 };
+
+static_assert(sizeof(TGridBox) == 16, "the grids keep a box for every label: four floats");
 
 inline bool BoxesMeet(const TGridBox &a, const TGridBox &b) {
     return !(a.MaxX < b.MinX || b.MaxX < a.MinX || a.MaxY < b.MinY || b.MaxY < a.MinY);

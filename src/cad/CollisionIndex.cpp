@@ -3,7 +3,10 @@
 #include "cad/SinglePrecision.h"
 
 TGridBox GridBox(const TPlaneBounds &b) {
-    return {FloatBelow(b.MinX), FloatBelow(b.MinY), FloatAbove(b.MaxX), FloatAbove(b.MaxY)};
+    return {.MinX = FloatBelow(b.MinX),
+            .MinY = FloatBelow(b.MinY),
+            .MaxX = FloatAbove(b.MaxX),
+            .MaxY = FloatAbove(b.MaxY)};
 }
 
 #include <algorithm>

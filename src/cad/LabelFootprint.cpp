@@ -32,7 +32,10 @@ double Dot(TPoint a, TPoint b) {
 }
 
 TFrameBox Union(const TFrameBox &a, const TFrameBox &b) {
-    return {std::min(a.U0, b.U0), std::max(a.U1, b.U1), std::min(a.V0, b.V0), std::max(a.V1, b.V1)};
+    return {.U0 = std::min(a.U0, b.U0),
+            .V0 = std::min(a.V0, b.V0),
+            .U1 = std::max(a.U1, b.U1),
+            .V1 = std::max(a.V1, b.V1)};
 }
 
 // A convex shape of one, two or four corners on some frame. An upright box has its edges along
@@ -73,8 +76,10 @@ TShape StrokeShape(const TFrameStroke &s, double clearance) {
 
 // A box grown by `clearance` on every side, rounded outward as the boxes are kept.
 TFrameBox GrownBox(const TFrameBox &b, double clearance) {
-    return {FloatBelow(b.U0 - clearance), FloatAbove(b.U1 + clearance),
-            FloatBelow(b.V0 - clearance), FloatAbove(b.V1 + clearance)};
+    return {.U0 = FloatBelow(b.U0 - clearance),
+            .V0 = FloatBelow(b.V0 - clearance),
+            .U1 = FloatAbove(b.U1 + clearance),
+            .V1 = FloatAbove(b.V1 + clearance)};
 }
 
 // The shape with its boxes, and the box that holds them all, grown by `clearance`; the strokes
@@ -180,9 +185,10 @@ TLabelFootprint::TLabelFootprint(const TPointLabel &label) : FPoint(PlanePoint(l
     thread_local std::array<drawing::TBaselineBoxes, 2> measured;
     const auto addBox = [this](const drawing::TTextProperties &text, TPoint at) {
         const drawing::TInkBox box = measured[FShape.BoxCount].Of(text);
-        FShape.Boxes[FShape.BoxCount++] = {
-            FloatBelow(at.X + box.Left), FloatAbove(at.X + box.Right),
-            FloatBelow(at.Y + box.Bottom), FloatAbove(at.Y + box.Top)};
+        FShape.Boxes[FShape.BoxCount++] = {.U0 = FloatBelow(at.X + box.Left),
+                                           .V0 = FloatBelow(at.Y + box.Bottom),
+                                           .U1 = FloatAbove(at.X + box.Right),
+                                           .V1 = FloatAbove(at.Y + box.Top)};
     };
     addBox(whole, ToFrame(whole.Alignment));
     if (label.DecimalWanted) {
@@ -199,8 +205,10 @@ TLabelFootprint::TLabelFootprint(const TPointLabel &label) : FPoint(PlanePoint(l
             continue;
         const TPoint start = ToFrame(PlanePoint(stroke->Start));
         const TPoint end = ToFrame(PlanePoint(stroke->End));
-        FShape.Strokes[FShape.StrokeCount++] = {FloatNearest(start.X), FloatNearest(start.Y),
-                                                FloatNearest(end.X), FloatNearest(end.Y)};
+        FShape.Strokes[FShape.StrokeCount++] = {.U0 = FloatNearest(start.X),
+                                                .V0 = FloatNearest(start.Y),
+                                                .U1 = FloatNearest(end.X),
+                                                .V1 = FloatNearest(end.Y)};
     }
 
     TFrameBox &all = FShape.All;
@@ -208,8 +216,10 @@ TLabelFootprint::TLabelFootprint(const TPointLabel &label) : FPoint(PlanePoint(l
         all = Union(all, FShape.Boxes[k]);
     for (std::size_t k = 0; k < FShape.StrokeCount; ++k) {
         const TFrameStroke &s = FShape.Strokes[k];
-        all = Union(all, {std::min(s.U0, s.U1), std::max(s.U0, s.U1), std::min(s.V0, s.V1),
-                          std::max(s.V0, s.V1)});
+        all = Union(all, {.U0 = std::min(s.U0, s.U1),
+                          .V0 = std::min(s.V0, s.V1),
+                          .U1 = std::max(s.U0, s.U1),
+                          .V1 = std::max(s.V0, s.V1)});
     }
 }
 
@@ -427,16 +437,21 @@ TPlaneBounds TLabelFootprint::BoundsOn(TPoint point, const TLabelShape &shape,
     const TPoint at{d.X * frame.Cos + d.Y * frame.Sin, d.Y * frame.Cos - d.X * frame.Sin};
     const TFrameBox all = clearance > 0 ? GrownBox(shape.All, clearance) : shape.All;
     if (frame.Cos == shape.Cos && frame.Sin == shape.Sin)
-        return {at.X + all.U0, at.Y + all.V0, at.X + all.U1, at.Y + all.V1};
+        return {.MinX = at.X + all.U0,
+                .MinY = at.Y + all.V0,
+                .MaxX = at.X + all.U1,
+                .MaxY = at.Y + all.V1};
     // Turned against the frame: the bounds of the label's frame turned onto it.
     const double c = shape.Cos * frame.Cos + shape.Sin * frame.Sin;
     const double s = shape.Sin * frame.Cos - shape.Cos * frame.Sin;
-    TPlaneBounds bounds{at.X, at.Y, at.X, at.Y};
+    TPlaneBounds bounds{.MinX = at.X, .MinY = at.Y, .MaxX = at.X, .MaxY = at.Y};
     for (const double u : {all.U0, all.U1}) {
         for (const double v : {all.V0, all.V1}) {
             const TPoint p{at.X + u * c - v * s, at.Y + u * s + v * c};
-            bounds = {std::min(bounds.MinX, p.X), std::min(bounds.MinY, p.Y),
-                      std::max(bounds.MaxX, p.X), std::max(bounds.MaxY, p.Y)};
+            bounds = {.MinX = std::min(bounds.MinX, p.X),
+                      .MinY = std::min(bounds.MinY, p.Y),
+                      .MaxX = std::max(bounds.MaxX, p.X),
+                      .MaxY = std::max(bounds.MaxY, p.Y)};
         }
     }
     return bounds;

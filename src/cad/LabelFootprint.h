@@ -15,6 +15,7 @@
 // part, not with the point), so a million labels keep each shape once (TLabelOverlaps).
 #pragma once
 
+#include "base/FieldsByName.h"
 #include "cad/PointLabel.h"
 #include "drawing/text/TextMetrics.h"
 
@@ -22,7 +23,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// Boxes, like strokes, list their lower left corner (their start), then the upper right (their
+// end); they are made with their fields named (base::TFieldsByName).
 struct TPlaneBounds {
+    [[no_unique_address]] base::TFieldsByName ByName{};
     double MinX = 0;
     double MinY = 0;
     double MaxX = 0;
@@ -38,13 +42,15 @@ struct TPlaneFrame {
 
 // A box on a label's frame, in drawing units from the point.
 struct TFrameBox {
+    [[no_unique_address]] base::TFieldsByName ByName{};
     float U0 = 0;
-    float U1 = 0;
     float V0 = 0;
+    float U1 = 0;
     float V1 = 0;
 };
 // A stroke on a label's frame.
 struct TFrameStroke {
+    [[no_unique_address]] base::TFieldsByName ByName{};
     float U0 = 0;
     float V0 = 0;
     float U1 = 0;

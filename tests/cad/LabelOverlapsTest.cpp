@@ -594,14 +594,14 @@ TEST(BoxGrid, FindsEveryPairOfBoxesThatMeetOnce) {
         const float x = at(random);
         const float y = at(random);
         const float w = i % 10 == 0 ? 0 : size(random);
-        boxes.push_back({x, y, x + w, y + w / 3});
+        boxes.push_back({.MinX = x, .MinY = y, .MaxX = x + w, .MaxY = y + w / 3});
     }
-    boxes.push_back({-5, -5, 105, 105});
+    boxes.push_back({.MinX = -5, .MinY = -5, .MaxX = 105, .MaxY = 105});
     for (int i = 0; i < 20; ++i)
-        boxes.push_back({50, 50, 52, 51});
-    boxes.push_back({-Far, -Far, -Far, -Far});
-    boxes.push_back({Far, Far, Far, Far});
-    boxes.push_back({-Far, 10, Far, 10});
+        boxes.push_back({.MinX = 50, .MinY = 50, .MaxX = 52, .MaxY = 51});
+    boxes.push_back({.MinX = -Far, .MinY = -Far, .MaxX = -Far, .MaxY = -Far});
+    boxes.push_back({.MinX = Far, .MinY = Far, .MaxX = Far, .MaxY = Far});
+    boxes.push_back({.MinX = -Far, .MinY = 10, .MaxX = Far, .MaxY = 10});
 
     std::vector<std::pair<std::size_t, std::size_t>> found;
     TBoxGrid(boxes).ForEachMeetingPair(

@@ -15,6 +15,11 @@ constexpr double FontUnitsPerHeight = 21;
 constexpr double BaselineY = 9; // in the glyph data, y growing downwards
 constexpr double IsoWidth = 0.75;
 
+// The box of no size at `p`.
+TInkBox PointBox(TPlanePoint p) {
+    return {.Left = p.X, .Bottom = p.Y, .Right = p.X, .Top = p.Y};
+}
+
 // Glyph data index of a character, or -1 where the font table lacks it.
 int GlyphIndex(char32_t code) {
     if (code >= 0x20 && code <= 0x7E)
@@ -65,8 +70,10 @@ public:
         // A character the table lacks takes the box of a digit: a capital's height, as wide as
         // the widest digits, with their side bearings.
         FDefault.Advance = 20 / FontUnitsPerHeight * widthScale;
-        FDefault.Ink = {3 / FontUnitsPerHeight * widthScale, 17 / FontUnitsPerHeight * widthScale,
-                        0, 1};
+        FDefault.Ink = {.Left = 3 / FontUnitsPerHeight * widthScale,
+                        .Bottom = 0,
+                        .Right = 17 / FontUnitsPerHeight * widthScale,
+                        .Top = 1};
         FDefault.HasInk = true;
     }
 
@@ -82,13 +89,9 @@ private:
     std::vector<std::uint16_t> FEnds; // relative to the glyph's first point
 
     static void AddToInk(TGlyph &glyph, TPlanePoint p) {
-        if (!glyph.HasInk) {
-            glyph.Ink = {p.X, p.X, p.Y, p.Y};
-            glyph.HasInk = true;
-            return;
-        }
-        glyph.Ink = {std::min(glyph.Ink.Left, p.X), std::max(glyph.Ink.Right, p.X),
-                     std::min(glyph.Ink.Bottom, p.Y), std::max(glyph.Ink.Top, p.Y)};
+        const TInkBox dot = PointBox(p);
+        glyph.Ink = glyph.HasInk ? Union(glyph.Ink, dot) : dot;
+        glyph.HasInk = true;
     }
 
     // Ends the stroke drawn since the last one ended, if it has points.
@@ -120,8 +123,7 @@ struct TInkMeasure {
             HasInk = true;
             return;
         }
-        Ink = {std::min(Ink.Left, box.Left), std::max(Ink.Right, box.Right),
-               std::min(Ink.Bottom, box.Bottom), std::max(Ink.Top, box.Top)};
+        Ink = Union(Ink, box);
     }
 };
 
@@ -149,7 +151,7 @@ TInkBox Measure(std::string_view text, TTextFont font, std::vector<TPlacedGlyph>
                                           : TTextLine{run.PenFrom, measure.Pen, UnderlineV};
         if (line.To <= line.From)
             return;
-        measure.Add({line.From, line.To, UnderlineV, UnderlineV});
+        measure.Add({.Left = line.From, .Bottom = UnderlineV, .Right = line.To, .Top = UnderlineV});
         if (underlines)
             underlines->push_back(line);
     };
@@ -160,8 +162,10 @@ TInkBox Measure(std::string_view text, TTextFont font, std::vector<TPlacedGlyph>
         else if (!run.Open)
             run = {true, measure.Pen, 0, 0, false};
         if (glyph.HasInk) {
-            const TInkBox box{measure.Pen + glyph.Ink.Left, measure.Pen + glyph.Ink.Right,
-                              glyph.Ink.Bottom, glyph.Ink.Top};
+            const TInkBox box{.Left = measure.Pen + glyph.Ink.Left,
+                              .Bottom = glyph.Ink.Bottom,
+                              .Right = measure.Pen + glyph.Ink.Right,
+                              .Top = glyph.Ink.Top};
             measure.Add(box);
             if (run.Open) {
                 run.InkFrom = run.HasInk ? run.InkFrom : box.Left;
@@ -175,7 +179,7 @@ TInkBox Measure(std::string_view text, TTextFont font, std::vector<TPlacedGlyph>
     });
     closeRun();
     if (!measure.HasInk)
-        return {0, measure.Pen, 0, 0};
+        return {.Left = 0, .Bottom = 0, .Right = measure.Pen, .Top = 0};
     return measure.Ink;
 }
 
@@ -315,6 +319,13 @@ TTextBox BoxOf(const TAnchored &a, const TInkBox &ink) {
 
 } // namespace
 
+TInkBox Union(const TInkBox &a, const TInkBox &b) {
+    return {.Left = std::min(a.Left, b.Left),
+            .Bottom = std::min(a.Bottom, b.Bottom),
+            .Right = std::max(a.Right, b.Right),
+            .Top = std::max(a.Top, b.Top)};
+}
+
 TTurn TurnOf(double rotation) {
     thread_local double last = 0;
     thread_local TTurn turn;
@@ -383,10 +394,9 @@ TInkBox TextBoxOnBaseline(const TTextProperties &text) {
     const TInkBox ink = Measure(text.Text, text.Font, nullptr, nullptr);
     const TAnchored anchored = Anchor(text, ink);
     const std::array<TPlanePoint, 4> corners = CornersOnBaseline(anchored, ink);
-    TInkBox box{corners[0].X, corners[0].X, corners[0].Y, corners[0].Y};
+    TInkBox box = PointBox(corners[0]);
     for (const TPlanePoint &c : corners)
-        box = {std::min(box.Left, c.X), std::max(box.Right, c.X), std::min(box.Bottom, c.Y),
-               std::max(box.Top, c.Y)};
+        box = Union(box, PointBox(c));
     return box;
 }
 

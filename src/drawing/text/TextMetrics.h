@@ -22,6 +22,7 @@
 // texts through any CAD program can measure them before it writes them.
 #pragma once
 
+#include "base/FieldsByName.h"
 #include "base/Utf8.h"
 #include "drawing/text/TextAlignment.h"
 
@@ -44,15 +45,19 @@ struct TPlanePoint {
     bool operator==(const TPlanePoint &) const = default;
 };
 
-// A box on a text's frame, in heights.
+// A box on a text's frame, in heights. Boxes list the lower left corner, then the upper right.
 struct TInkBox {
+    [[no_unique_address]] base::TFieldsByName ByName{};
     double Left = 0;
-    double Right = 0;
     double Bottom = 0;
+    double Right = 0;
     double Top = 0;
     double Width() const { return Right - Left; }
     double Height() const { return Top - Bottom; }
 };
+
+// The box that holds both.
+TInkBox Union(const TInkBox &a, const TInkBox &b);
 
 struct TGlyph {
     double Advance = 0; // heights
