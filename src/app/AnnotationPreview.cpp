@@ -1,5 +1,6 @@
 #include "app/AnnotationPreview.h"
 
+#include "app/ShownError.h"
 #include "automation/Dispatch.h"
 #include "cad/AutocadAuto.h"
 #include "drawing/DrawingApplication.h"
@@ -92,7 +93,7 @@ void TAnnotationPreview::Refresh() {
         }
         FDrawings = drawings;
     } catch (const std::exception &error) {
-        FProblem = QString::fromUtf8(error.what());
+        FProblem = TShownError::Of(error, FPanel).Text;
     }
     update();
 }

@@ -5,6 +5,7 @@
 #include "app/OverlappingLabels.h"
 #include "app/PointFileDialog.h"
 #include "app/RegionalSettings.h"
+#include "app/ShownError.h"
 #include "app/WindowPlacement.h"
 #include "drawing/DrawingApplication.h"
 #include "drawing/window/DrawingWindow.h"
@@ -223,7 +224,7 @@ void TfrmMain::FormCreate() {
     FSettings->FormatSettings = RegionalFormatSettings();
     FSettings->ErrorHandler = [this](const std::exception &e) {
         FBusy.Set(false);
-        Prompts.ShowError(this, QString::fromUtf8(e.what()));
+        ShowCommandError(e);
     };
     FSettings->ShowBox = [this](TAlturoText::TBoxKind kind, const QString &text) {
         Prompts.ShowMessage(this,
@@ -344,8 +345,15 @@ void TfrmMain::RunCommand(const std::function<void()> &command) {
     } catch (const std::exception &e) {
         FBusy.Set(false);
         FlushStatusText();
-        Prompts.ShowError(this, QString::fromUtf8(e.what()));
+        ShowCommandError(e);
     }
+}
+
+void TfrmMain::ShowCommandError(const std::exception &error) {
+    const TShownError shown = TShownError::Of(error, *FSettings);
+    Prompts.ShowError(this, shown.Text);
+    // The user goes on where the fault is.
+    FSettings->FocusControl(shown.Control);
 }
 
 std::unique_ptr<TAlturoFileManager> TfrmMain::CreateFileManager() {

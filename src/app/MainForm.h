@@ -206,4 +206,6 @@ private:
     void SetStatusText(std::string_view text);
     void FlushStatusText();
     void RunCommand(const std::function<void()> &command);
+    // The error box for what a command threw, then the focus on the control at fault.
+    void ShowCommandError(const std::exception &error);
 };

@@ -295,7 +295,10 @@ int RunBatchWrite(TBatchWriteJob &job, std::ostream &err, bool showProgress) {
         failure = FirePoints(writer, trace ? &*trace : nullptr, progress);
     } catch (const EFireSettingsError &e) {
         progress.Finish();
-        WriteMessage(err, e.what());
+        const auto &problem = e.Problem();
+        WriteMessage(
+            err, problem ? CommandLineWording(*problem, job.Settings, job.ManualBands.has_value())
+                         : e.what());
         return beBadInput;
     }
 

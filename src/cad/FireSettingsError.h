@@ -10,7 +10,9 @@
 
 // Settings or points a run cannot be made with (a height of 0, an oblique angle of 86 degrees, a
 // layer name with ":", a coordinate beyond what a drawing holds, ...). Raised before the CAD
-// program is touched; the message names the setting as the options panel does, and its value.
+// program is touched. A setting at fault is reported as which setting and what is wrong with it
+// (Problem): the window and alturo-batch word it, each with the name its user knows the setting
+// by; the message itself only says what is wrong.
 class EFireSettingsError : public std::runtime_error {
 public:
     explicit EFireSettingsError(const std::string &message) : std::runtime_error(message) {}

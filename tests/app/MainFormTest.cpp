@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QPolygonF>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -590,11 +591,11 @@ TEST_F(MainFormTest, ErrorInACommandGoesToTheErrorBoxAndTheWindowGoesOn) {
 
 // A setting the CAD program would refuse is refused before any CAD call, in the error box that
 // names the setting by the caption shown beside its control, and its value; no drawing is
-// started, so none is left modified.
+// started, so none is left modified. The focus is then on the control, on the "Options" page.
 TEST_F(MainFormTest, SettingsTheDrawingCannotTakeAreRefusedBeforeAnyCadCall) {
     ASSERT_TRUE(Open("five_points_nezd.csv"));
     Form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&*Form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
     Form->Settings()->ShowPage(1);
     const auto shownCaptions = [this] {
         QStringList captions;
@@ -607,14 +608,20 @@ TEST_F(MainFormTest, SettingsTheDrawingCannotTakeAreRefusedBeforeAnyCadCall) {
         QWidget *Control;
         const char *Text;
         const char *Caption;
-        const char *Value;
+        const char *Message;
     } cases[] = {
-        {Form->Settings()->FTextHeightEdit, "-1.8", "Text font height :", "-1.8"},
-        {Form->Settings()->FDecimalHeightEdit, "0", "Text font height :", "0"},
-        {Form->Settings()->FScaleEdit, "0", "Horizontal scale 1 :", "0"},
-        {Form->Settings()->FPointsLayerEdit, "a:b", "Points layer :", "a:b"},
-        {Form->Settings()->FObliqueCombo, "86", "Text oblique angle :", "86"},
-        {Form->Settings()->FEveryCombo, "0", "Select point every :", "0"},
+        {Form->Settings()->FTextHeightEdit, "-1.8",
+         "Text font height :", "\"Text font height :\" must be more than 0, not -1.8."},
+        {Form->Settings()->FDecimalHeightEdit, "0",
+         "Text font height :", "\"Text font height :\" (decimal part) must be more than 0, not 0."},
+        {Form->Settings()->FScaleEdit, "0",
+         "Horizontal scale 1 :", "\"Horizontal scale 1 :\" must be more than 0, not 0."},
+        {Form->Settings()->FPointsLayerEdit, "a:b", "Points layer :",
+         "\"Points layer :\" must be a name a drawing can hold (without \":\"), not \"a:b\"."},
+        {Form->Settings()->FObliqueCombo, "86", "Text oblique angle :",
+         "\"Text oblique angle :\" must lie between -85 and 85 degrees, not 86."},
+        {Form->Settings()->FEveryCombo, "0",
+         "Select point every :", "\"Select point every :\" must be 1 or more, not 0."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Caption);
@@ -629,15 +636,73 @@ TEST_F(MainFormTest, SettingsTheDrawingCannotTakeAreRefusedBeforeAnyCadCall) {
         };
         Errors.clear();
         type(c.Text);
+        Form->Settings()->ShowPage(0); // the user fires from the "Points" page
         Form->mnuAutocadConnect->trigger();
         ASSERT_EQ(Errors.size(), 1);
-        EXPECT_TRUE(Errors[0].startsWith(QString("\"%1\"").arg(c.Caption)))
-            << Errors[0].toStdString();
+        EXPECT_EQ(Errors[0], c.Message);
         EXPECT_TRUE(shownCaptions().contains(c.Caption)) << "no label shows the caption";
-        EXPECT_TRUE(Errors[0].contains(c.Value)) << Errors[0].toStdString();
+        EXPECT_EQ(Form->Settings()->FPageControl->currentWidget(), Form->Settings()->FOptionsTab);
+        EXPECT_EQ(QApplication::focusWidget(), c.Control);
+        const QWidget *page = Form->Settings()->FOptionsScroll->viewport();
+        EXPECT_TRUE(
+            page->rect().contains(QRect(c.Control->mapTo(page, QPoint(0, 0)), c.Control->size())))
+            << "scrolled into view";
         EXPECT_EQ(Cad.Created, 0);
         EXPECT_TRUE(Cad.Probe->Calls.empty());
         EXPECT_FALSE(Form->Running());
+        type(good);
+    }
+}
+
+// A text that is no number stops the run before it starts; the box says which control holds it,
+// in a second line, and the focus is on that control.
+TEST_F(MainFormTest, TextThatIsNoNumberIsShownWithTheControlThatHoldsIt) {
+    ASSERT_TRUE(Open("five_points_nezd.csv"));
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    TAlturoText &panel = *Form->Settings();
+    ASSERT_GE(panel.BandRowCount(), 2);
+    panel.ShowPage(1);
+    // Bounds are typed in the manual mode.
+    QTest::mouseClick(panel.FAutoBandCheck, Qt::LeftButton, {},
+                      QPoint(4, panel.FAutoBandCheck->height() / 2));
+    ASSERT_FALSE(panel.FAutoBandCheck->isChecked());
+    QLineEdit *secondFrom = panel.BandRow(1).From();
+    const struct {
+        QWidget *Control;
+        const char *Text;
+        const char *Message;
+    } cases[] = {
+        {panel.FRotationCombo, "12a",
+         "\"12a\" is an invalid float\nThe text is in \"Text rotation angle :\"."},
+        {panel.FEveryCombo, "x",
+         "\"x\" is an invalid integer\nThe text is in \"Select point every :\"."},
+        {panel.FTextHeightEdit, "1.8mm",
+         "\"1.8mm\" is an invalid float\nThe text is in \"Text font height :\"."},
+        {secondFrom, "1o0",
+         "\"1o0\" is an invalid float\nThe text is in \"From Elevation ≥\" of color band 2."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Text);
+        auto *edit = qobject_cast<QLineEdit *>(c.Control);
+        auto *combo = qobject_cast<QComboBox *>(c.Control);
+        const QString good = edit ? edit->text() : combo->currentText();
+        const auto type = [&](const QString &text) {
+            // Typed without leaving the control: the check on leaving an edit stays out of it.
+            if (edit)
+                edit->setText(text);
+            else
+                combo->setEditText(text);
+        };
+        Errors.clear();
+        type(QString::fromUtf8(c.Text));
+        panel.ShowPage(0);
+        Form->mnuAutocadConnect->trigger();
+        ASSERT_EQ(Errors.size(), 1);
+        EXPECT_EQ(Errors[0], QString::fromUtf8(c.Message));
+        EXPECT_EQ(Cad.Created, 0);
+        EXPECT_EQ(panel.FPageControl->currentWidget(), panel.FOptionsTab);
+        EXPECT_EQ(QApplication::focusWidget(), c.Control);
         type(good);
     }
 }

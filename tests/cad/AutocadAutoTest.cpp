@@ -583,22 +583,22 @@ TEST_F(Writer, RefusesSettingsItCannotWriteBeforeTouchingTheCadProgram) {
     const double nan = std::nan("");
     struct Case {
         std::function<void(TAlturoSettings &, TAlturoNodeList &)> change;
-        const char *message; // empty: the run goes ahead
+        // What is refused: a setting by its option with what is wrong, or a point's message;
+        // empty: the run goes ahead.
+        const char *refused;
     };
     const auto set = [](auto member, auto value) {
         return [member, value](TAlturoSettings &s, TAlturoNodeList &) { s.*member = value; };
     };
     const Case cases[] = {
-        {set(&TAlturoSettings::FSelectEvery, 0),
-         "\"Select point every :\" must be 1 or more, not 0."},
-        {set(&TAlturoSettings::FSelectEvery, -3),
-         "\"Select point every :\" must be 1 or more, not -3."},
-        {set(&TAlturoSettings::FDecimals, 0), "\"Number of decimal :\" must be 1, 2 or 3, not 0."},
-        {set(&TAlturoSettings::FDecimals, 4), "\"Number of decimal :\" must be 1, 2 or 3, not 4."},
+        {set(&TAlturoSettings::FSelectEvery, 0), "--every: must be 1 or more, not 0"},
+        {set(&TAlturoSettings::FSelectEvery, -3), "--every: must be 1 or more, not -3"},
+        {set(&TAlturoSettings::FDecimals, 0), "--decimals: must be 1, 2 or 3, not 0"},
+        {set(&TAlturoSettings::FDecimals, 4), "--decimals: must be 1, 2 or 3, not 4"},
         {set(&TAlturoSettings::FMinusStyle, -1),
-         "\"Minus style :\" must be \"Underline\" or \"Minus sign\", not code -1."},
+         "--minus-style: must be \"Underline\" or \"Minus sign\", not code -1"},
         {set(&TAlturoSettings::FMinusStyle, 3),
-         "\"Minus style :\" must be \"Underline\" or \"Minus sign\", not code 3."},
+         "--minus-style: must be \"Underline\" or \"Minus sign\", not code 3"},
         {[](TAlturoSettings &s, TAlturoNodeList &) { // the preset brings its own minus style
              s.FAnnotationStyle = asPreset2;
              s.FMinusStyle = -1;
@@ -606,52 +606,50 @@ TEST_F(Writer, RefusesSettingsItCannotWriteBeforeTouchingTheCadProgram) {
          ""},
         {set(&TAlturoSettings::FMinusStyle, msDrawnLine), ""},
         // What the CAD program would refuse at the first point, refused before the first call.
-        {set(&TAlturoSettings::FHorizontalScale, 0.0),
-         "\"Horizontal scale 1 :\" must be more than 0, not 0."},
-        {set(&TAlturoSettings::FHorizontalScale, nan),
-         "\"Horizontal scale 1 :\" must be more than 0, not nan."},
+        {set(&TAlturoSettings::FHorizontalScale, 0.0), "--scale: must be more than 0, not 0"},
+        {set(&TAlturoSettings::FHorizontalScale, nan), "--scale: must be more than 0, not nan"},
         {[](TAlturoSettings &s, TAlturoNodeList &) { // -1.8 mm at 1 : 500
              s.FHorizontalScale = 500;
              s.FTextHeight = -0.9;
          },
-         "\"Text font height :\" must be more than 0, not -1.8."},
+         "--text-height: must be more than 0, not -1.8"},
         {set(&TAlturoSettings::FDecimalTextHeight, 0.0),
-         "\"Text font height :\" (decimal part) must be more than 0, not 0."},
+         "--decimal-height: must be more than 0, not 0"},
         {set(&TAlturoSettings::FTextHeight, 1e300),
-         "\"Text font height :\" must be at most 1e+99 mm at 1 : 1000, not 1e+300."},
+         "--text-height: must be at most 1e+99 mm at 1 : 1000, not 1e+300"},
         {set(&TAlturoSettings::FRotationAngle, nan),
-         "\"Text rotation angle :\" must lie between -1e+99 and 1e+99 degrees, not nan."},
+         "--rotation: must lie between -1e+99 and 1e+99 degrees, not nan"},
         {set(&TAlturoSettings::FRotationAngle, 1e308),
-         "\"Text rotation angle :\" must lie between -1e+99 and 1e+99 degrees, not 1e+308."},
+         "--rotation: must lie between -1e+99 and 1e+99 degrees, not 1e+308"},
         {set(&TAlturoSettings::FObliqueAngle, 86.0),
-         "\"Text oblique angle :\" must lie between -85 and 85 degrees, not 86."},
+         "--oblique: must lie between -85 and 85 degrees, not 86"},
         {set(&TAlturoSettings::FObliqueAngle, -85.0), ""},
         {set(&TAlturoSettings::FOverlapClearance, -0.1),
-         "\"Overlap clearance :\" must be 0 or more, not -0.1."},
+         "--overlap-clearance: must be 0 or more, not -0.1"},
         {set(&TAlturoSettings::FOverlapClearance, nan),
-         "\"Overlap clearance :\" must be 0 or more, not nan."},
+         "--overlap-clearance: must be 0 or more, not nan"},
         {set(&TAlturoSettings::FOverlapClearance, 1e300),
-         "\"Overlap clearance :\" must be at most 1e+99 mm at 1 : 1000, not 1e+300."},
+         "--overlap-clearance: must be at most 1e+99 mm at 1 : 1000, not 1e+300"},
         {[](TAlturoSettings &s, TAlturoNodeList &) { // the preset's 15 degrees are written
              s.FAnnotationStyle = asPreset1;
              s.FObliqueAngle = 90;
          },
          ""},
         {set(&TAlturoSettings::FPointsLayer, std::u16string(u"a:b")),
-         "\"Points layer :\" must be a name a drawing can hold (without \":\"), not \"a:b\"."},
+         "--points-layer: must be a name a drawing can hold (without \":\"), not \"a:b\""},
         {set(&TAlturoSettings::FPointsLayer, std::u16string(u"red\x1b[31m")),
-         "\"Points layer :\" must be a name a drawing can hold (without control characters), not "
-         "\"red\\x1b[31m\"."},
+         "--points-layer: must be a name a drawing can hold (without control characters), not "
+         "\"red\\x1b[31m\""},
         {[](TAlturoSettings &s, TAlturoNodeList &) {
              s.FMultipleLayers = 0;
              s.FTextLayer = u"";
          },
-         "\"Text layer :\" must be a name a drawing can hold (not empty), not \"\"."},
+         "--text-layer: must be a name a drawing can hold (not empty), not \"\""},
         {[](TAlturoSettings &s, TAlturoNodeList &) {
              s.FBands = {Band(0, 4.9, 0, u"Elevation 0/0 to 4/9 m."), Band(5, 9.9, 0, u"ok")};
          },
-         "\"Layer Name :\" of color band 1 must be a name a drawing can hold (without \"/\"), not "
-         "\"Elevation 0/0 to 4/9 m.\"."},
+         "--band 1: must be a name a drawing can hold (without \"/\"), not "
+         "\"Elevation 0/0 to 4/9 m.\""},
         // A point whose drawing would overflow.
         {[](TAlturoSettings &, TAlturoNodeList &nodes) {
              nodes = {Node(10, 20, 1), Node(10, -1.7e308, 2)};
@@ -663,14 +661,24 @@ TEST_F(Writer, RefusesSettingsItCannotWriteBeforeTouchingTheCadProgram) {
          },
          ""},
     };
+    // The writer reports the setting and what is wrong; the window and alturo-batch word it.
+    const auto refused = [](const EFireSettingsError &e) {
+        const auto &p = e.Problem();
+        if (!p)
+            return std::string(e.what());
+        std::string setting(SettingRow(p->Setting).Option);
+        if (p->Setting == TSettingId::BandLayer)
+            setting += " " + std::to_string(p->Band + 1);
+        return setting + ": " + p->Rule + ", not " + p->Value;
+    };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(c.refused);
         TearDown();
         Settings = TAlturoSettings();
         SetUp();
         Nodes = {Node(10, 20, -1.5)};
         c.change(Settings, Nodes);
-        if (*c.message == '\0') {
+        if (*c.refused == '\0') {
             EXPECT_NO_THROW(Auto.FireToAutocad());
             continue;
         }
@@ -678,7 +686,7 @@ TEST_F(Writer, RefusesSettingsItCannotWriteBeforeTouchingTheCadProgram) {
             Auto.FireToAutocad();
             ADD_FAILURE() << "no error";
         } catch (const EFireSettingsError &e) {
-            EXPECT_STREQ(e.what(), c.message);
+            EXPECT_EQ(refused(e), c.refused);
         }
         // No CAD program was started or attached to.
         EXPECT_THROW(automation::GetActiveObject(TAutocadAuto::RunningProgId),

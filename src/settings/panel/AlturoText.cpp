@@ -4,6 +4,7 @@
 #include "points/grid/AlturoFileGrid.h"
 #include "settings/panel/BandRow.h"
 #include "settings/panel/ColorPicker.h"
+#include "settings/panel/ControlTextError.h"
 #include "settings/panel/ItemHeight.h"
 #include "settings/panel/SettingCaption.h"
 #include "settings/panel/WheelGuard.h"
@@ -154,6 +155,26 @@ std::string Utf8(const QString &text) {
 double NumberOrDefault(const QLineEdit *edit, double fallback, const TFormatSettings &format) {
     const std::string text = Utf8(edit->text());
     return TrimControl(text).empty() ? fallback : StrToFloat(text, format);
+}
+
+// What `read` converts from the text of `control`; a text that is no number is reported with the
+// control and its caption.
+template <class Read>
+auto ReadFrom(QWidget *control, const QString &caption, std::optional<int> band, Read read) {
+    try {
+        return read();
+    } catch (const EConvertError &error) {
+        throw EControlTextError(error, control, caption.trimmed(), band);
+    }
+}
+
+template <class Read> auto ReadFrom(QWidget *control, TSettingId setting, Read read) {
+    return ReadFrom(control, SettingCaption(setting), std::nullopt, read);
+}
+
+// The caption shown beside a band row's control.
+QString RowCaption(const TBandRow &row, int label) {
+    return static_cast<const QLabel *>(row.Control(label))->text();
 }
 
 } // namespace
@@ -482,6 +503,58 @@ void TAlturoText::ShowPage(int page) {
     FPageControl->setCurrentWidget(page == 1 ? FOptionsTab : FPointsTab);
 }
 
+QWidget *TAlturoText::SettingControl(TSettingId setting, std::size_t band) const {
+    switch (setting) {
+    case TSettingId::AnnotationStyle:
+        return FStyleCombo;
+    case TSettingId::HorizontalScale:
+        return FScaleEdit;
+    case TSettingId::TextLayer:
+        return FTextLayerCombo;
+    case TSettingId::PointsLayer:
+        return FPointsLayerEdit;
+    case TSettingId::SelectEvery:
+        return FEveryCombo;
+    case TSettingId::FontName:
+        return FFontNameCombo;
+    case TSettingId::TextHeight:
+        return FTextHeightEdit;
+    case TSettingId::DecimalTextHeight:
+        return FDecimalHeightEdit;
+    case TSettingId::RotationAngle:
+        return FRotationCombo;
+    case TSettingId::ObliqueAngle:
+        return FObliqueCombo;
+    case TSettingId::MinusStyle:
+        return FMinusStyleCombo;
+    case TSettingId::Decimals:
+        return FDecimalsCombo;
+    case TSettingId::DecimalPointStyle:
+        return FDecimalPointCombo;
+    case TSettingId::OverlappingLabels:
+        return FOverlapsCombo;
+    case TSettingId::OverlapClearance:
+        return FClearanceEdit;
+    case TSettingId::AutomaticBands:
+        return FAutoBandCheck;
+    case TSettingId::BandInterval:
+        return FIntervalEdit;
+    case TSettingId::BandLayer:
+        return band < FBandRows.size() ? FBandRows[band]->Layer() : nullptr;
+    }
+    return nullptr;
+}
+
+void TAlturoText::FocusControl(QWidget *control) {
+    if (!control)
+        return;
+    ShowPage(1);
+    if (FBandBox && FBandBox->isAncestorOf(control))
+        FBandScrollBox->ensureWidgetVisible(control);
+    FOptionsScroll->ensureWidgetVisible(control);
+    control->setFocus(Qt::OtherFocusReason);
+}
+
 void TAlturoText::StyleComboChange() {
     const bool userDefine = SelectedIndex(FStyleCombo) == asUserDefine;
     for (QComboBox *governed :
@@ -520,26 +593,36 @@ void TAlturoText::ReadSettings() {
 
 void TAlturoText::ReadSettings(TAlturoSettings &into) const {
     TAlturoSettings &s = into;
-    s.FHorizontalScale = NumberOrDefault(FScaleEdit, DefaultHorizontalScale, FormatSettings);
+    // A text that is no number stops the read-back at its control.
+    const auto numberOr = [this](QLineEdit *edit, TSettingId setting, double fallback) {
+        return ReadFrom(edit, setting,
+                        [&] { return NumberOrDefault(edit, fallback, FormatSettings); });
+    };
+    const auto number = [this](QComboBox *combo, TSettingId setting) {
+        return ReadFrom(combo, setting,
+                        [&] { return StrToFloat(Utf8(combo->currentText()), FormatSettings); });
+    };
+    s.FHorizontalScale = numberOr(FScaleEdit, TSettingId::HorizontalScale, DefaultHorizontalScale);
     s.FPointsLayer = LayerNameFromText(Utf8(FPointsLayerEdit->text()), DefaultPointsLayer);
     s.FTextLayer = DefaultTextLayer;
     s.FMultipleLayers = SelectedIndex(FTextLayerCombo) == 0 ? 0 : 1;
     s.FFontName = WideText(FontNameItems[SelectedIndex(FFontNameCombo) == 0 ? 0 : 1]);
     s.FTextHeight = PlottedToDrawing(
-        NumberOrDefault(FTextHeightEdit, DefaultTextHeightMm, FormatSettings), s.FHorizontalScale);
+        numberOr(FTextHeightEdit, TSettingId::TextHeight, DefaultTextHeightMm), s.FHorizontalScale);
     s.FDecimalTextHeight = PlottedToDrawing(
-        NumberOrDefault(FDecimalHeightEdit, DefaultDecimalHeightMm, FormatSettings),
+        numberOr(FDecimalHeightEdit, TSettingId::DecimalTextHeight, DefaultDecimalHeightMm),
         s.FHorizontalScale);
-    s.FRotationAngle = StrToFloat(Utf8(FRotationCombo->currentText()), FormatSettings);
-    s.FObliqueAngle = StrToFloat(Utf8(FObliqueCombo->currentText()), FormatSettings);
+    s.FRotationAngle = number(FRotationCombo, TSettingId::RotationAngle);
+    s.FObliqueAngle = number(FObliqueCombo, TSettingId::ObliqueAngle);
     s.FMinusStyle = SelectedIndex(FMinusStyleCombo);
     s.FDecimalPointStyle = SelectedIndex(FDecimalPointCombo);
     s.FDecimals = SelectedDecimals();
     s.FAnnotationStyle = SelectedIndex(FStyleCombo);
-    s.FSelectEvery = StrToInt(Utf8(FEveryCombo->currentText()));
+    s.FSelectEvery = ReadFrom(FEveryCombo, TSettingId::SelectEvery,
+                              [&] { return StrToInt(Utf8(FEveryCombo->currentText())); });
     s.FOverlappingLabels = std::max(SelectedIndex(FOverlapsCombo), int{olWriteAll});
-    s.FOverlapClearance = NumberOrDefault(
-        FClearanceEdit, SettingRow(TSettingId::OverlapClearance).Default, FormatSettings);
+    s.FOverlapClearance = numberOr(FClearanceEdit, TSettingId::OverlapClearance,
+                                   SettingRow(TSettingId::OverlapClearance).Default);
     ReadBandRows(s.FBands);
 }
 
@@ -553,8 +636,12 @@ void TAlturoText::ReadBandRows(TColorBandList &bands) const {
         TColorBand &band = bands[k];
         band.Color = row.Colors()->Selected();
         band.LayerName = LayerNameFromText(Utf8(row.Layer()->text()));
-        band.FromElevation = StrToFloat(Utf8(row.From()->text()), FormatSettings);
-        band.ToElevation = StrToFloat(Utf8(row.To()->text()), FormatSettings);
+        const auto bound = [&](QLineEdit *edit, int label) {
+            return ReadFrom(edit, RowCaption(row, label), static_cast<int>(k),
+                            [&] { return StrToFloat(Utf8(edit->text()), FormatSettings); });
+        };
+        band.FromElevation = bound(row.From(), TBandRow::FromLabel);
+        band.ToElevation = bound(row.To(), TBandRow::ToLabel);
     }
 }
 

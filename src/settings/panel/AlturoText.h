@@ -12,6 +12,7 @@
 
 #include "settings/AlturoSettings.h"
 #include "settings/PanelOptions.h"
+#include "settings/SettingsTable.h"
 
 #include <QObject>
 #include <QPointer>
@@ -59,13 +60,19 @@ public:
     // Spreads out the band rows and gives each its default colour again.
     void LayoutBandRows();
     // Copies the controls into the settings fields, then the band rows into the bands. Throws
-    // EConvertError at the first text that is no number; fields already copied keep their values.
+    // EControlTextError (an EConvertError) at the first text that is no number; fields already
+    // copied keep their values.
     void ReadSettings();
     // The same read-back into other settings (a copy of these, as the preview makes), which must
     // hold the panel's bands; the panel's own fields are left as they are.
     void ReadSettings(TAlturoSettings &into) const;
     // 1 shows the "Options" page, anything else the "Points" page.
     void ShowPage(int page);
+    // The control that edits a setting (for a colour band's layer, the layer edit of row `band`);
+    // null where there is none.
+    QWidget *SettingControl(TSettingId setting, std::size_t band = 0) const;
+    // Shows the "Options" page with `control` scrolled into view, and gives it the focus.
+    void FocusControl(QWidget *control);
     // Forgets the point list (after an open that failed or was cancelled): a blank grid, no
     // bands and no band rows.
     void Clear();
