@@ -47,6 +47,22 @@
 
 namespace {
 
+// The text of a setting's edit or editable drop-down.
+QString TextIn(const QWidget *control) {
+    if (const auto *edit = qobject_cast<const QLineEdit *>(control))
+        return edit->text();
+    return qobject_cast<const QComboBox *>(control)->currentText();
+}
+
+// Puts a text in a setting's edit or editable drop-down without leaving it, so that the check
+// made on leaving an edit stays out of what a test sees.
+void TypeInto(QWidget *control, const QString &text) {
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        edit->setText(text);
+    else
+        qobject_cast<QComboBox *>(control)->setEditText(text);
+}
+
 // The classic items keep their captions and places; the others ("Open Recent", "Reset
 // options") stand beside them, and the menus' titles carry access keys.
 TEST_F(MainFormTest, MenuItemsCaptionsShortcutsAndSeparators) {
@@ -625,17 +641,9 @@ TEST_F(MainFormTest, SettingsTheDrawingCannotTakeAreRefusedBeforeAnyCadCall) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Caption);
-        auto *edit = qobject_cast<QLineEdit *>(c.Control);
-        auto *combo = qobject_cast<QComboBox *>(c.Control);
-        const QString good = edit ? edit->text() : combo->currentText();
-        const auto type = [&](const QString &text) {
-            if (edit)
-                edit->setText(text);
-            else
-                combo->setEditText(text);
-        };
+        const QString good = TextIn(c.Control);
         Errors.clear();
-        type(c.Text);
+        TypeInto(c.Control, c.Text);
         Form->Settings()->ShowPage(0); // the user fires from the "Points" page
         Form->mnuAutocadConnect->trigger();
         ASSERT_EQ(Errors.size(), 1);
@@ -650,7 +658,7 @@ TEST_F(MainFormTest, SettingsTheDrawingCannotTakeAreRefusedBeforeAnyCadCall) {
         EXPECT_EQ(Cad.Created, 0);
         EXPECT_TRUE(Cad.Probe->Calls.empty());
         EXPECT_FALSE(Form->Running());
-        type(good);
+        TypeInto(c.Control, good);
     }
 }
 
@@ -684,18 +692,9 @@ TEST_F(MainFormTest, TextThatIsNoNumberIsShownWithTheControlThatHoldsIt) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Text);
-        auto *edit = qobject_cast<QLineEdit *>(c.Control);
-        auto *combo = qobject_cast<QComboBox *>(c.Control);
-        const QString good = edit ? edit->text() : combo->currentText();
-        const auto type = [&](const QString &text) {
-            // Typed without leaving the control: the check on leaving an edit stays out of it.
-            if (edit)
-                edit->setText(text);
-            else
-                combo->setEditText(text);
-        };
+        const QString good = TextIn(c.Control);
         Errors.clear();
-        type(QString::fromUtf8(c.Text));
+        TypeInto(c.Control, QString::fromUtf8(c.Text));
         panel.ShowPage(0);
         Form->mnuAutocadConnect->trigger();
         ASSERT_EQ(Errors.size(), 1);
@@ -703,7 +702,7 @@ TEST_F(MainFormTest, TextThatIsNoNumberIsShownWithTheControlThatHoldsIt) {
         EXPECT_EQ(Cad.Created, 0);
         EXPECT_EQ(panel.FPageControl->currentWidget(), panel.FOptionsTab);
         EXPECT_EQ(QApplication::focusWidget(), c.Control);
-        type(good);
+        TypeInto(c.Control, good);
     }
 }
 
