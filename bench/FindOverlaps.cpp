@@ -95,8 +95,8 @@ int main(int argc, char **argv) {
     TLabelOverlaps again;
     const double keeping = cpu([&] {
         again.Clear(labels.size());
-        for (const TPlacedLabel &placed : labels)
-            again.Add(placed.Node, placed.Outcome, placed.Footprint(), false);
+        for (std::size_t k = 0; k < labels.size(); ++k)
+            again.Add(labels[k].Node, labels[k].Outcome, writer.Overlaps().Footprint(k), false);
     });
     // The finding, with the colliding labels counted for the summary.
     const double finding = cpu([&] {

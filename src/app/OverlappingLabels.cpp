@@ -13,7 +13,7 @@ drawing::TDrawingOverlay OverlappingLabelsOverlay(const TLabelOverlaps &overlaps
     overlay.Color = OverlapHighlight;
     const double gap = FrameGapMm * horizontalScale / 1000;
     for (const std::size_t label : overlaps.CollidingLabels()) {
-        const auto frame = overlaps.Labels()[label].Footprint().Frame(gap);
+        const auto frame = overlaps.Footprint(label).Frame(gap);
         overlay.Outlines.emplace_back(frame.begin(), frame.end());
     }
     return overlay;

@@ -37,13 +37,14 @@ std::vector<std::uint32_t> LabelsOf(const TPlacedLabels &labels, Which which) {
 
 // The bounds on `frame` of the labels `which`, or of their points only.
 template <class Boxes>
-Boxes BoundsOnFrame(const TPlacedLabels &labels, const std::vector<std::uint32_t> &which,
-                    bool pointsOnly, const TPlaneFrame &frame) {
+Boxes BoundsOnFrame(const TPlacedLabels &labels, const TLabelShapes &shapes,
+                    const std::vector<std::uint32_t> &which, bool pointsOnly,
+                    const TPlaneFrame &frame) {
     static const TLabelShape PointOnly;
     Boxes bounds;
     bounds.reserve(which.size());
     for (const std::uint32_t i : which) {
-        const TLabelShape &shape = pointsOnly ? PointOnly : *labels[i].Shape;
+        const TLabelShape &shape = pointsOnly ? PointOnly : shapes[labels[i].Shape];
         bounds.push_back(GridBox(TLabelFootprint::BoundsOn(labels[i].Point, shape, frame)));
     }
     return bounds;
@@ -51,15 +52,17 @@ Boxes BoundsOnFrame(const TPlacedLabels &labels, const std::vector<std::uint32_t
 
 } // namespace
 
-TCollisionIndex::TCollisionIndex(const TPlacedLabels &labels, const TPlaneFrame &frame,
-                                 EQuestion question, double clearance)
-    : FLabels(labels), FFrame(frame), FClearance(clearance), FKept(LabelsOf(labels, IsKept)),
-      FKeptBounds(BoundsOnFrame<TBoxes>(labels, FKept, false, frame)), FKeptGrid(FKeptBounds),
+TCollisionIndex::TCollisionIndex(const TPlacedLabels &labels, const TLabelShapes &shapes,
+                                 const TPlaneFrame &frame, EQuestion question, double clearance)
+    : FLabels(labels), FShapes(shapes), FFrame(frame), FClearance(clearance),
+      FKept(LabelsOf(labels, IsKept)),
+      FKeptBounds(BoundsOnFrame<TBoxes>(labels, shapes, FKept, false, frame)),
+      FKeptGrid(FKeptBounds),
       FPoints(LabelsOf(labels,
                        [question](const TPlacedLabel &label) {
                            return question == EQuestion::With || !IsKept(label);
                        })),
-      FPointBounds(BoundsOnFrame<TBoxes>(labels, FPoints, true, frame)),
+      FPointBounds(BoundsOnFrame<TBoxes>(labels, shapes, FPoints, true, frame)),
       FPointGrid(FPointBounds, FKeptGrid.CellWidth(), FKeptGrid.CellHeight()) {
     const auto place = [&](std::uint32_t p) {
         const TPlacedLabel &label = labels[FPoints[p]];
@@ -71,7 +74,7 @@ TCollisionIndex::TCollisionIndex(const TPlacedLabels &labels, const TPlaneFrame 
 
 TGridBox TCollisionIndex::BoundsOf(std::uint32_t label) const {
     const TPlacedLabel &l = FLabels[label];
-    return GridBox(TLabelFootprint::BoundsOn(l.Point, *l.Shape, FFrame, FClearance));
+    return GridBox(TLabelFootprint::BoundsOn(l.Point, ShapeOf(l), FFrame, FClearance));
 }
 
 template <class F>
@@ -116,7 +119,7 @@ bool TCollisionIndex::ForEachCovered(std::uint32_t label, const TGridBox &bounds
                 if (byPlace && end != entries.end() && !placeBefore(*at, *end))
                     end = std::upper_bound(end, entries.end(), *at, placeBefore);
                 if (BoxesMeet(bounds, FPointBounds[*at]) &&
-                    TLabelFootprint::Covers(l.Point, *l.Shape, point(*at), FClearance))
+                    TLabelFootprint::Covers(l.Point, ShapeOf(l), point(*at), FClearance))
                     for (auto p = at; p != end; ++p)
                         if (FPoints[*p] != label && !covered(FPoints[*p]))
                             return false;
@@ -137,9 +140,9 @@ TCollisionIndex::TDecision TCollisionIndex::Decide(std::uint32_t kept) const {
     if (kept + 1 < FKept.size()) {
         const std::uint32_t next = FKept[kept + 1];
         const TPlacedLabel &n = FLabels[next];
-        if (TLabelFootprint::Meets(l.Point, *l.Shape, n.Point, *n.Shape, FClearance))
+        if (TLabelFootprint::Meets(l.Point, ShapeOf(l), n.Point, ShapeOf(n), FClearance))
             return {true, next};
-        if (TLabelFootprint::Covers(l.Point, *l.Shape, n.Point, FClearance))
+        if (TLabelFootprint::Covers(l.Point, ShapeOf(l), n.Point, FClearance))
             return {true, std::nullopt};
     }
     // The kept labels' points lie within their bounds: one question of the grid asks for both.
@@ -147,10 +150,10 @@ TCollisionIndex::TDecision TCollisionIndex::Decide(std::uint32_t kept) const {
         const TPlacedLabel &o = FLabels[other];
         if (other == label)
             return true;
-        if (TLabelFootprint::Meets(l.Point, *l.Shape, o.Point, *o.Shape, FClearance))
+        if (TLabelFootprint::Meets(l.Point, ShapeOf(l), o.Point, ShapeOf(o), FClearance))
             decision.Met = other;
         decision.Colliding =
-            decision.Met || TLabelFootprint::Covers(l.Point, *l.Shape, o.Point, FClearance);
+            decision.Met || TLabelFootprint::Covers(l.Point, ShapeOf(l), o.Point, FClearance);
         return !decision.Colliding;
     });
     if (!decision.Colliding)
@@ -171,7 +174,7 @@ bool TCollisionIndex::OverlapsOf(std::uint32_t label,
     FFound.clear();
     ForEachKept(BoundsOf(label), label, [&](std::uint32_t other) {
         const TPlacedLabel &o = FLabels[other];
-        if (TLabelFootprint::Meets(l.Point, *l.Shape, o.Point, *o.Shape, FClearance))
+        if (TLabelFootprint::Meets(l.Point, ShapeOf(l), o.Point, ShapeOf(o), FClearance))
             FFound.push_back(other);
         return true;
     });

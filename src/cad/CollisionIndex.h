@@ -25,10 +25,10 @@ public:
     // What is asked of the index: whether labels collide, or with what.
     enum class EQuestion { Whether, With };
 
-    // Indexes `labels` (which must outlive the index) with their bounds on `frame`; labels that
-    // come closer than `clearance` collide.
-    TCollisionIndex(const TPlacedLabels &labels, const TPlaneFrame &frame, EQuestion question,
-                    double clearance = 0);
+    // Indexes `labels` of the shapes `shapes` (both must outlive the index) with their bounds on
+    // `frame`; labels that come closer than `clearance` collide.
+    TCollisionIndex(const TPlacedLabels &labels, const TLabelShapes &shapes,
+                    const TPlaneFrame &frame, EQuestion question, double clearance = 0);
 
     // The labels kept in the drawing (all but those left out), ascending.
     const std::vector<std::uint32_t> &Kept() const { return FKept; }
@@ -48,6 +48,7 @@ public:
 private:
     using TBoxes = std::vector<TGridBox, base::TBlockAllocator<TGridBox>>;
     const TPlacedLabels &FLabels;
+    const TLabelShapes &FShapes;
     TPlaneFrame FFrame;
     double FClearance;
     std::vector<std::uint32_t> FKept; // the labels kept in the drawing, ascending
@@ -60,6 +61,7 @@ private:
     mutable std::vector<std::uint32_t> FBuckets; // room for the grids' answers
     mutable std::vector<std::uint32_t> FFound;
 
+    const TLabelShape &ShapeOf(const TPlacedLabel &label) const { return FShapes[label.Shape]; }
     // The bounds a label asks the grids with: grown by the clearance.
     TGridBox BoundsOf(std::uint32_t label) const;
     // Calls `kept` with each kept label written before `before` whose bounds meet

@@ -34,9 +34,10 @@ TTreeBox TreeBox(const TLabelFootprint &footprint, const TPlaneFrame &frame, dou
     return {{b.MinX, b.MinY}, {b.MaxX, b.MaxY}};
 }
 
-bool Meets(const TPlacedLabel &placed, const TLabelFootprint &footprint, double clearance) {
-    return TLabelFootprint::Meets(placed.Point, *placed.Shape, footprint.Point(), footprint.Shape(),
-                                  clearance);
+bool Meets(const TPlacedLabel &placed, const TLabelShapes &shapes, const TLabelFootprint &footprint,
+           double clearance) {
+    return TLabelFootprint::Meets(placed.Point, shapes[placed.Shape], footprint.Point(),
+                                  footprint.Shape(), clearance);
 }
 
 // The labels placed one by one while a run turns or leaves out labels: split linearly as it grows,
@@ -64,7 +65,7 @@ void TLabelOverlaps::Clear(std::size_t expected, double clearance) {
     FClearance = clearance;
     FLabels.clear();
     FLabels.reserve(expected);
-    FShapes.clear();
+    FShapes.Clear();
     FPlacing.reset();
 }
 
@@ -74,12 +75,12 @@ bool TLabelOverlaps::Free(const TLabelFootprint &footprint) const {
     // The label that was met last is asked first: where labels pile up, it is met again, at every
     // angle a label is turned to, and no other needs asking.
     std::optional<std::uint32_t> &lastMet = FPlacing->LastMet;
-    if (lastMet && Meets(FLabels[*lastMet], footprint, FClearance))
+    if (lastMet && Meets(FLabels[*lastMet], FShapes, footprint, FClearance))
         return false;
     const TGrowingTree &tree = FPlacing->Tree;
     for (auto it = tree.qbegin(bgi::intersects(TreeBox(footprint, FFrame, FClearance)));
          it != tree.qend(); ++it) {
-        if (Meets(FLabels[it->second], footprint, FClearance)) {
+        if (Meets(FLabels[it->second], FShapes, footprint, FClearance)) {
             lastMet = it->second;
             return false;
         }
@@ -92,7 +93,8 @@ bool TLabelOverlaps::MeetsEveryTurn(const TLabelFootprint &footprint) const {
         return false;
     const auto meetsEveryTurn = [&](std::uint32_t i) {
         const TPlacedLabel &placed = FLabels[i];
-        return TLabelFootprint::MeetsEveryTurn(placed.Point, *placed.Shape, footprint, FClearance);
+        return TLabelFootprint::MeetsEveryTurn(placed.Point, FShapes[placed.Shape], footprint,
+                                               FClearance);
     };
     if (FPlacing->LastMet && meetsEveryTurn(*FPlacing->LastMet))
         return true;
@@ -117,8 +119,8 @@ std::size_t TLabelOverlaps::Add(std::size_t node, TLabelOutcome outcome,
         throw std::length_error("More points than the finding of overlaps can hold.");
     if (FLabels.empty())
         FFrame = footprint.OwnFrame();
-    const TLabelShape *shape = &*FShapes.insert(footprint.Shape()).first;
-    FLabels.push_back({footprint.Point(), shape, static_cast<std::uint32_t>(node), outcome});
+    FLabels.push_back({footprint.Point(), FShapes.Add(footprint.Shape()),
+                       static_cast<std::uint32_t>(node), outcome});
     if (placing) {
         if (!FPlacing)
             FPlacing = std::make_unique<TPlacing>();
@@ -132,7 +134,8 @@ void TLabelOverlaps::Find() {
     FPlacing.reset();
     if (FLabels.empty())
         return;
-    const TCollisionIndex index(FLabels, FFrame, TCollisionIndex::EQuestion::Whether, FClearance);
+    const TCollisionIndex index(FLabels, FShapes, FFrame, TCollisionIndex::EQuestion::Whether,
+                                FClearance);
     for (std::uint32_t kept = 0; kept < index.Kept().size(); ++kept) {
         TPlacedLabel &label = FLabels[index.Kept()[kept]];
         if (label.Colliding)
@@ -148,7 +151,8 @@ bool TLabelOverlaps::ForEachOverlap(
     const std::function<bool(const TLabelOverlap &)> &overlap) const {
     if (FLabels.empty())
         return true;
-    const TCollisionIndex index(FLabels, FFrame, TCollisionIndex::EQuestion::With, FClearance);
+    const TCollisionIndex index(FLabels, FShapes, FFrame, TCollisionIndex::EQuestion::With,
+                                FClearance);
     for (std::uint32_t i = 0; i < FLabels.size(); ++i)
         if (!index.OverlapsOf(i, overlap))
             return false;

@@ -10,13 +10,13 @@
 
 #include "base/BlockAllocator.h"
 #include "cad/LabelFootprint.h"
+#include "cad/LabelShapes.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 // What became of a point's label.
@@ -35,14 +35,12 @@ enum class TOverlapKind : std::uint8_t {
 // A label as it was placed: a million are kept at once, in 32 bytes each.
 struct TPlacedLabel {
     drawing::TPlanePoint Point;
-    // Kept by the TLabelOverlaps. For a label left out, what it would have occupied: only the
-    // labels it would have met are found with it.
-    const TLabelShape *Shape = nullptr;
+    // In the TLabelOverlaps' Shapes(). For a label left out, what it would have occupied: only
+    // the labels it would have met are found with it.
+    TShapeNumber Shape{};
     std::uint32_t Node = 0; // in the point list
     TLabelOutcome Outcome = TLabelOutcome::Written;
     bool Colliding = false; // written, and meets a label or covers a point (after Find)
-
-    TLabelFootprint Footprint() const { return {Point, *Shape}; }
 };
 static_assert(sizeof(TPlacedLabel) == 32, "a million labels are kept at once: 32 bytes each");
 
@@ -88,6 +86,11 @@ public:
     void Find();
 
     const TPlacedLabels &Labels() const { return FLabels; }
+    const TLabelShapes &Shapes() const { return FShapes; }
+    // What Labels()[label] occupies.
+    TLabelFootprint Footprint(std::size_t label) const {
+        return {FLabels[label].Point, FShapes[FLabels[label].Shape]};
+    }
     // Calls `overlap` with every collision in the order of writing (by label; for each, the labels
     // it meets, then the points it covers, each by the other's index) until it returns false;
     // false when it was stopped. A label left out has a collision with each label written before
@@ -99,13 +102,12 @@ public:
     std::size_t CollidingCount() const;
     std::size_t Count(TLabelOutcome outcome) const;
     // The shapes the labels kept have between them.
-    std::size_t ShapeCount() const { return FShapes.size(); }
+    std::size_t ShapeCount() const { return FShapes.Count(); }
 
 private:
     struct TPlacing;
     TPlacedLabels FLabels;
-    // Each shape once; a set's elements stay where they are as it grows.
-    std::unordered_set<TLabelShape, TLabelShapeHash> FShapes;
+    TLabelShapes FShapes;
     double FClearance = 0;
     TPlaneFrame FFrame;                 // the first label's: the trees' bounds are on it
     std::unique_ptr<TPlacing> FPlacing; // the R-tree of labels placed so far

@@ -190,8 +190,9 @@ TEST_F(Labels, TheFootprintIsWhatTheDrawingHolds) {
             std::size_t line = 0;
             // Kept in single precision on the label's frame, rounded outward.
             constexpr double Kept = 1e-6;
-            for (const TPlacedLabel &label : Auto.Overlaps().Labels()) {
-                const TLabelFootprint f = label.Footprint();
+            const TLabelOverlaps &overlaps = Auto.Overlaps();
+            for (std::size_t label = 0; label < overlaps.Labels().size(); ++label) {
+                const TLabelFootprint f = overlaps.Footprint(label);
                 for (std::size_t k = 0; k < f.BoxCount(); ++k, ++box) {
                     ASSERT_LT(box, drawn.size());
                     for (int c = 0; c < 4; ++c) {
@@ -252,8 +253,8 @@ TEST_F(Labels, TurnToFitTurnsTheLaterLabelToTheFirstFreeUprightAngle) {
     ASSERT_LT(taken, tried.size()) << turned;
     EXPECT_GT(taken, 0u);
     for (std::size_t k = 0; k < taken; ++k)
-        EXPECT_TRUE(at(tried[k]).Meets(labels[0].Footprint())) << tried[k];
-    EXPECT_FALSE(at(turned).Meets(labels[0].Footprint()));
+        EXPECT_TRUE(at(tried[k]).Meets(Auto.Overlaps().Footprint(0))) << tried[k];
+    EXPECT_FALSE(at(turned).Meets(Auto.Overlaps().Footprint(0)));
 }
 
 // A label that meets another at every angle is written as set and reported.
@@ -325,8 +326,7 @@ TEST_F(Labels, TurnToFitTurnsWhatTryingEveryAngleTurns) {
             }
             notTurned += outcome == TLabelOutcome::NotTurned;
             EXPECT_EQ(labels[i].Outcome, outcome) << i;
-            EXPECT_EQ(labels[i].Shape->Cos, footprint.Shape().Cos) << i;
-            EXPECT_EQ(labels[i].Shape->Sin, footprint.Shape().Sin) << i;
+            EXPECT_EQ(Auto.Overlaps().Footprint(i).Shape(), footprint.Shape()) << i;
             kept.push_back(footprint);
         }
         EXPECT_GT(notTurned, 50u);
@@ -461,9 +461,9 @@ TEST_F(Labels, TheFindingFindsWhatComparingEveryPairFinds) {
     std::vector<TLabelOverlap> expected;
     const auto &labels = overlaps.Labels();
     for (std::uint32_t later = 0; later < labels.size(); ++later) {
-        const TLabelFootprint a = labels[later].Footprint();
+        const TLabelFootprint a = overlaps.Footprint(later);
         for (std::uint32_t earlier = 0; earlier < later; ++earlier) {
-            const TLabelFootprint b = labels[earlier].Footprint();
+            const TLabelFootprint b = overlaps.Footprint(earlier);
             if (a.Meets(b))
                 expected.push_back({later, earlier, TOverlapKind::Label});
             if (a.Covers(b.Point()))
@@ -481,14 +481,15 @@ TEST_F(Labels, TheFindingFindsWhatComparingEveryPairFinds) {
 
 // Every collision of a run, comparing every pair: a label (also one left out, as it would have
 // been) meets the labels kept before it; a kept label covers every other point it holds.
-std::vector<TLabelOverlap> EveryPairCompared(const TPlacedLabels &labels) {
+std::vector<TLabelOverlap> EveryPairCompared(const TLabelOverlaps &overlaps) {
+    const TPlacedLabels &labels = overlaps.Labels();
     std::vector<TLabelOverlap> all;
     for (std::uint32_t label = 0; label < labels.size(); ++label) {
-        const TLabelFootprint f = labels[label].Footprint();
+        const TLabelFootprint f = overlaps.Footprint(label);
         const bool kept = labels[label].Outcome != TLabelOutcome::LeftOut;
         for (std::uint32_t other = 0; other < label; ++other)
             if (labels[other].Outcome != TLabelOutcome::LeftOut &&
-                f.Meets(labels[other].Footprint()))
+                f.Meets(overlaps.Footprint(other)))
                 all.push_back({label, other, TOverlapKind::Label});
         for (std::uint32_t other = 0; kept && other < labels.size(); ++other)
             if (other != label && f.Covers(labels[other].Point))
@@ -550,7 +551,7 @@ TEST_F(Labels, PilesAndDenseSurveysFindWhatComparingEveryPairFinds) {
             Fire();
 
             const auto &labels = Auto.Overlaps().Labels();
-            const std::vector<TLabelOverlap> expected = EveryPairCompared(labels);
+            const std::vector<TLabelOverlap> expected = EveryPairCompared(Auto.Overlaps());
             ASSERT_GT(expected.size(), 100u);
             EXPECT_EQ(Overlaps(), expected);
             std::vector<bool> colliding(labels.size());
