@@ -33,14 +33,7 @@ for mode in write turn leave-out; do
 done
 rm -f "$dir/out.dxf" "$dir/out.csv"
 
-awk '
-function median(list, n,    sorted, i, j, t) {
-    split(list, sorted, " ")
-    for (i = 1; i <= n; ++i)
-        for (j = i + 1; j <= n; ++j)
-            if (sorted[j] + 0 < sorted[i] + 0) { t = sorted[i]; sorted[i] = sorted[j]; sorted[j] = t }
-    return sorted[int((n + 1) / 2)] " (" sorted[1] "-" sorted[n] ")"
-}
+awk -f "$(dirname "$0")/median.awk" -f /dev/stdin "$results" <<'EOF'
 {
     key = $1 " " $2; n[key]++
     cpu[key] = cpu[key] " " ($3 + $4); clock[key] = clock[key] " " $5
@@ -52,7 +45,8 @@ END {
     split("spread pile line", shapes, " ")
     for (m = 1; m <= 3; ++m) for (s = 1; s <= 3; ++s) {
         key = shapes[s] " " modes[m]
-        printf "%-16s %-24s %-24s %-20s\n", key, median(cpu[key], n[key]),
-               median(clock[key], n[key]), median(mb[key], n[key])
+        printf "%-16s %-24s %-24s %-20s\n", key, median_range(cpu[key], n[key]),
+               median_range(clock[key], n[key]), median_range(mb[key], n[key])
     }
-}' "$results"
+}
+EOF

@@ -57,20 +57,7 @@ for ((run = 0; run < runs; ++run)); do
 done
 rm -f "$dir/out.dxf"
 
-awk '
-function median(list, n,    sorted, i, j, t) {
-    split(list, sorted, " ")
-    for (i = 1; i <= n; ++i)
-        for (j = i + 1; j <= n; ++j)
-            if (sorted[j] + 0 < sorted[i] + 0) { t = sorted[i]; sorted[i] = sorted[j]; sorted[j] = t }
-    return sorted[int((n + 1) / 2)]
-}
-function range(list, n,    sorted, i, lo, hi) {
-    split(list, sorted, " ")
-    lo = hi = sorted[1]
-    for (i = 2; i <= n; ++i) { if (sorted[i] + 0 < lo + 0) lo = sorted[i]; if (sorted[i] + 0 > hi + 0) hi = sorted[i] }
-    return lo "-" hi
-}
+awk -f "$(dirname "$0")/median.awk" -f /dev/stdin "$results" <<'EOF'
 {
     key = $1 " " $2 " " $3; if (!(key in n)) order[++keys] = key; n[key]++
     s[key] = s[key] " " $4
@@ -80,8 +67,8 @@ END {
     printf "%-36s %-22s %-22s\n", "", "seconds, median (range)", "longest stall ms, median (range)"
     for (k = 1; k <= keys; ++k) {
         key = order[k]
-        st = (key in stall) ? median(stall[key], n[key]) " (" range(stall[key], n[key]) ")" : ""
-        printf "%-36s %-22s %s\n", key, median(s[key], n[key]) " (" range(s[key], n[key]) ")", st
+        st = (key in stall) ? median_range(stall[key], n[key]) : ""
+        printf "%-36s %-22s %s\n", key, median_range(s[key], n[key]), st
     }
     print ""
     for (k = 1; k <= keys; ++k) {
@@ -92,4 +79,5 @@ END {
             printf "%-36s window / batch %.2f\n", substr(key, 1, length(key) - 7),
                    median(s[key], n[key]) / median(s[other], n[other])
     }
-}' "$results"
+}
+EOF
