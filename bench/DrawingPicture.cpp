@@ -1,5 +1,6 @@
 // The drawing as a picture: an SVG written and a window painted for drawings of annotated points
 // (two texts and a point each, as the writer makes them).
+#include "AnnotatedPoints.h"
 #include "drawing/render/SvgWriter.h"
 
 #ifdef ALTURO_BENCH_WINDOW
@@ -21,30 +22,16 @@ namespace {
 
 using namespace drawing;
 
-// A drawing keeps its entities where they were made, so it is filled in place.
+// Points 5 m apart in rows of 500, their texts at 45 degrees.
 void Annotate(TDrawing &drawing, int points) {
-    for (int i = 0; i < points; ++i) {
-        const double x = 1000 + (i % 500) * 5.0;
-        const double y = 2000 + (i / 500) * 5.0;
-        TEntity whole;
-        whole.Kind = TEntityKind::Text;
-        whole.Text = std::to_string(10 + i % 90);
-        whole.Height = 1.5;
-        whole.HorizontalAlignment = drawing::THorizontalAlignment::Right;
-        whole.First = whole.Second = {x, y, 0};
-        whole.Rotation = 0.785398;
-        whole.Color = 1 + i % 7;
-        drawing.AddEntity(whole);
-        TEntity decimal = whole;
-        decimal.Text = "%%u" + std::to_string(i % 1000);
-        decimal.Height = 1.0;
-        decimal.HorizontalAlignment = drawing::THorizontalAlignment::Left;
-        drawing.AddEntity(decimal);
-        TEntity point;
-        point.Kind = TEntityKind::Point;
-        point.First = {x, y, 0};
-        drawing.AddEntity(point);
-    }
+    AddAnnotatedPoints(drawing, points,
+                       {.X = 1000,
+                        .Y = 2000,
+                        .Pitch = 5,
+                        .PerRow = 500,
+                        .WholeHeight = 1.5,
+                        .DecimalHeight = 1,
+                        .Rotation = 0.785398});
 }
 
 void WriteSvgOfPoints(benchmark::State &state) {

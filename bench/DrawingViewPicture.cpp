@@ -10,6 +10,7 @@
 //   PaintFound / PaintEveryEntity: the painting alone, through the index and by walking every
 //     entity (what the window did on its own thread at every paint).
 //   IndexBuild: the index of the entities' boxes built whole; its bytes an entity and a point.
+#include "AnnotatedPoints.h"
 #include "drawing/DrawingDxf.h"
 #include "drawing/DrawingExtents.h"
 #include "drawing/window/DrawingPainter.h"
@@ -36,32 +37,16 @@ using namespace drawing;
 constexpr int Width = 1366;
 constexpr int Height = 768;
 
-// Points 1.5 m apart in rows of 1000, as a dense survey of a site 1.5 km across; two texts
-// each, as the writer places them (the whole part right-aligned on the point, the decimals
-// underlined after it), and the point.
+// Points 1.5 m apart in rows of 1000, as a dense survey of a site 1.5 km across.
 std::shared_ptr<TDrawing> Survey(int points) {
     auto drawing = std::make_shared<TDrawing>();
-    for (int i = 0; i < points; ++i) {
-        const double x = 500000 + (i % 1000) * 1.5;
-        const double y = 2000000 + (i / 1000) * 1.5;
-        TEntity whole;
-        whole.Kind = TEntityKind::Text;
-        whole.Text = std::to_string(10 + i % 90);
-        whole.Height = 0.3;
-        whole.HorizontalAlignment = drawing::THorizontalAlignment::Right;
-        whole.First = whole.Second = {x, y, 0};
-        whole.Color = static_cast<std::int16_t>(1 + i % 7);
-        drawing->AddEntity(whole);
-        TEntity decimal = whole;
-        decimal.Text = "%%u" + std::to_string(i % 1000);
-        decimal.Height = 0.2;
-        decimal.HorizontalAlignment = drawing::THorizontalAlignment::Left;
-        drawing->AddEntity(decimal);
-        TEntity point;
-        point.Kind = TEntityKind::Point;
-        point.First = {x, y, 0};
-        drawing->AddEntity(point);
-    }
+    AddAnnotatedPoints(*drawing, points,
+                       {.X = 500000,
+                        .Y = 2000000,
+                        .Pitch = 1.5,
+                        .PerRow = 1000,
+                        .WholeHeight = 0.3,
+                        .DecimalHeight = 0.2});
     return drawing;
 }
 
