@@ -55,6 +55,6 @@ TPointLabel DescribeLabel(const TAlturoSettings &settings, const TSurveyPoint &p
 // whole part's alignment point, the marks) placed again, the texts kept.
 void TurnLabel(TPointLabel &label, const TAlturoSettings &settings, double rotation);
 
-// Degrees to the radians sent to the CAD program, with the value of pi the annotation has
-// always used.
+// Degrees to the radians sent to the CAD program, with the annotation's own value of pi
+// (TSurveyTools::Pi).
 double LabelRadians(double degrees);

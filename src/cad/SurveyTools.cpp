@@ -12,7 +12,8 @@ double TSurveyTools::NextAzimuth(double azimuth, double angle) {
 }
 
 TSurveyPoint TSurveyTools::PolarPoint(const TSurveyPoint &from, double distance, double azimuth) {
-    // Pi over 180 first, then the angle: the texts land where they always have, to the last bit.
+    // Pi over 180 first, then the angle: in this order the texts land on the bits that
+    // tests/batch/data/write-all holds.
     const double radians = azimuth * (Pi / 180.0);
     TSurveyPoint to;
     to.Northing = from.Northing + distance * std::cos(radians);

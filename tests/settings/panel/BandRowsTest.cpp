@@ -364,8 +364,8 @@ int SwatchPixels(const TAlturoText &text, int k, QColor colour) {
 
 } // namespace
 
-// Rows built while the options page is on screen used to stay hidden: the band area showed
-// nothing but its scroll bars.
+// Rows built while the options page is on screen are shown: hidden, they would leave the band
+// area nothing but its scroll bars.
 TEST_F(PanelTest, RowsShowOnTheOptionsPageAfterLoadApplyAndModeChanges) {
     text.ShowPage(1);
     ShowActive();
