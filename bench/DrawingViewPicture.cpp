@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -88,13 +89,17 @@ TDrawingView &Window(int points) {
     return *window.View;
 }
 
+// Sleeps in the event loop until the picture came: a loop that polls for events would burn a
+// processor meanwhile, counted in the processor time and taken from the painting thread.
 bool WaitForPicture(TDrawingView &view) {
     QElapsedTimer waited;
     waited.start();
+    QTimer awake; // wakes the loop now and then to look at the time
+    awake.start(1000);
     while (!view.PictureDone()) {
         if (waited.elapsed() > 60000)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
