@@ -9,6 +9,7 @@
 //     label's texts).
 //   PaintFound / PaintEveryEntity: the painting alone, through the index and by walking every
 //     entity (what the window did on its own thread at every paint).
+//   PaintOverlayFoundOnly: the overlap frames alone, through their index, over a picture.
 //   IndexBuild: the index of the entities' boxes built whole; its bytes an entity and a point.
 #include "AnnotatedPoints.h"
 #include "drawing/DrawingDxf.h"
@@ -57,10 +58,10 @@ TDrawingOverlay Frames(const TDrawing &drawing) {
     for (std::size_t i = 0; i + 1 < drawing.Entities().size(); i += 3) {
         TExtents box = EntityExtents(drawing, drawing.Entities()[i]);
         box.Add(EntityExtents(drawing, drawing.Entities()[i + 1]));
-        overlay.Outlines.push_back({{box.MinX, box.MinY},
-                                    {box.MaxX, box.MinY},
-                                    {box.MaxX, box.MaxY},
-                                    {box.MinX, box.MaxY}});
+        overlay.Outlines.push_back({{{box.MinX, box.MinY},
+                                     {box.MaxX, box.MinY},
+                                     {box.MaxX, box.MaxY},
+                                     {box.MinX, box.MaxY}}});
     }
     return overlay;
 }
@@ -182,6 +183,16 @@ void PaintFoundOnly(benchmark::State &state) {
     }
 }
 
+void PaintOverlayFoundOnly(benchmark::State &state) {
+    TDrawingView &view = Window(static_cast<int>(state.range(0)));
+    const TPictureFrame frame = Zoomed(*view.Drawing(), static_cast<int>(state.range(1)));
+    QImage image(Width, Height, QImage::Format_RGB32);
+    const TBoxIndex index = IndexOutlines(view.Overlay());
+    const auto outlines = index.Snapshot();
+    for (auto _ : state)
+        PaintOverlayFound(image, view.Overlay(), outlines, frame, image.rect());
+}
+
 void PaintEveryEntity(benchmark::State &state) {
     TDrawingView &view = Window(static_cast<int>(state.range(0)));
     const TDrawing &drawing = *view.Drawing();
@@ -222,6 +233,7 @@ BENCHMARK(FirstFrameAfterDrag)->Apply(Views)->Iterations(40);
 BENCHMARK(FinishedPictureAlone)->Apply(Views)->Iterations(10)->MeasureProcessCPUTime();
 BENCHMARK(FinishedPictureWithOverlaps)->Apply(Views)->Iterations(10)->MeasureProcessCPUTime();
 BENCHMARK(PaintFoundOnly)->Apply(Views)->Iterations(5);
+BENCHMARK(PaintOverlayFoundOnly)->Apply(Views)->Iterations(10);
 BENCHMARK(PaintEveryEntity)->Apply(Views)->Iterations(3);
 BENCHMARK(IndexBuild)->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -12,9 +12,7 @@ drawing::TDrawingOverlay OverlappingLabelsOverlay(const TLabelOverlaps &overlaps
     overlay.Caption = QStringLiteral("Overlapping labels");
     overlay.Color = OverlapHighlight;
     const double gap = FrameGapMm * horizontalScale / 1000;
-    for (const std::size_t label : overlaps.CollidingLabels()) {
-        const auto frame = overlaps.Footprint(label).Frame(gap);
-        overlay.Outlines.emplace_back(frame.begin(), frame.end());
-    }
+    for (const std::size_t label : overlaps.CollidingLabels())
+        overlay.Outlines.push_back(overlaps.Footprint(label).Frame(gap));
     return overlay;
 }

@@ -168,7 +168,7 @@ TEST_F(ServerWindow, AnOverlayOutlinesWhatItIsGivenWhileItsItemIsChecked) {
     EXPECT_FALSE(window->mnuViewOverlay->isVisible());
 
     const QColor orange(255, 128, 64);
-    window->SetOverlay({"Marked things", orange, {{{40, 40}, {60, 40}, {60, 60}, {40, 60}}}});
+    window->SetOverlay({"Marked things", orange, {{{{40, 40}, {60, 40}, {60, 60}, {40, 60}}}}});
     EXPECT_TRUE(window->mnuViewOverlay->isVisible());
     EXPECT_TRUE(window->mnuViewOverlay->isEnabled());
     EXPECT_EQ(window->mnuViewOverlay->text(), "Marked things");
@@ -587,11 +587,9 @@ std::shared_ptr<TDrawing> AnnotatedDrawing(int points) {
 drawing::TDrawingOverlay Outlines(const TDrawing &drawing) {
     drawing::TDrawingOverlay overlay{"Outlined", QColor(255, 128, 64), {}};
     for (std::size_t i = 0; i < drawing.Entities().size(); i += 5)
-        if (drawing.Entities()[i].Kind == drawing::TEntityKind::Text) {
-            const auto corners = drawing::TextBox(drawing, drawing.Entities()[i]).Corners;
-            overlay.Outlines.emplace_back(corners.begin(), corners.end());
-        }
-    overlay.Outlines.push_back({{990, 1990}, {1210, 1990}, {1210, 2260}, {990, 2260}});
+        if (drawing.Entities()[i].Kind == drawing::TEntityKind::Text)
+            overlay.Outlines.push_back(drawing::TextBox(drawing, drawing.Entities()[i]).Corners);
+    overlay.Outlines.push_back({{{990, 1990}, {1210, 1990}, {1210, 2260}, {990, 2260}}});
     return overlay;
 }
 
@@ -650,22 +648,48 @@ TEST(DrawingPainter, WhatTheIndexFindsPaintsThePictureOfEveryEntity) {
         {
             QPainter painter(&walked);
             drawing::PaintDrawing(painter, *drawing, frame, whole);
-            drawing::PaintOverlay(painter, overlay, frame, whole);
         }
+        drawing::PaintOverlay(walked, overlay, outlines.Snapshot(), frame, whole);
         {
             QPainter painter(&found);
             ASSERT_TRUE(drawing::PaintFound(painter, *drawing, drawing->Entities().Snapshot(),
                                             index.Snapshot(entities / drawing::EntitiesPerItem),
                                             frame, whole, drawing::TBackground::Dark));
-            ASSERT_TRUE(
-                drawing::PaintOverlayFound(painter, overlay, outlines.Snapshot(), frame, whole));
         }
+        ASSERT_TRUE(drawing::PaintOverlayFound(found, overlay, outlines.Snapshot(), frame, whole));
         int painted = 0;
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x)
                 painted += walked.pixel(x, y) != qRgb(background.R, background.G, background.B);
         EXPECT_GT(painted, 100) << name << ": something to compare";
+        EXPECT_GT(PixelsOf(walked, overlay.Color), 0) << name << ": outlines to compare";
         EXPECT_TRUE(walked == found) << name;
+    }
+}
+
+// Outlines and marks are set straight into the memory of a picture of the window's 32-bit pixels;
+// into any other picture a painter draws them, and they look the same.
+TEST(DrawingPainter, OutlinesLookTheSameInAPictureOfOtherPixels) {
+    std::shared_ptr<TDrawing> drawing = AnnotatedDrawing(1600);
+    const drawing::TDrawingOverlay overlay = Outlines(*drawing);
+    const auto outlines = drawing::IndexOutlines(overlay).Snapshot();
+    const QSize size(500, 400);
+    const drawing::TPictureFrame fitted =
+        drawing::TPictureFrame::Fit(drawing::DrawingExtents(*drawing), size.width(), size.height());
+    drawing::TPictureFrame corner = fitted;
+    corner.Scale *= 20;
+    corner.CenterX = 1010;
+    corner.CenterY = 2010;
+    for (const drawing::TPictureFrame &frame : {fitted, corner}) {
+        QImage direct(size, QImage::Format_RGB32);
+        QImage painted(size, QImage::Format_RGB888);
+        direct.fill(Qt::black);
+        painted.fill(Qt::black);
+        const QRectF whole(QPointF(0, 0), size);
+        drawing::PaintOverlay(direct, overlay, outlines, frame, whole);
+        drawing::PaintOverlay(painted, overlay, outlines, frame, whole);
+        EXPECT_GT(PixelsOf(direct, overlay.Color), 100) << frame.Scale;
+        EXPECT_TRUE(painted.convertToFormat(QImage::Format_RGB32) == direct) << frame.Scale;
     }
 }
 
@@ -748,8 +772,10 @@ TEST(DrawingView, AStalePictureNeverReplacesANewerView) {
     {
         QPainter painter(&expected);
         drawing::PaintDrawing(painter, *view.Drawing(), view.Frame(), expected.rect());
-        drawing::PaintOverlay(painter, view.Overlay(), view.Frame(), expected.rect());
     }
+    drawing::PaintOverlay(expected, view.Overlay(),
+                          drawing::IndexOutlines(view.Overlay()).Snapshot(), view.Frame(),
+                          expected.rect());
     EXPECT_TRUE(view.Shown().Image == expected);
 }
 

@@ -89,21 +89,22 @@ struct TBoxIndex::TSnapshot::TTree {
     std::vector<TEntry> Entries;
     std::vector<std::vector<TBox>> Levels;
 
-    void Find(const TBox &area, std::vector<std::uint64_t> &found) const {
+    // Calls `visit` with every entry whose box may meet `area`.
+    template <class F> void Walk(const TBox &area, F &visit) const {
         if (Levels.empty()) {
             for (const TEntry &entry : Entries)
                 if (Meet(entry.Box, area))
-                    Mark(found, entry.Item);
+                    visit(entry);
             return;
         }
         const std::size_t top = Levels.size() - 1;
         for (std::size_t node = 0; node < Levels[top].size(); ++node)
-            Visit(top, node, area, found);
+            Visit(top, node, area, visit);
     }
 
 private:
-    void Visit(std::size_t level, std::size_t node, const TBox &area,
-               std::vector<std::uint64_t> &found) const {
+    template <class F>
+    void Visit(std::size_t level, std::size_t node, const TBox &area, F &visit) const {
         const TBox &box = Levels[level][node];
         if (!Meet(box, area))
             return;
@@ -114,7 +115,7 @@ private:
                 span *= NodeSize;
             const std::size_t last = std::min(Entries.size(), (node + 1) * span);
             for (std::size_t i = node * span; i < last; ++i)
-                Mark(found, Entries[i].Item);
+                visit(Entries[i]);
             return;
         }
         const std::size_t first = node * NodeSize;
@@ -122,12 +123,12 @@ private:
             const std::size_t last = std::min(Entries.size(), first + NodeSize);
             for (std::size_t i = first; i < last; ++i)
                 if (Meet(Entries[i].Box, area))
-                    Mark(found, Entries[i].Item);
+                    visit(Entries[i]);
             return;
         }
         const std::size_t last = std::min(Levels[level - 1].size(), first + NodeSize);
         for (std::size_t child = first; child < last; ++child)
-            Visit(level - 1, child, area, found);
+            Visit(level - 1, child, area, visit);
     }
 };
 
@@ -269,25 +270,44 @@ TBoxIndex::TSnapshot TBoxIndex::Snapshot(std::size_t items) const {
     return snapshot;
 }
 
-void TBoxIndex::TSnapshot::Find(const TExtents &area, std::vector<std::uint64_t> &found) const {
+template <class F> void TBoxIndex::TSnapshot::Walk(const TExtents &area, F &&visit) const {
     if (area.Empty)
         return;
     const TBox box{Down(area.MinX - FOriginX), Down(area.MinY - FOriginY), Up(area.MaxX - FOriginX),
                    Up(area.MaxY - FOriginY)};
     if (FTree)
-        FTree->Find(box, found);
+        FTree->Walk(box, visit);
     const auto scan = [&](const std::vector<std::shared_ptr<const TChunk>> &chunks,
                           std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
             const TEntry &entry = chunks[i / ChunkSize]->Entries[i % ChunkSize];
             if (Meet(entry.Box, box))
-                Mark(found, entry.Item);
+                visit(entry);
         }
     };
     scan(FAdded, FAddedCount);
     scan(FMoved, FMovedCount);
+}
+
+void TBoxIndex::TSnapshot::Find(const TExtents &area, std::vector<std::uint64_t> &found) const {
+    Walk(area, [&found](const TEntry &entry) { Mark(found, entry.Item); });
     if (FSize % 64 != 0 && !found.empty())
         found.back() &= (std::uint64_t{1} << (FSize % 64)) - 1;
+}
+
+void TBoxIndex::TSnapshot::Find(const TExtents &area, const TFoundBox &found) const {
+    Walk(area, [this, &found](const TEntry &entry) {
+        // Items beyond the snapshot's own are left out.
+        if (entry.Item >= FSize)
+            return;
+        TExtents box;
+        box.MinX = FOriginX + entry.Box.MinX;
+        box.MinY = FOriginY + entry.Box.MinY;
+        box.MaxX = FOriginX + entry.Box.MaxX;
+        box.MaxY = FOriginY + entry.Box.MaxY;
+        box.Empty = false;
+        found(entry.Item, box);
+    });
 }
 
 } // namespace drawing

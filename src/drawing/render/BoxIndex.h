@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,12 @@ public:
         // Sets the bit of every item whose box may meet the area (drawing units) in `found`,
         // which holds (Size() + 63) / 64 words.
         void Find(const TExtents &area, std::vector<std::uint64_t> &found) const;
+        // Calls `found` with each such item and its box as the index keeps it (drawing units,
+        // holding the item's own), in the index's order rather than the items': for a caller
+        // that the kept box tells enough about most items, without looking them up. An item
+        // grown since the last Pack comes once for each of its boxes.
+        using TFoundBox = std::function<void(std::size_t item, const TExtents &box)>;
+        void Find(const TExtents &area, const TFoundBox &found) const;
 
     private:
         friend class TBoxIndex;
@@ -61,6 +68,8 @@ public:
         std::vector<std::shared_ptr<const TChunk>> FAdded, FMoved;
         std::size_t FAddedCount = 0, FMovedCount = 0;
         std::size_t FSize = 0;
+
+        template <class F> void Walk(const TExtents &area, F &&visit) const;
     };
     // Of the first `items` items (all when more): those whose boxes are no longer grown in place.
     TSnapshot Snapshot(std::size_t items = static_cast<std::size_t>(-1)) const;

@@ -9,14 +9,20 @@
 #include <QColor>
 #include <QString>
 
+#include <array>
 #include <vector>
 
 namespace drawing {
 
+// Four corners in turn, in drawing units: the frame of a label, upright or turned with it. Kept
+// in place, not as a list of its own, since an overlay may hold one for every label of a large
+// survey.
+using TOverlayOutline = std::array<TPlanePoint, 4>;
+
 struct TDrawingOverlay {
     QString Caption;
     QColor Color;
-    std::vector<std::vector<TPlanePoint>> Outlines; // closed polygons, in drawing units
+    std::vector<TOverlayOutline> Outlines;
 };
 
 } // namespace drawing

@@ -11,7 +11,7 @@
 
 #include <atomic>
 
-class QPainter;
+class QImage;
 class QRectF;
 
 namespace drawing {
@@ -19,12 +19,17 @@ namespace drawing {
 // The boxes of the outlines, numbered as they are, for PaintOverlayFound.
 TBoxIndex IndexOutlines(const TDrawingOverlay &overlay);
 
-// Every outline that shows inside `visible`.
-void PaintOverlay(QPainter &painter, const TDrawingOverlay &overlay, const TPictureFrame &frame,
+// Every outline of the overlay whose box `index` (IndexOutlines') holds, over the part
+// `visible` of `picture` (its pixels). No painter may be open on the picture: upright outlines
+// and the marks are set into its pixels directly. An outline is marked in the cell that the
+// centre of its box in the index falls in.
+void PaintOverlay(QImage &picture, const TDrawingOverlay &overlay,
+                  const TBoxIndex::TSnapshot &index, const TPictureFrame &frame,
                   const QRectF &visible);
 
-// The same, from the outlines that `index` finds there; false when `stop` turned true first.
-bool PaintOverlayFound(QPainter &painter, const TDrawingOverlay &overlay,
+// The same picture, from only the outlines that `index` finds inside `visible`; false when
+// `stop` turned true first.
+bool PaintOverlayFound(QImage &picture, const TDrawingOverlay &overlay,
                        const TBoxIndex::TSnapshot &index, const TPictureFrame &frame,
                        const QRectF &visible, const std::atomic<bool> *stop = nullptr);
 

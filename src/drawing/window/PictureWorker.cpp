@@ -96,10 +96,10 @@ TPicture TPictureWorker::PaintPicture(const TPictureRequest &request) const {
     if (!PaintFound(painter, *FDrawing, request.Entities, request.Index, request.View.Frame, whole,
                     request.View.Background, &FStop))
         return {};
-    if (request.Overlay && !PaintOverlayFound(painter, *request.Overlay, request.OverlayIndex,
+    painter.end();
+    if (request.Overlay && !PaintOverlayFound(picture.Image, *request.Overlay, request.OverlayIndex,
                                               request.View.Frame, whole, &FStop))
         return {};
-    painter.end();
     picture.Milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return picture;
