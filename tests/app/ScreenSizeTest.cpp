@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -56,12 +57,11 @@ protected:
     }
     QRect Available() const { return Form->screen()->availableGeometry(); }
 
-    // Opens a file of five points from the options page, as the user does.
-    void OpenFromOptionsPage() {
+    // Opens a file (by default one of five points) from the options page, as the user does.
+    void OpenFromOptionsPage(const std::string &file = "five_points_nezd.csv") {
         Form->Settings()->ShowPage(1);
-        Form->Prompts.ChooseFile = [](QWidget *, const TOpenDialogRequest &) {
-            return std::optional<TOpenDialogChoice>(
-                TOpenDialogChoice{DataDir + "/five_points_nezd.csv", 3});
+        Form->Prompts.ChooseFile = [file](QWidget *, const TOpenDialogRequest &) {
+            return std::optional<TOpenDialogChoice>(TOpenDialogChoice{DataDir + "/" + file, 3});
         };
         Form->mnuFileOpen->trigger();
         ASSERT_TRUE(Form->FileLoaded());
@@ -223,6 +223,67 @@ TEST_F(ScreenTest, TheGridShowsEveryTextWhole) {
             EXPECT_LT(cell.horizontalAdvance(text) + TPointCellDelegate::RightMargin,
                       grid.columnWidth(column))
                 << text.toStdString();
+        }
+    }
+}
+
+// With a file of many bands open the page still never scrolls across: where a band row does not
+// fit on one line it takes two, so the preview and every row's controls lie inside the view's
+// width, and no row overlaps the next. On the reference screen the rows stay on one line.
+TEST_F(ScreenTest, WithManyBandsOpenThePageScrollsDownOnly) {
+    ShowForm();
+    OpenFromOptionsPage("many_bands_nezd.csv");
+    TAlturoText &text = *Form->Settings();
+    ASSERT_GE(text.BandRowCount(), 12);
+    QScrollArea *page = text.FOptionsScroll;
+    EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0);
+    const int across = page->viewport()->width();
+    const auto inView = [&](const QWidget *widget) {
+        const QRect shown(widget->mapTo(page->viewport(), QPoint(0, 0)), widget->size());
+        return shown.left() >= 0 && shown.right() < across;
+    };
+    ASSERT_TRUE(text.FPreviewGroup->isVisible());
+    EXPECT_TRUE(inView(text.FPreviewGroup)) << text.FPreviewGroup->geometry() << " in " << across;
+    for (int k = 0; k < text.BandRowCount(); ++k) {
+        const TBandRow &row = text.BandRow(k);
+        for (int position = 0; position < TBandRow::ControlCount; ++position)
+            EXPECT_TRUE(inView(row.Control(position))) << "row " << k << " control " << position
+                                                       << " " << row.Control(position)->geometry();
+        if (k + 1 < text.BandRowCount()) {
+            EXPECT_LE(row.Extent().y(), text.BandRow(k + 1).From()->y()) << "row " << k;
+        }
+    }
+    if (Form->logicalDpiX() == 96 && Available().width() >= 1366) {
+        EXPECT_FALSE(text.BandRow(0).Wrapped());
+    }
+}
+
+// A refused setting puts the focus on its control, scrolled into view with its caption, from
+// wherever the page was scrolled to.
+TEST_F(ScreenTest, TheFocusBringsTheControlIntoViewWithItsCaption) {
+    ShowForm();
+    OpenFromOptionsPage("many_bands_nezd.csv");
+    TAlturoText &text = *Form->Settings();
+    ASSERT_GE(text.BandRowCount(), 12);
+    QScrollArea *page = text.FOptionsScroll;
+    const int last = text.BandRowCount() - 1;
+    for (QWidget *control :
+         {static_cast<QWidget *>(text.FScaleEdit), static_cast<QWidget *>(text.FClearanceEdit),
+          static_cast<QWidget *>(text.BandRow(last).Layer())}) {
+        page->horizontalScrollBar()->setValue(page->horizontalScrollBar()->maximum());
+        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+        text.FocusControl(control);
+        const QLabel *caption = nullptr;
+        for (const QLabel *label : text.FOptionsClient->findChildren<QLabel *>())
+            if (label->buddy() == control)
+                caption = label;
+        ASSERT_NE(caption, nullptr) << control->metaObject()->className();
+        for (const QWidget *shown :
+             {static_cast<const QWidget *>(caption), static_cast<const QWidget *>(control)}) {
+            const QRect r(shown->mapTo(page->viewport(), QPoint(0, 0)), shown->size());
+            EXPECT_TRUE(page->viewport()->rect().contains(r))
+                << shown->metaObject()->className() << " " << r << " in "
+                << page->viewport()->rect();
         }
     }
 }

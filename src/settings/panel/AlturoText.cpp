@@ -291,6 +291,7 @@ void TAlturoText::BuildStylePanel() {
     FStyleCombo = AddCombo(FStylePanel, Items(AnnotationStyleItems),
                            DefaultIndex(TSettingId::AnnotationStyle),
                            label->x() + label->width() + 8, 12, 120);
+    label->setBuddy(FStyleCombo);
     FStyleCombo->setToolTip(ToolTip(StyleHint));
     KeepRoomForChildren(FStylePanel);
 }
@@ -301,14 +302,21 @@ void TAlturoText::BuildAutoCadGroup() {
     constexpr int controlX[] = {126, 400, 672};
     constexpr int rowY[] = {8, 40, 72, 104, 136};
     const TPanelOptions defaults;
+    // Each caption is made just before the control it names.
+    QLabel *caption = nullptr;
     const auto label = [&](int column, int row, TSettingId setting, int width) -> QWidget * {
-        return AddLabel(client, SettingCaption(setting), labelX[column], rowY[row], width);
+        caption = AddLabel(client, SettingCaption(setting), labelX[column], rowY[row], width);
+        return caption;
     };
     const auto edit = [&](int column, int row, const QString &text, int width) {
-        return AddEdit(client, text, controlX[column], rowY[row] - 2, width);
+        QLineEdit *made = AddEdit(client, text, controlX[column], rowY[row] - 2, width);
+        caption->setBuddy(made);
+        return made;
     };
     const auto combo = [&](int column, int row, const QStringList &items, int selected, int width) {
-        return AddCombo(client, items, selected, controlX[column], rowY[row] - 2, width);
+        QComboBox *made = AddCombo(client, items, selected, controlX[column], rowY[row] - 2, width);
+        caption->setBuddy(made);
+        return made;
     };
     // The lists of numbers start at the item that shows the default.
     const auto numberCombo = [&](int column, int row, const QStringList &items, double selected,
@@ -409,11 +417,10 @@ void TAlturoText::BuildColorBandGroup() {
     FBandScrollBox->setWidgetResizable(false);
     // The rows take the band area's width (FitBandBox); the page is what scrolls across.
     FBandScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FBandScrollBox->setMinimumHeight(VisibleBandRows * BandRowPitch(FScaleFactor) + BandRowsTop +
-                                     FBandScrollBox->horizontalScrollBar()->sizeHint().height());
     FBandBox = new QWidget;
     FBandBox->resize(0, 0);
     FBandScrollBox->setWidget(FBandBox);
+    FitBandBox();
     layout->addWidget(FBandToolPanel);
     layout->addWidget(FBandScrollBox, 1);
 }
@@ -450,6 +457,11 @@ bool TAlturoText::eventFilter(QObject *watched, QEvent *event) {
             ArrangePreview();
         } else if (watched == FBandScrollBox->viewport())
             FitBandBox();
+        return QObject::eventFilter(watched, event);
+    }
+    // Only a band area on screen has a width to fit the rows to.
+    if (event->type() == QEvent::Show && watched == FBandScrollBox->viewport() && !FDestroying) {
+        FitBandBox();
         return QObject::eventFilter(watched, event);
     }
     if (event->type() != QEvent::FocusOut || FDestroying || FInInputCheck)
@@ -545,13 +557,28 @@ QWidget *TAlturoText::SettingControl(TSettingId setting, std::size_t band) const
     return nullptr;
 }
 
+QLabel *TAlturoText::CaptionOf(const QWidget *control) const {
+    // The decimals' height stands beside the text height, under the same caption.
+    const QWidget *named = control == FDecimalHeightEdit ? FTextHeightEdit : control;
+    for (QLabel *label : named->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        if (label->buddy() == named)
+            return label;
+    return nullptr;
+}
+
 void TAlturoText::FocusControl(QWidget *control) {
     if (!control)
         return;
     ShowPage(1);
     if (FBandBox && FBandBox->isAncestorOf(control))
         FBandScrollBox->ensureWidgetVisible(control);
-    FOptionsScroll->ensureWidgetVisible(control);
+    // The control comes into view with its caption, so that the user sees which setting it is.
+    QRect area(control->mapTo(FOptionsClient, QPoint(0, 0)), control->size());
+    if (const QLabel *caption = CaptionOf(control))
+        area |= QRect(caption->mapTo(FOptionsClient, QPoint(0, 0)), caption->size());
+    constexpr int Margin = 8;
+    FOptionsScroll->ensureVisible(area.center().x(), area.center().y(), area.width() / 2 + Margin,
+                                  area.height() / 2 + Margin);
     control->setFocus(Qt::OtherFocusReason);
 }
 
@@ -730,12 +757,12 @@ void TAlturoText::BuildBandRows(int count) {
 
     // The pitch of the screen's scale, unless the controls are taller than it: rows never
     // overlap.
-    int pitch = BandRowPitch(FScaleFactor);
-    int y = BandRowsTop;
-    for (int k = 0; k < count; ++k, y += pitch) {
-        FBandRows.push_back(std::make_unique<TBandRow>(FBandBox, k, y));
+    FBandRowPitch = BandRowPitch(FScaleFactor);
+    for (int k = 0; k < count; ++k) {
+        FBandRows.push_back(
+            std::make_unique<TBandRow>(FBandBox, k, BandRowsTop + k * FBandRowPitch));
         if (k == 0)
-            pitch = std::max(pitch, FBandRows.back()->Height() + BandRowGap);
+            FBandRowPitch = std::max(FBandRowPitch, FBandRows.back()->Height() + BandRowGap);
         WireBandRow(*FBandRows.back());
     }
     for (std::size_t k = 0; k < EditableBandCount(); ++k)
@@ -777,23 +804,44 @@ void TAlturoText::WireBandRow(TBandRow &row) {
 }
 
 // The rows fill the band area across, their layer names stretched to its right edge. Where it is
-// narrower than the rows can be, it keeps their least width and the page scrolls across instead:
-// one scroll bar across, never a second one inside the page.
+// narrower than a row on one line, each row takes two lines, the colour and the layer name below
+// the bounds, so that the page need not scroll across to reach them; narrower still, the rows keep
+// their least width on two lines and the page scrolls across instead: one scroll bar across,
+// never a second one inside the page.
 void TAlturoText::FitBandBox() {
-    int least = 0;
-    int bottom = 0;
+    int oneLine = 0;
+    int twoLines = 0;
     for (const auto &row : FBandRows) {
-        least = std::max(least, row->LeastRight());
-        bottom = std::max(bottom, row->Extent().y());
+        oneLine = std::max(oneLine, row->LeastRight(false));
+        twoLines = std::max(twoLines, row->LeastRight(true));
     }
-    const int width = std::max(least, FBandScrollBox->viewport()->width() - BandRowsTop);
+    // The band area's width counts only while it is on screen: before the page is laid out, or
+    // while the other page is shown, the rows keep the lines they last stood on.
+    const int room = FBandScrollBox->viewport()->width() - BandRowsTop;
+    if (FBandScrollBox->viewport()->isVisible())
+        FTwoLineRows = room < oneLine;
+    const bool wrap = FTwoLineRows;
+    // Two lines of a row close together, a wider gap before the next row's.
+    const int pitch = wrap ? 2 * FBandRowPitch + FBandRowPitch / 2 : FBandRowPitch;
+    int bottom = 0;
+    for (std::size_t k = 0; k < FBandRows.size(); ++k) {
+        TBandRow &row = *FBandRows[k];
+        if (row.Wrapped() != wrap)
+            row.Wrap(wrap, FBandRowPitch);
+        row.MoveTo(BandRowsTop + static_cast<int>(k) * pitch);
+        bottom = std::max(bottom, row.Extent().y());
+    }
+    const int width = std::max(wrap ? twoLines : oneLine, room);
     for (const auto &row : FBandRows)
         row->StretchLayerTo(width);
     FBandBox->resize(width + BandRowsTop, bottom + BandRowsTop);
-    const int leastWidth = least + BandRowsTop + 2 * FBandScrollBox->frameWidth() +
-                           FBandScrollBox->verticalScrollBar()->sizeHint().width();
-    if (leastWidth != FBandScrollBox->minimumWidth()) {
-        FBandScrollBox->setMinimumWidth(leastWidth);
+
+    const QSize least(twoLines + BandRowsTop + 2 * FBandScrollBox->frameWidth() +
+                          FBandScrollBox->verticalScrollBar()->sizeHint().width(),
+                      VisibleBandRows * (wrap ? pitch : BandRowPitch(FScaleFactor)) + BandRowsTop +
+                          FBandScrollBox->horizontalScrollBar()->sizeHint().height());
+    if (least != FBandScrollBox->minimumSize()) {
+        FBandScrollBox->setMinimumSize(least);
         FitPage();
     }
 }

@@ -167,6 +167,8 @@ private:
     bool IsNumberEdit(const QObject *watched) const;
     void FitBandBox();
     void FitPage();
+    // The label that names a control on the page, null where none does.
+    QLabel *CaptionOf(const QWidget *control) const;
     // Rows and bands in step: the bands that a row edits.
     std::size_t EditableBandCount() const;
     QString DisplayBound(double value, int decimals) const;
@@ -181,6 +183,8 @@ private:
     QPointer<QTabWidget> FPageControlGuard; // the page control, unless its parent took it first
     QWidget *FBandBox = nullptr;            // the scroll box's content, parent of the band rows
     std::vector<std::unique_ptr<TBandRow>> FBandRows;
+    int FBandRowPitch = 0;     // from one row's top to the next one's, on one line each
+    bool FTwoLineRows = false; // the colour and the layer name below the bounds
     bool FInInputCheck = false;
 
     // Where each column of the "AutoCad" group starts: its first row's label and control.

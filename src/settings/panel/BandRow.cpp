@@ -56,6 +56,9 @@ TBandRow::TBandRow(QWidget *box, int index, int y) : FIndex(index) {
     layer->resize(LayerEditWidth, layer->sizeHint().height());
     FControls[LayerEdit] = layer;
     ResetColor();
+    // Each caption names its control, so that the page can bring both into view.
+    for (int caption : {FromLabel, ToLabel, ColorLabel, LayerLabel})
+        static_cast<QLabel *>(FControls[caption].data())->setBuddy(FControls[caption + 1]);
 
     int x = LeftMargin;
     for (int position = 0; position < ControlCount; ++position) {
@@ -96,6 +99,8 @@ TColorPicker *TBandRow::Colors() const {
 }
 
 void TBandRow::Layout() {
+    const bool twoLines = FTwoLines;
+    Wrap(false, FLineStep);
     int x = LeftMargin;
     for (int position = 0; position < LayerEdit; ++position) {
         QWidget *control = FControls[position];
@@ -105,7 +110,28 @@ void TBandRow::Layout() {
     QWidget *label = FControls[LayerLabel];
     QWidget *layer = FControls[LayerEdit];
     layer->move(label->x() + label->width() + LayerLabelGap, layer->y());
+    Wrap(twoLines, FLineStep);
     ResetColor();
+}
+
+void TBandRow::MoveSecondLine(QPoint by) {
+    for (int position = ColorLabel; position < ControlCount; ++position)
+        FControls[position]->move(FControls[position]->pos() + by);
+}
+
+void TBandRow::Wrap(bool twoLines, int lineStep) {
+    MoveSecondLine(-FSecondLineShift);
+    FTwoLines = twoLines;
+    FLineStep = lineStep;
+    FSecondLineShift =
+        twoLines ? QPoint(LeftMargin - FControls[ColorLabel]->x(), lineStep) : QPoint();
+    MoveSecondLine(FSecondLineShift);
+}
+
+void TBandRow::MoveTo(int y) {
+    const QPoint by(0, y - FControls[FromLabel]->y());
+    for (const auto &control : FControls)
+        control->move(control->pos() + by);
 }
 
 void TBandRow::ResetColor() {
@@ -124,9 +150,14 @@ void TBandRow::StretchLayerTo(int right) {
     layer->resize(std::max(LeastLayerWidth(layer), right - layer->x()), layer->height());
 }
 
-int TBandRow::LeastRight() const {
+int TBandRow::LeastRight(bool twoLines) const {
     const QLineEdit *layer = Layer();
-    return layer->x() + LeastLayerWidth(layer);
+    const int oneLineX = layer->x() - FSecondLineShift.x();
+    const int colorX = FControls[ColorLabel]->x() - FSecondLineShift.x();
+    if (!twoLines)
+        return oneLineX + LeastLayerWidth(layer);
+    const int boundsRight = FControls[ToUnitLabel]->geometry().right() + 1;
+    return std::max(boundsRight, oneLineX + LeftMargin - colorX + LeastLayerWidth(layer));
 }
 
 QPoint TBandRow::Extent() const {

@@ -1,8 +1,10 @@
 // TBandRow is one row of the colour band editor: ten controls side by side in the band scroll
-// box that edit one colour band (lower and upper elevation, colour, layer name). The row owns
-// its controls; the settings panel wires their handlers.
+// box that edit one colour band (lower and upper elevation, colour, layer name). Where the band
+// area is too narrow for them on one line, the colour and the layer name take a second line below
+// the bounds. The row owns its controls; the settings panel wires their handlers.
 #pragma once
 
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
@@ -48,21 +50,35 @@ public:
     QLineEdit *Layer() const;
     TColorPicker *Colors() const;
 
-    // Spreads the controls out again (wider gaps than the first build) at the same height.
+    // Spreads the controls out again (wider gaps than the first build) at the same height, on
+    // the lines they stand on.
     void Layout();
+    // Puts the colour and the layer name on a second line `lineStep` below the bounds, starting
+    // at the row's left edge, or back on the bounds' line after them.
+    void Wrap(bool twoLines, int lineStep);
+    bool Wrapped() const { return FTwoLines; }
+    // Moves the row down or up so that its first line's top is at `y`.
+    void MoveTo(int y);
     // Selects the palette entry this row starts with.
     void ResetColor();
     // Widens or narrows the layer name edit to end at `right`, but never narrower than a band
     // name needs.
     void StretchLayerTo(int right);
-    // The least right edge of the row: its layer name edit as narrow as it may be.
-    int LeastRight() const;
+    // The least right edge of the row, on one line or on two: its layer name edit as narrow as
+    // it may be.
+    int LeastRight(bool twoLines) const;
     // The right edge and bottom of the row's controls, for the size of the scroll area.
     QPoint Extent() const;
     // From the top of the highest control to the bottom of the lowest.
     int Height() const;
 
 private:
+    // Moves the colour and the layer name, with their captions, by `by`.
+    void MoveSecondLine(QPoint by);
+
     int FIndex;
+    bool FTwoLines = false;
+    int FLineStep = 0;
+    QPoint FSecondLineShift; // how far the second line lies from its place on the first
     std::array<QPointer<QWidget>, ControlCount> FControls;
 };

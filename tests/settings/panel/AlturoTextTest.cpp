@@ -7,9 +7,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -350,4 +353,45 @@ TEST_F(PanelTest, ShowPageSwitchesBetweenTheTwoPages) {
     EXPECT_EQ(text.FPageControl->currentWidget(), text.FOptionsTab);
     text.ShowPage(7);
     EXPECT_EQ(text.FPageControl->currentWidget(), text.FPointsTab);
+}
+
+// On a page narrower than its options, the focus brings a control into view with the caption
+// that names it, from either end of the page.
+TEST_F(PanelTest, FocusBringsAControlIntoViewWithItsCaption) {
+    host.resize(420, 260);
+    text.ShowPage(1);
+    ShowActive();
+    QScrollArea *page = text.FOptionsScroll;
+    QScrollBar *across = page->horizontalScrollBar();
+    QScrollBar *down = page->verticalScrollBar();
+    ASSERT_GT(across->maximum(), 0);
+    const auto captionOf = [&](const QWidget *named) -> const QLabel * {
+        for (const QLabel *label : text.FOptionsClient->findChildren<QLabel *>())
+            if (label->buddy() == named)
+                return label;
+        return nullptr;
+    };
+    const struct {
+        const char *Name;
+        QWidget *Control;
+        QWidget *Named; // the control whose caption stands for it
+    } cases[] = {{"scale", text.FScaleEdit, text.FScaleEdit},
+                 {"decimal height", text.FDecimalHeightEdit, text.FTextHeightEdit},
+                 {"clearance", text.FClearanceEdit, text.FClearanceEdit},
+                 {"style", text.FStyleCombo, text.FStyleCombo}};
+    for (const auto &c : cases)
+        for (const bool fromEnd : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (fromEnd ? ", from the far end" : ""));
+            across->setValue(fromEnd ? across->maximum() : 0);
+            down->setValue(fromEnd ? down->maximum() : 0);
+            text.FocusControl(c.Control);
+            const QLabel *caption = captionOf(c.Named);
+            ASSERT_NE(caption, nullptr);
+            for (const QWidget *shown :
+                 {static_cast<const QWidget *>(caption), static_cast<const QWidget *>(c.Control)}) {
+                const QRect r(shown->mapTo(page->viewport(), QPoint(0, 0)), shown->size());
+                EXPECT_TRUE(page->viewport()->rect().contains(r))
+                    << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+            }
+        }
 }

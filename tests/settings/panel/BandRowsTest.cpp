@@ -439,3 +439,42 @@ TEST_F(PanelTest, WheelOverAnUnfocusedComboBoxScrollsInsteadOfChangingIt) {
     TurnWheel(text.FEveryCombo, -120);
     EXPECT_EQ(text.FEveryCombo->currentText(), "2") << "a focused combo box takes the wheel";
 }
+
+// Where the band area is too narrow for a row on one line, the colour and the layer name take a
+// second line below the bounds, at the row's left edge, and the rows move apart; widened again,
+// every control is back where it stood.
+TEST_F(PanelTest, RowsTakeTwoLinesWhereOneIsTooWide) {
+    text.ShowPage(1);
+    ShowActive();
+    Load(TwentyOneBands);
+    QTest::qWait(10);
+    const auto places = [this] {
+        std::vector<QRect> geometries;
+        for (int k = 0; k < text.BandRowCount(); ++k)
+            for (int position = 0; position < TBandRow::ControlCount; ++position)
+                geometries.push_back(Row(k).Control(position)->geometry());
+        return geometries;
+    };
+    const std::vector<QRect> oneLine = places();
+    EXPECT_FALSE(Row(0).Wrapped());
+
+    host.resize(520, 700);
+    QTest::qWait(10);
+    QWidget *box = text.FBandScrollBox->widget();
+    EXPECT_LE(box->width(), text.FBandScrollBox->viewport()->width());
+    for (int k = 0; k < text.BandRowCount(); ++k) {
+        const TBandRow &row = Row(k);
+        ASSERT_TRUE(row.Wrapped()) << "row " << k;
+        EXPECT_EQ(row.Control(TBandRow::ColorLabel)->x(), row.Control(TBandRow::FromLabel)->x());
+        EXPECT_GT(row.Colors()->y(), row.To()->geometry().bottom()) << "row " << k;
+        EXPECT_EQ(row.Layer()->geometry().right() + 1 + 4, box->width()) << "row " << k;
+        if (k > 0) {
+            EXPECT_LT(Row(k - 1).Extent().y(), row.From()->y()) << "row " << k;
+        }
+    }
+    ExpectRowSeen(text, 20);
+
+    host.resize(1366, 700);
+    QTest::qWait(10);
+    EXPECT_EQ(places(), oneLine);
+}
