@@ -105,10 +105,11 @@ private:
     std::vector<std::uint32_t, TRawBlocks<std::uint32_t>> FStarts;
 
     // The cell of a coordinate: monotonic, so that the cells a box covers hold every point of it;
-    // far out, cells merge rather than overflow.
+    // far out, cells merge rather than overflow. Only a positive place is truncated, which is its
+    // floor: cheaper than rounding down every coordinate the grid is asked about.
     static std::int32_t Cell(float at, double origin, double perUnit) {
         constexpr double Last = std::int32_t{1} << 30;
-        const double cell = std::floor((static_cast<double>(at) - origin) * perUnit);
+        const double cell = (static_cast<double>(at) - origin) * perUnit;
         return cell > 0 ? static_cast<std::int32_t>(std::min(cell, Last)) : 0;
     }
     struct TCells {

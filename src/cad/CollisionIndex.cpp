@@ -29,23 +29,31 @@ bool IsKept(const TPlacedLabel &label) {
 template <class Which>
 std::vector<std::uint32_t> LabelsOf(const TPlacedLabels &labels, Which which) {
     std::vector<std::uint32_t> chosen;
+    chosen.reserve(labels.size());
     for (std::uint32_t i = 0; i < labels.size(); ++i)
         if (which(labels[i]))
             chosen.push_back(i);
     return chosen;
 }
 
-// The bounds on `frame` of the labels `which`, or of their points only.
-template <class Boxes>
-Boxes BoundsOnFrame(const TPlacedLabels &labels, const TLabelShapes &shapes,
-                    const std::vector<std::uint32_t> &which, bool pointsOnly,
-                    const TPlaneFrame &frame) {
+// The labels kept, in order; none where every label is kept, as in most runs.
+std::vector<std::uint32_t> KeptOf(const TPlacedLabels &labels) {
+    if (std::ranges::all_of(labels, IsKept))
+        return {};
+    return LabelsOf(labels, IsKept);
+}
+
+// The bounds on `frame` of `count` labels, the k-th `label(k)`, or of their points only.
+template <class Boxes, class Label>
+Boxes BoundsOnFrame(const TPlacedLabels &labels, const TLabelShapes &shapes, std::size_t count,
+                    Label label, bool pointsOnly, const TPlaneFrame &frame) {
     static const TLabelShape PointOnly;
     Boxes bounds;
-    bounds.reserve(which.size());
-    for (const std::uint32_t i : which) {
-        const TLabelShape &shape = pointsOnly ? PointOnly : shapes[labels[i].Shape];
-        bounds.push_back(GridBox(TLabelFootprint::BoundsOn(labels[i].Point, shape, frame)));
+    bounds.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const TPlacedLabel &l = labels[label(k)];
+        const TLabelShape &shape = pointsOnly ? PointOnly : shapes[l.Shape];
+        bounds.push_back(GridBox(TLabelFootprint::BoundsOn(l.Point, shape, frame)));
     }
     return bounds;
 }
@@ -54,15 +62,21 @@ Boxes BoundsOnFrame(const TPlacedLabels &labels, const TLabelShapes &shapes,
 
 TCollisionIndex::TCollisionIndex(const TPlacedLabels &labels, const TLabelShapes &shapes,
                                  const TPlaneFrame &frame, EQuestion question, double clearance)
-    : FLabels(labels), FShapes(shapes), FFrame(frame), FClearance(clearance),
-      FKept(LabelsOf(labels, IsKept)),
-      FKeptBounds(BoundsOnFrame<TBoxes>(labels, shapes, FKept, false, frame)),
+    : FLabels(labels), FShapes(shapes), FFrame(frame), FClearance(clearance), FKept(KeptOf(labels)),
+      FKeptCount(FKept.empty() ? static_cast<std::uint32_t>(labels.size())
+                               : static_cast<std::uint32_t>(FKept.size())),
+      FKeptBounds(BoundsOnFrame<TBoxes>(
+          labels, shapes, FKeptCount,
+          [this](std::size_t k) { return KeptLabel(static_cast<std::uint32_t>(k)); }, false,
+          frame)),
       FKeptGrid(FKeptBounds),
       FPoints(LabelsOf(labels,
                        [question](const TPlacedLabel &label) {
                            return question == EQuestion::With || !IsKept(label);
                        })),
-      FPointBounds(BoundsOnFrame<TBoxes>(labels, shapes, FPoints, true, frame)),
+      FPointBounds(BoundsOnFrame<TBoxes>(
+          labels, shapes, FPoints.size(), [this](std::size_t p) { return FPoints[p]; }, true,
+          frame)),
       FPointGrid(FPointBounds, FKeptGrid.CellWidth(), FKeptGrid.CellHeight()) {
     const auto place = [&](std::uint32_t p) {
         const TPlacedLabel &label = labels[FPoints[p]];
@@ -70,6 +84,12 @@ TCollisionIndex::TCollisionIndex(const TPlacedLabels &labels, const TLabelShapes
     };
     FPointGrid.SortBuckets(FewPoints,
                            [&](std::uint32_t a, std::uint32_t b) { return place(a) < place(b); });
+}
+
+std::uint32_t TCollisionIndex::KeptBefore(std::uint32_t label) const {
+    if (FKept.empty())
+        return std::min(label, FKeptCount);
+    return static_cast<std::uint32_t>(std::ranges::lower_bound(FKept, label) - FKept.begin());
 }
 
 TGridBox TCollisionIndex::BoundsOf(std::uint32_t label) const {
@@ -80,10 +100,7 @@ TGridBox TCollisionIndex::BoundsOf(std::uint32_t label) const {
 template <class F>
 bool TCollisionIndex::ForEachKept(const TGridBox &bounds, std::uint32_t before, F &&kept) const {
     // Kept labels are numbered in the order of writing, and so are a bucket's entries.
-    const auto last =
-        before == All
-            ? static_cast<std::uint32_t>(FKept.size())
-            : static_cast<std::uint32_t>(std::ranges::lower_bound(FKept, before) - FKept.begin());
+    const std::uint32_t last = before == All ? FKeptCount : KeptBefore(before);
     return FKeptGrid.ForEachBucketOf(
         bounds, FBuckets, [&](std::uint32_t bucket, std::span<const std::uint32_t> entries) {
             for (const std::uint32_t k : entries) {
@@ -91,7 +108,7 @@ bool TCollisionIndex::ForEachKept(const TGridBox &bounds, std::uint32_t before, 
                     break;
                 const TGridBox &other = FKeptBounds[k];
                 if (BoxesMeet(bounds, other) && FKeptGrid.Settles(bucket, bounds, other) &&
-                    !kept(FKept[k]))
+                    !kept(KeptLabel(k)))
                     return false;
             }
             return true;
@@ -130,15 +147,15 @@ bool TCollisionIndex::ForEachCovered(std::uint32_t label, const TGridBox &bounds
 }
 
 TCollisionIndex::TDecision TCollisionIndex::Decide(std::uint32_t kept) const {
-    const std::uint32_t label = FKept[kept];
+    const std::uint32_t label = KeptLabel(kept);
     const TPlacedLabel &l = FLabels[label];
     // Without a clearance a label asks with the bounds it is kept under.
     const TGridBox bounds = FClearance > 0 ? BoundsOf(label) : FKeptBounds[kept];
     TDecision decision;
     // Surveys are walked point after point, so the label written next is the likeliest to be met,
     // and it is asked first.
-    if (kept + 1 < FKept.size()) {
-        const std::uint32_t next = FKept[kept + 1];
+    const std::uint32_t next = kept + 1 < FKeptCount ? KeptLabel(kept + 1) : All;
+    if (next != All) {
         const TPlacedLabel &n = FLabels[next];
         if (TLabelFootprint::Meets(l.Point, ShapeOf(l), n.Point, ShapeOf(n), FClearance))
             return {true, next};
@@ -146,9 +163,10 @@ TCollisionIndex::TDecision TCollisionIndex::Decide(std::uint32_t kept) const {
             return {true, std::nullopt};
     }
     // The kept labels' points lie within their bounds: one question of the grid asks for both.
+    // The label written next was asked already, and answers the same again.
     ForEachKept(bounds, All, [&](std::uint32_t other) {
         const TPlacedLabel &o = FLabels[other];
-        if (other == label)
+        if (other == label || other == next)
             return true;
         if (TLabelFootprint::Meets(l.Point, ShapeOf(l), o.Point, ShapeOf(o), FClearance))
             decision.Met = other;

@@ -30,8 +30,10 @@ public:
     TCollisionIndex(const TPlacedLabels &labels, const TLabelShapes &shapes,
                     const TPlaneFrame &frame, EQuestion question, double clearance = 0);
 
-    // The labels kept in the drawing (all but those left out), ascending.
-    const std::vector<std::uint32_t> &Kept() const { return FKept; }
+    // The labels kept in the drawing (all but those left out), ascending: KeptCount() of them,
+    // the k-th KeptLabel(k).
+    std::uint32_t KeptCount() const { return FKeptCount; }
+    std::uint32_t KeptLabel(std::uint32_t k) const { return FKept.empty() ? k : FKept[k]; }
     struct TDecision {
         bool Colliding = false;
         std::optional<std::uint32_t> Met; // a kept label it meets, where that settled it
@@ -51,8 +53,10 @@ private:
     const TLabelShapes &FShapes;
     TPlaneFrame FFrame;
     double FClearance;
-    std::vector<std::uint32_t> FKept; // the labels kept in the drawing, ascending
-    TBoxes FKeptBounds;               // their bounds on the frame
+    // The labels kept in the drawing, ascending; empty where every label is kept.
+    std::vector<std::uint32_t> FKept;
+    std::uint32_t FKeptCount;
+    TBoxes FKeptBounds; // their bounds on the frame
     TBoxGrid FKeptGrid;
     // The points of the labels left out, or of every label, on the frame.
     std::vector<std::uint32_t> FPoints;
@@ -62,6 +66,8 @@ private:
     mutable std::vector<std::uint32_t> FFound;
 
     const TLabelShape &ShapeOf(const TPlacedLabel &label) const { return FShapes[label.Shape]; }
+    // How many kept labels were written before `label`.
+    std::uint32_t KeptBefore(std::uint32_t label) const;
     // The bounds a label asks the grids with: grown by the clearance.
     TGridBox BoundsOf(std::uint32_t label) const;
     // Calls `kept` with each kept label written before `before` whose bounds meet

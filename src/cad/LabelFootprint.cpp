@@ -134,11 +134,16 @@ bool ApartAcrossEdgesOf(const TShape &shape, const TShape &a, const TShape &b) {
     return false;
 }
 
+// Whether the shapes' shadows lie apart on an axis of the frame.
+bool ApartOnFrame(const TShape &a, const TShape &b) {
+    return ApartOn({1, 0}, a, b) || ApartOn({0, 1}, a, b);
+}
+
 // Convex shapes share a point unless an axis holds them apart: the frame's own axes, or one
 // across an edge of either (the separating axis theorem; the frame's axes complete it for shapes
 // that have shrunk to a stroke or a point).
 bool ShapesMeet(const TShape &a, const TShape &b) {
-    if (ApartOn({1, 0}, a, b) || ApartOn({0, 1}, a, b))
+    if (ApartOnFrame(a, b))
         return false;
     if (a.Upright && b.Upright)
         return true;
@@ -200,11 +205,11 @@ TLabelFootprint::TLabelFootprint(const TPointLabel &label) : FPoint(PlanePoint(l
         decimal.Insertion = decimal.Alignment = FPoint;
         addBox(decimal, {0, 0});
     }
-    for (const auto &stroke : {label.Comma, label.Minus}) {
-        if (!stroke)
+    for (const auto *stroke : {&label.Comma, &label.Minus}) {
+        if (!*stroke)
             continue;
-        const TPoint start = ToFrame(PlanePoint(stroke->Start));
-        const TPoint end = ToFrame(PlanePoint(stroke->End));
+        const TPoint start = ToFrame(PlanePoint((*stroke)->Start));
+        const TPoint end = ToFrame(PlanePoint((*stroke)->End));
         FShape.Strokes[FShape.StrokeCount++] = {.U0 = FloatNearest(start.X),
                                                 .V0 = FloatNearest(start.Y),
                                                 .U1 = FloatNearest(end.X),
@@ -301,6 +306,23 @@ bool BoxesMeet(const TFrameBox &a, const TFrameBox &b, TPoint offset) {
              b.V1 + offset.Y < a.V0);
 }
 
+// Whether the box's corners are in order: lower left, then upper right.
+bool Proper(const TFrameBox &box) {
+    return box.U0 <= box.U1 && box.V0 <= box.V1;
+}
+
+// Whether the shape's box All holds each of its parts as they are tested: its boxes, when their
+// corners are in order, and its strokes, unless they are grown by `clearance` (across a slanted
+// stroke, a corner of its rectangle reaches farther than the clearance).
+bool HoldsEveryPart(const TLabelShape &shape, double clearance) {
+    if (clearance > 0 && shape.StrokeCount > 0)
+        return false;
+    for (std::size_t k = 0; k < shape.BoxCount; ++k)
+        if (!Proper(shape.Boxes[k]))
+            return false;
+    return true;
+}
+
 bool Inside(const TFrameBox &box, TPoint p) {
     return box.U0 <= p.X && p.X <= box.U1 && box.V0 <= p.Y && p.Y <= box.V1;
 }
@@ -341,10 +363,28 @@ bool ShapesOfLabelsMeet(TPoint point, const TLabelShape &shape, TPoint otherPoin
     };
     const auto [mine, myCount] = parts(shape, clearance);
     const auto [theirs, theirCount] = parts(otherShape, 0);
+    // On one frame every two boxes were compared above, and two upright boxes that are not
+    // turned inside out meet exactly as their intervals do: only the strokes are left to test.
+    const auto comparedAbove = [&](std::size_t i, std::size_t j) {
+        return !map.Turned && i < shape.BoxCount && j < otherShape.BoxCount &&
+               Proper(shape.Boxes[i]) && Proper(otherShape.Boxes[j]);
+    };
+    // A part apart from the box that holds every part of the other label is apart from each of
+    // them. Turned, the other label's box holds its parts on its own frame only.
+    const bool mineHeld = HoldsEveryPart(shape, clearance);
+    const TShape myAll = BoxShape(shape.All);
+    std::array<bool, 4> mineApart{};
+    if (!map.Turned && HoldsEveryPart(otherShape, 0)) {
+        const TShape theirAll = map(BoxShape(otherShape.All));
+        for (std::size_t i = 0; i < myCount; ++i)
+            mineApart[i] = ApartOnFrame(mine[i], theirAll);
+    }
     for (std::size_t j = 0; j < theirCount; ++j) {
         const TShape their = map(theirs[j]);
+        if (mineHeld && ApartOnFrame(myAll, their))
+            continue;
         for (std::size_t i = 0; i < myCount; ++i)
-            if (ShapesMeet(mine[i], their))
+            if (!comparedAbove(i, j) && !mineApart[i] && ShapesMeet(mine[i], their))
                 return true;
     }
     return false;

@@ -136,8 +136,8 @@ void TLabelOverlaps::Find() {
         return;
     const TCollisionIndex index(FLabels, FShapes, FFrame, TCollisionIndex::EQuestion::Whether,
                                 FClearance);
-    for (std::uint32_t kept = 0; kept < index.Kept().size(); ++kept) {
-        TPlacedLabel &label = FLabels[index.Kept()[kept]];
+    for (std::uint32_t kept = 0; kept < index.KeptCount(); ++kept) {
+        TPlacedLabel &label = FLabels[index.KeptLabel(kept)];
         if (label.Colliding)
             continue; // settled with a label it meets
         const TCollisionIndex::TDecision decision = index.Decide(kept);

@@ -16,13 +16,17 @@ inline float FloatBelow(double x) {
     if (x >= Max)
         return Max;
     const auto f = static_cast<float>(x);
-    if (f <= x)
-        return f;
-    // The next float down: one step of the bits' magnitude, away from zero below it.
-    if (f == 0)
-        return -std::numeric_limits<float>::denorm_min();
+    // The next float down: a positive float one step less in magnitude, a negative one a step
+    // more, and below both zeros the least negative float. Worked out without a branch: whether
+    // a double rounds up or down is a coin's toss, which a branch would guess wrong half the
+    // time, at each side of a million boxes.
     const auto bits = std::bit_cast<std::uint32_t>(f);
-    return std::bit_cast<float>(f > 0 ? bits - 1 : bits + 1);
+    const std::uint32_t negative = bits >> 31;
+    const std::uint32_t lessOne = bits - 1 + 2 * negative;
+    const auto belowZero = std::bit_cast<std::uint32_t>(-std::numeric_limits<float>::denorm_min());
+    const std::uint32_t down = bits == 0 ? belowZero : lessOne;
+    const std::uint32_t roundedUp = 0u - static_cast<std::uint32_t>(!(f <= x));
+    return std::bit_cast<float>((bits & ~roundedUp) | (down & roundedUp));
 }
 
 // The smallest float at or above `x`.
