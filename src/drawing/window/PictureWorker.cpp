@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -33,6 +34,7 @@ TPictureWorker::~TPictureWorker() {
 }
 
 void TPictureWorker::Paint(TPictureRequest request) {
+    FHandedOut = std::max(FHandedOut, request.Entities.size());
     {
         std::lock_guard lock(FMutex);
         FWaiting = std::move(request);
@@ -42,6 +44,8 @@ void TPictureWorker::Paint(TPictureRequest request) {
 }
 
 bool TPictureWorker::StopReading(std::size_t entityIndex) {
+    if (entityIndex != AllEntities && entityIndex >= FHandedOut)
+        return false;
     std::unique_lock lock(FMutex);
     const auto reads = [entityIndex](std::size_t entities) {
         return entities > 0 && (entityIndex == AllEntities || entityIndex < entities);

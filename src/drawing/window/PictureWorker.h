@@ -65,7 +65,8 @@ public:
     void Paint(TPictureRequest request);
     // Before the entity (or with AllEntities every entity and style) changes: drops a waiting
     // request and stops the one being painted where they read it, and waits until it stopped.
-    // True when a request was dropped or stopped: its picture was not made.
+    // True when a request was dropped or stopped: its picture was not made. Called on the thread
+    // that calls Paint.
     bool StopReading(std::size_t entityIndex);
 
 private:
@@ -78,6 +79,10 @@ private:
     bool FBusy = false;
     bool FQuit = false;
     std::atomic<bool> FStop{false};
+    // The most entities any request handed to the worker reads. An entity beyond them, which a
+    // run is still making a property at a time, is read by no request, so changing it takes no
+    // lock. Only the thread that calls Paint and StopReading touches it.
+    std::size_t FHandedOut = 0;
     std::thread FThread;
 
     void Run();
