@@ -597,8 +597,9 @@ drawing::TDrawingOverlay Outlines(const TDrawing &drawing) {
 // and every outline, pixel for pixel: at the whole drawing (labels as specks, outlines as marks
 // in their cells), zoomed in twenty times on a corner, near enough to read the glyphs, panned
 // half out of the picture, and far out. The index is built as a window builds it: some entities
-// sorted into its tree, more added after, and entities in both parts moved after they were
-// indexed.
+// sorted into its tree, more into a second tree of their own, more added after, and entities in
+// every part moved after they were indexed, before and after the boxes they moved to were sorted
+// into a tree.
 TEST(DrawingPainter, WhatTheIndexFindsPaintsThePictureOfEveryEntity) {
     std::shared_ptr<TDrawing> drawing = AnnotatedDrawing(1600);
     const std::size_t entities = drawing->Entities().size();
@@ -606,19 +607,30 @@ TEST(DrawingPainter, WhatTheIndexFindsPaintsThePictureOfEveryEntity) {
     const auto indexed = [&](std::size_t i) {
         return drawing::PaintedExtents(*drawing, drawing->Entities()[i]);
     };
-    for (std::size_t i = 0; i < entities; ++i) {
-        if (i == entities / 2)
-            index.Pack();
-        drawing::IndexEntity(index, i, indexed(i));
-    }
-    for (const std::size_t moved : {std::size_t{7}, std::size_t{9}, entities - 5}) {
+    const auto add = [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            if (i == entities / 2)
+                index.Pack();
+            if (i == entities * 3 / 4)
+                index.PackAdded();
+            drawing::IndexEntity(index, i, indexed(i));
+        }
+    };
+    add(0, entities - 40);
+    const auto move = [&](std::size_t moved) {
         drawing::TEntity &entity = drawing->Entity(moved);
         entity.First.X += 150;
         entity.Second.X += 150;
         entity.First.Y -= 60;
         entity.Second.Y -= 60;
         drawing::IndexEntity(index, moved, indexed(moved));
-    }
+    };
+    move(7);
+    move(entities * 5 / 8);
+    index.PackAdded();
+    add(entities - 40, entities);
+    for (const std::size_t moved : {std::size_t{9}, entities * 5 / 8 + 1, entities - 5})
+        move(moved);
     const drawing::TDrawingOverlay overlay = Outlines(*drawing);
     const drawing::TBoxIndex outlines = drawing::IndexOutlines(overlay);
 

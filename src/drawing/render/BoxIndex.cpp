@@ -14,6 +14,10 @@ constexpr std::size_t NodeSize = 16;
 constexpr std::size_t ChunkSize = 4096;
 // The unsorted entries are searched one by one: below this many, sorting them gains nothing.
 constexpr std::size_t LeastWorthPacking = 4096;
+// A growing index packs what was added once it comes to this share of what is packed: each
+// packing then costs a bounded part of the index, and the trees stay few (some forty at a
+// million items, their sizes growing with the index).
+constexpr std::size_t PackedShare = 8;
 
 constexpr float Infinite = std::numeric_limits<float>::infinity();
 constexpr TBoxIndex::TBox Everywhere{-Infinite, -Infinite, Infinite, Infinite};
@@ -132,10 +136,6 @@ private:
     }
 };
 
-std::size_t TBoxIndex::TreeItems() const {
-    return FTree ? FTree->Entries.size() : 0;
-}
-
 TBoxIndex::TBox TBoxIndex::BoxOf(const TExtents &extents) {
     if (extents.Empty)
         return Everywhere;
@@ -163,9 +163,8 @@ void TBoxIndex::Add(const TExtents &extents) {
 
 void TBoxIndex::Grow(std::size_t item, const TExtents &extents) {
     const TEntry entry{BoxOf(extents), static_cast<std::uint32_t>(item)};
-    const std::size_t inTree = TreeItems();
-    if (item >= inTree) {
-        const std::size_t at = item - inTree;
+    if (item >= FPackedItems) {
+        const std::size_t at = item - FPackedItems;
         Cover(FAdded[at / ChunkSize]->Entries[at % ChunkSize].Box, entry.Box);
         return;
     }
@@ -174,30 +173,60 @@ void TBoxIndex::Grow(std::size_t item, const TExtents &extents) {
 
 void TBoxIndex::PackIfWorthwhile() {
     const std::size_t loose = FAddedCount + FMovedCount;
-    if (loose >= LeastWorthPacking && loose >= TreeItems() / 2)
-        Pack();
+    if (loose >= std::max(LeastWorthPacking, FPackedItems / PackedShare))
+        PackAdded();
+}
+
+void TBoxIndex::PackAdded() {
+    std::vector<TEntry> entries;
+    entries.reserve(FAddedCount + FMovedCount);
+    for (std::size_t i = 0; i < FAddedCount; ++i)
+        entries.push_back(FAdded[i / ChunkSize]->Entries[i % ChunkSize]);
+    for (std::size_t i = 0; i < FMovedCount; ++i)
+        entries.push_back(FMoved[i / ChunkSize]->Entries[i % ChunkSize]);
+    if (auto tree = Build(std::move(entries)))
+        FTrees.push_back(std::move(tree));
+    ClearLoose();
 }
 
 void TBoxIndex::Pack() {
-    // The latest box of every item.
-    std::vector<TBox> boxes(FSize);
-    if (FTree)
-        for (const TEntry &entry : FTree->Entries)
-            boxes[entry.Item] = entry.Box;
-    for (std::size_t i = 0; i < FMovedCount; ++i) {
-        const TEntry &moved = FMoved[i / ChunkSize]->Entries[i % ChunkSize];
-        Cover(boxes[moved.Item], moved.Box);
-    }
+    // The latest box of every item: every entry of it in one.
+    constexpr TBox nothing{Infinite, Infinite, -Infinite, -Infinite};
+    std::vector<TEntry> entries(FSize, TEntry{nothing, 0});
+    for (std::size_t item = 0; item < FSize; ++item)
+        entries[item].Item = static_cast<std::uint32_t>(item);
+    const auto cover = [&entries](const TEntry &entry) {
+        Cover(entries[entry.Item].Box, entry.Box);
+    };
+    for (const auto &tree : FTrees)
+        std::ranges::for_each(tree->Entries, cover);
+    for (std::size_t i = 0; i < FMovedCount; ++i)
+        cover(FMoved[i / ChunkSize]->Entries[i % ChunkSize]);
     for (std::size_t i = 0; i < FAddedCount; ++i)
-        boxes[TreeItems() + i] = FAdded[i / ChunkSize]->Entries[i % ChunkSize].Box;
+        cover(FAdded[i / ChunkSize]->Entries[i % ChunkSize]);
+    FTrees.clear();
+    if (auto tree = Build(std::move(entries)))
+        FTrees.push_back(std::move(tree));
+    ClearLoose();
+}
 
+void TBoxIndex::ClearLoose() {
+    FPackedItems = FSize;
+    FAdded.clear();
+    FMoved.clear();
+    FAddedCount = FMovedCount = 0;
+}
+
+std::shared_ptr<const TBoxIndex::TTree> TBoxIndex::Build(std::vector<TEntry> entries) {
+    if (entries.empty())
+        return nullptr;
     // Centres placed on a grid over the finite ones.
     TBox bounds{Infinite, Infinite, -Infinite, -Infinite};
     const auto centre = [](const TBox &box) {
         return std::pair{box.MinX / 2 + box.MaxX / 2, box.MinY / 2 + box.MaxY / 2};
     };
-    for (const TBox &box : boxes) {
-        const auto [x, y] = centre(box);
+    for (const TEntry &entry : entries) {
+        const auto [x, y] = centre(entry.Box);
         if (std::isfinite(x) && std::isfinite(y))
             Cover(bounds, {x, y, x, y});
     }
@@ -207,22 +236,20 @@ void TBoxIndex::Pack() {
         const double at = offset / span * 65535;
         return static_cast<std::uint32_t>(std::isfinite(at) ? std::clamp(at, 0.0, 65535.0) : 0);
     };
-    std::vector<std::uint64_t> order(FSize);
-    for (std::size_t item = 0; item < FSize; ++item) {
-        const auto [x, y] = centre(boxes[item]);
-        order[item] =
-            HilbertPlace(cell(x - bounds.MinX, spanX), cell(y - bounds.MinY, spanY)) << 32 | item;
+    std::vector<std::uint64_t> order(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto [x, y] = centre(entries[i].Box);
+        order[i] = HilbertPlace(cell(x - bounds.MinX, spanX), cell(y - bounds.MinY, spanY)) << 32 |
+                   static_cast<std::uint32_t>(i);
     }
     std::sort(order.begin(), order.end());
 
     auto tree = std::make_shared<TTree>();
-    tree->Entries.reserve(FSize);
-    for (const std::uint64_t key : order) {
-        const auto item = static_cast<std::uint32_t>(key);
-        tree->Entries.push_back({boxes[item], item});
-    }
+    tree->Entries.reserve(entries.size());
+    for (const std::uint64_t key : order)
+        tree->Entries.push_back(entries[static_cast<std::uint32_t>(key)]);
     order = {};
-    boxes = {};
+    entries = {};
     std::size_t below = tree->Entries.size();
     const auto boxBelow = [&](std::size_t level, std::size_t i) {
         return level == 0 ? tree->Entries[i].Box : tree->Levels[level - 1][i];
@@ -238,19 +265,17 @@ void TBoxIndex::Pack() {
         below = nodes.size();
         tree->Levels.push_back(std::move(nodes));
     }
-    FTree = std::move(tree);
-    FAdded.clear();
-    FMoved.clear();
-    FAddedCount = FMovedCount = 0;
+    return tree;
 }
 
 std::size_t TBoxIndex::Bytes() const {
     std::size_t bytes =
         sizeof(*this) + (FAdded.capacity() + FMoved.capacity()) * sizeof(std::shared_ptr<TChunk>);
     bytes += (FAdded.size() + FMoved.size()) * sizeof(TChunk);
-    if (FTree) {
-        bytes += FTree->Entries.capacity() * sizeof(TEntry);
-        for (const auto &level : FTree->Levels)
+    bytes += FTrees.capacity() * sizeof(std::shared_ptr<const TTree>);
+    for (const auto &tree : FTrees) {
+        bytes += tree->Entries.capacity() * sizeof(TEntry);
+        for (const auto &level : tree->Levels)
             bytes += level.capacity() * sizeof(TBox);
     }
     return bytes;
@@ -260,12 +285,12 @@ TBoxIndex::TSnapshot TBoxIndex::Snapshot(std::size_t items) const {
     TSnapshot snapshot;
     snapshot.FOriginX = FOriginX;
     snapshot.FOriginY = FOriginY;
-    snapshot.FTree = FTree;
+    snapshot.FTrees.assign(FTrees.begin(), FTrees.end());
     snapshot.FAdded.assign(FAdded.begin(), FAdded.end());
     snapshot.FMoved.assign(FMoved.begin(), FMoved.end());
     snapshot.FSize = std::min(items, FSize);
     snapshot.FAddedCount =
-        std::min(FAddedCount, snapshot.FSize - std::min(snapshot.FSize, TreeItems()));
+        std::min(FAddedCount, snapshot.FSize - std::min(snapshot.FSize, FPackedItems));
     snapshot.FMovedCount = FMovedCount;
     return snapshot;
 }
@@ -275,8 +300,8 @@ template <class F> void TBoxIndex::TSnapshot::Walk(const TExtents &area, F &&vis
         return;
     const TBox box{Down(area.MinX - FOriginX), Down(area.MinY - FOriginY), Up(area.MaxX - FOriginX),
                    Up(area.MaxY - FOriginY)};
-    if (FTree)
-        FTree->Walk(box, visit);
+    for (const auto &tree : FTrees)
+        tree->Walk(box, visit);
     const auto scan = [&](const std::vector<std::shared_ptr<const TChunk>> &chunks,
                           std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {

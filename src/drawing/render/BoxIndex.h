@@ -5,9 +5,10 @@
 // outwards, so that an item is never missed but may be found where it only nearly lies: whoever
 // paints what is found still tests each item exactly.
 //
-// The boxes added since the last Pack are searched one by one; Pack sorts every box along a
-// Hilbert curve into a tree of 16 boxes a node (about 21 bytes an item), and is worth calling
-// once the unsorted part has grown to half the sorted one (PackIfWorthwhile).
+// The boxes added since the last packing are searched one by one. Pack sorts every box along a
+// Hilbert curve into a tree of 16 boxes a node (about 21 bytes an item); PackIfWorthwhile sorts
+// only the boxes added or grown since into a tree of their own, once they are many, so that an
+// index growing by the million never stops its owner for long to pack it all over.
 #pragma once
 
 #include "drawing/DrawingExtents.h"
@@ -38,6 +39,8 @@ public:
     std::size_t Size() const { return FSize; }
 
     void Pack();
+    // The boxes added or grown since the last packing into a tree of their own.
+    void PackAdded();
     void PackIfWorthwhile();
 
     // The memory the index holds.
@@ -64,7 +67,7 @@ public:
         struct TTree;
         struct TChunk;
         double FOriginX = 0, FOriginY = 0;
-        std::shared_ptr<const TTree> FTree;
+        std::vector<std::shared_ptr<const TTree>> FTrees;
         std::vector<std::shared_ptr<const TChunk>> FAdded, FMoved;
         std::size_t FAddedCount = 0, FMovedCount = 0;
         std::size_t FSize = 0;
@@ -81,14 +84,18 @@ private:
     bool FHasOrigin = false;
     double FOriginX = 0, FOriginY = 0;
     std::size_t FSize = 0;
-    std::shared_ptr<const TTree> FTree; // items 0 .. FTree's size - 1
-    // Entries outside the tree: the items added since the last Pack, in order, and the boxes that
-    // items in the tree grew by (an item is found where any of its entries is).
+    // Items 0 .. FPackedItems - 1 are in the trees (an item is found where any of its entries is,
+    // in whichever tree).
+    std::vector<std::shared_ptr<const TTree>> FTrees;
+    std::size_t FPackedItems = 0;
+    // Entries outside the trees: the items added since the last packing, in order, and the boxes
+    // that items in the trees grew by.
     std::vector<std::shared_ptr<TChunk>> FAdded, FMoved;
     std::size_t FAddedCount = 0, FMovedCount = 0;
 
-    std::size_t TreeItems() const;
     TBox BoxOf(const TExtents &extents);
+    void ClearLoose();
+    static std::shared_ptr<const TTree> Build(std::vector<TEntry> entries);
     static void Append(std::vector<std::shared_ptr<TChunk>> &chunks, std::size_t &count,
                        const TEntry &entry);
 };
