@@ -18,10 +18,11 @@ namespace drawing {
 namespace {
 
 // A run adds thousands of entities a second: the view repaints at most every so often meanwhile,
-// and never spends more than about a quarter of the run's time painting.
-constexpr qint64 MinRepaintDelayMs = 100;
+// and never spends more than about a ninth of the run's time painting, which the run would
+// otherwise share its processor with.
+constexpr qint64 MinRepaintDelayMs = 300;
 constexpr qint64 MaxRepaintDelayMs = 5000;
-constexpr qint64 PaintShareDivisor = 3;
+constexpr qint64 PaintShareDivisor = 8;
 // One wheel notch (120 units) zooms by this factor.
 constexpr double ZoomPerNotch = 1.25;
 
@@ -179,7 +180,9 @@ void TDrawingView::RequestPicture() {
     request.Index = FIndex.Snapshot(request.Entities.size() / EntitiesPerItem);
     if (FOverlayShown) {
         request.Overlay = FOverlay;
-        request.OverlayIndex = FOverlayIndex.Snapshot();
+        if (!FOverlayIndex)
+            FOverlayIndex = IndexOutlines(*FOverlay);
+        request.OverlayIndex = FOverlayIndex->Snapshot();
     }
     FWorker->Paint(std::move(request));
 }
@@ -216,7 +219,9 @@ void TDrawingView::paintEvent(QPaintEvent *event) {
 
 void TDrawingView::SetOverlay(TDrawingOverlay overlay) {
     FOverlay = std::make_shared<const TDrawingOverlay>(std::move(overlay));
-    FOverlayIndex = IndexOutlines(*FOverlay);
+    // Indexed once it is shown: the end of a run, which sets it, waits for no outline that
+    // nobody has asked to see.
+    FOverlayIndex.reset();
     RequestPicture();
 }
 

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace drawing {
@@ -81,7 +82,7 @@ private:
     bool FPanning = false;
     QPointF FPanFrom;
     std::shared_ptr<const TDrawingOverlay> FOverlay;
-    TBoxIndex FOverlayIndex;
+    std::optional<TBoxIndex> FOverlayIndex; // made when the overlay is first shown
     bool FOverlayShown = false;
     std::uint64_t FRequested = 0; // the number of the latest picture asked for
     TPicture FShown;
