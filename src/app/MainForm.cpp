@@ -384,14 +384,23 @@ void TfrmMain::ReadOnThread(TAlturoFileManager &reader, const std::function<void
     FLinesRead = 0;
     FReadingOnThread = true;
     SetRunning(true, false);
-    std::exception_ptr failure;
-    QEventLoop waiting;
     QTimer progress;
     connect(&progress, &QTimer::timeout, this, [this, &reader] { ShowLinesRead(reader); });
     progress.start(RunEventInterval);
+    const std::exception_ptr failure = RunOnThread(read);
+    FReadingOnThread = false;
+    SetRunning(false);
+    ShowLinesRead(reader);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+std::exception_ptr TfrmMain::RunOnThread(const std::function<void()> &work) {
+    std::exception_ptr failure;
+    QEventLoop waiting;
     std::thread thread([&] {
         try {
-            read();
+            work();
         } catch (...) {
             failure = std::current_exception();
         }
@@ -399,10 +408,11 @@ void TfrmMain::ReadOnThread(TAlturoFileManager &reader, const std::function<void
     });
     waiting.exec();
     thread.join();
-    FReadingOnThread = false;
-    SetRunning(false);
-    ShowLinesRead(reader);
-    if (failure)
+    return failure;
+}
+
+void TfrmMain::RunAsideOrThrow(const std::function<void()> &work) {
+    if (const std::exception_ptr failure = RunOnThread(work))
         std::rethrow_exception(failure);
 }
 
@@ -419,6 +429,9 @@ std::unique_ptr<TAutocadAuto> TfrmMain::CreateAutocad() {
     auto autocad = std::make_unique<TAutocadAuto>();
     autocad->OnBusy = [this](bool busy) { FBusy.Set(busy); };
     autocad->OnIdle = [this] { HearRun(); };
+    // After a million points the finding takes a tenth of a second or more: the Stop button,
+    // Esc and the drawing window answer meanwhile.
+    autocad->RunAside = [this](const std::function<void()> &work) { RunAsideOrThrow(work); };
     autocad->OnError = [this](TAutocadAuto &, const std::string &message) {
         FlushStatusText();
         return Prompts.ChooseAfterError(this, QString::fromStdString(message));
@@ -533,14 +546,23 @@ void TfrmMain::FirePointsToCad() {
         // A run refused before its first point has nothing to sum up; one that failed on the
         // way says how far it got.
         if (FAutocad->Summary().Selected > 0)
-            ShowRunSummary();
+            ShowRunSummary(RunOverlay());
         throw;
     }
+    // Framed on a thread of its own, a frame a colliding label, while the run still keeps the
+    // window from changing or freeing the labels it reads.
+    drawing::TDrawingOverlay overlay;
+    if (RunDrawingWindow())
+        RunAsideOrThrow([this, &overlay] { overlay = RunOverlay(); });
     SetRunning(false);
-    ShowRunSummary();
+    ShowRunSummary(std::move(overlay));
 }
 
-void TfrmMain::ShowRunSummary() {
+drawing::TDrawingOverlay TfrmMain::RunOverlay() const {
+    return OverlappingLabelsOverlay(FAutocad->Overlaps(), FSettings->FHorizontalScale);
+}
+
+void TfrmMain::ShowRunSummary(drawing::TDrawingOverlay overlay) {
     SetStatusText(DescribeFireSummary(FAutocad->Summary()));
     FlushStatusText();
     cmdStatusDetails->SetText(StatusText());
@@ -548,8 +570,7 @@ void TfrmMain::ShowRunSummary() {
     // The drawing window is where the user looks after a run: it shows the summary too.
     if (drawing::TDrawingWindow *window = RunDrawingWindow()) {
         window->ShowMessage(StatusText());
-        window->SetOverlay(
-            OverlappingLabelsOverlay(FAutocad->Overlaps(), FSettings->FHorizontalScale));
+        window->SetOverlay(std::move(overlay));
     }
 }
 

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,7 +40,8 @@ class TfrmAboutBox;
 class TfrmFileProps;
 namespace drawing {
 class TDrawingWindow;
-}
+struct TDrawingOverlay;
+} // namespace drawing
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -187,6 +189,11 @@ private:
     // Reads a file on a thread of its own while the window goes on answering, its status bar
     // showing the lines read so far.
     void ReadOnThread(TAlturoFileManager &reader, const std::function<void()> &read);
+    // Runs `work` on a thread of its own, the window's events handled meanwhile, and returns
+    // when it has ended with what it threw, if anything.
+    std::exception_ptr RunOnThread(const std::function<void()> &work);
+    // The same, passing on what it throws.
+    void RunAsideOrThrow(const std::function<void()> &work);
     void ShowLinesRead(const TAlturoFileManager &reader);
     std::atomic<std::int32_t> FLinesRead{0};
     bool FReadingOnThread = false;
@@ -197,9 +204,11 @@ private:
     // Between two points: when due, the progress goes to the status bar and the window handles
     // its events.
     void HearRun();
-    // The run's summary in the status bar, at once, and in the drawing window's, with the
-    // colliding labels framed there (View > "Overlapping labels").
-    void ShowRunSummary();
+    // The run's summary in the status bar, at once, and in the drawing window's, with
+    // `overlay` there (View > "Overlapping labels").
+    void ShowRunSummary(drawing::TDrawingOverlay overlay);
+    // The frames of the last run's colliding labels.
+    drawing::TDrawingOverlay RunOverlay() const;
     // The built-in drawing server's window of the last run's drawing; nullptr when it has none.
     drawing::TDrawingWindow *RunDrawingWindow() const;
 

@@ -187,7 +187,10 @@ void TAutocadAuto::FirePoints() {
             OnIdle();
     }
     FSummary.Stopped = FSummary.Stopped || i < count;
-    FOverlaps.Find();
+    if (RunAside)
+        RunAside([this] { FOverlaps.Find(); });
+    else
+        FOverlaps.Find();
     FSummary.CollidingLabels = FOverlaps.CollidingCount();
     FSummary.LabelsTurned = FOverlaps.Count(TLabelOutcome::Turned);
     FSummary.LabelsNotTurned = FOverlaps.Count(TLabelOutcome::NotTurned);

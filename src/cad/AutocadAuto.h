@@ -56,6 +56,11 @@ public:
     TFireErrorEvent OnError;
     std::function<void()> OnIdle;          // let the window process pending messages, once a point
     std::function<void(bool busy)> OnBusy; // busy cursor on/off
+    // Runs `work`, the finding of the labels that collide after the last point, which reads and
+    // writes nothing but the run's labels, and returns when it has ended, passing on what it
+    // throws. A window runs it on a thread of its own so as to go on answering meanwhile.
+    // Unassigned, it runs here.
+    std::function<void(const std::function<void()> &work)> RunAside;
 
     // The whole run: settings check, Connect, document and model space, style and layers,
     // then every selected point. Throws EFireSettingsError before any CAD call when the
