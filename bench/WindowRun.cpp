@@ -39,32 +39,47 @@ namespace {
 using TClock = std::chrono::steady_clock;
 
 // The longest stretch between two turns of the event loop, seen by a timer that asks for one
-// every 5 ms.
+// every 5 ms; and the longest of those that ended after a moment another thread marks (Stop
+// pressed), counted from that moment at most.
 class TStallWatch {
 public:
     TStallWatch() {
         FTimer.setInterval(5);
-        QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            const auto now = TClock::now();
-            FLongest = std::max(FLongest, now - FLast);
-            FLast = now;
-        });
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Turn(); });
     }
     void Start() {
         FLongest = {};
+        FLongestAfterMark = {};
+        FMark = 0;
         FLast = TClock::now();
         FTimer.start();
     }
+    void Mark(TClock::time_point at) { FMark = at.time_since_epoch().count(); }
     double LongestSeconds() {
-        FLongest = std::max(FLongest, TClock::now() - FLast);
+        Turn();
         FTimer.stop();
         return Seconds(FLongest);
     }
+    double LongestAfterMarkSeconds() const { return Seconds(FLongestAfterMark); }
 
 private:
     QTimer FTimer;
     TClock::time_point FLast;
     TClock::duration FLongest{};
+    TClock::duration FLongestAfterMark{};
+    std::atomic<TClock::rep> FMark{0};
+
+    void Turn() {
+        const auto now = TClock::now();
+        FLongest = std::max(FLongest, now - FLast);
+        const TClock::rep mark = FMark;
+        if (mark != 0) {
+            const auto marked = TClock::time_point(TClock::duration(mark));
+            if (now > marked)
+                FLongestAfterMark = std::max(FLongestAfterMark, now - std::max(FLast, marked));
+        }
+        FLast = now;
+    }
 };
 
 void Print(const char *what, double seconds, double cpuSeconds, double stall) {
@@ -132,7 +147,9 @@ int main(int argc, char **argv) {
                 std::this_thread::sleep_for(std::chrono::seconds(1));
                 if (finished)
                     return;
-                stopPressed = TClock::now().time_since_epoch().count();
+                const auto now = TClock::now();
+                stopPressed = now.time_since_epoch().count();
+                stalls.Mark(now);
                 QMetaObject::invokeMethod(&window, &TfrmMain::StopRun, Qt::QueuedConnection);
             });
         stalls.Start();
@@ -144,10 +161,13 @@ int main(int argc, char **argv) {
         Print("fire", Seconds(end - start), CpuSeconds() - cpu, stalls.LongestSeconds());
         if (presser.joinable()) {
             presser.join();
-            if (stopPressed != 0)
+            if (stopPressed != 0) {
                 std::printf("stop_to_end_ms %.1f\n",
                             Seconds(end - TClock::time_point(TClock::duration(stopPressed))) *
                                 1000);
+                std::printf("stop_longest_stall_ms %.1f\n",
+                            stalls.LongestAfterMarkSeconds() * 1000);
+            }
         }
         std::printf("status %s\n", qPrintable(window.StatusText()));
         if (errors > 0)
