@@ -58,7 +58,7 @@ public:
         // Calls `found` with each such item and its box as the index keeps it (drawing units,
         // holding the item's own), in the index's order rather than the items': for a caller
         // that the kept box tells enough about most items, without looking them up. An item
-        // grown since the last Pack comes once for each of its boxes.
+        // whose box grew after it was added comes once for each box it is kept with.
         using TFoundBox = std::function<void(std::size_t item, const TExtents &box)>;
         void Find(const TExtents &area, const TFoundBox &found) const;
 
