@@ -118,7 +118,7 @@ public:
         FCellOffsetY = frame.PixelY(-FFirstCellY * CellPixels / frame.Scale);
         FColumns = static_cast<int>(std::ceil(frame.Width / CellPixels)) + 2;
         FRows = static_cast<int>(std::ceil(frame.Height / CellPixels)) + 2;
-        FMarked.assign(static_cast<std::size_t>(FColumns) * FRows, false);
+        FMarked.assign(static_cast<std::size_t>(FColumns) * FRows, 0);
     }
 
     // The outline whose box the index keeps as `kept`. Most outlines of a large drawing only
@@ -158,7 +158,7 @@ private:
     double FFirstCellX = 0, FFirstCellY = 0;
     double FCellOffsetX = 0, FCellOffsetY = 0;
     int FColumns = 0, FRows = 0;
-    std::vector<bool> FMarked;
+    std::vector<unsigned char> FMarked; // a byte a cell: quicker to set than a bit
 
     void Draw(const TOverlayOutline &outline) {
         std::array<QPointF, 4> corners;
@@ -193,12 +193,14 @@ private:
         FPen.Polygon(polygon);
     }
 
+    // Called for each of a million outlines in view: no rounding down, as a cell before the
+    // picture's first is none of its own and the others count whole cells when truncated.
     void Mark(QPointF pixel) {
-        const double column = std::floor((pixel.x() - FCellOffsetX) / CellPixels);
-        const double row = std::floor((pixel.y() - FCellOffsetY) / CellPixels);
+        const double column = (pixel.x() - FCellOffsetX) / CellPixels;
+        const double row = (pixel.y() - FCellOffsetY) / CellPixels;
         if (column >= 0 && row >= 0 && column < FColumns && row < FRows)
             FMarked[static_cast<std::size_t>(row) * FColumns + static_cast<std::size_t>(column)] =
-                true;
+                1;
     }
 };
 
