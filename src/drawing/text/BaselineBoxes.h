@@ -23,7 +23,9 @@ public:
 
 private:
     static constexpr std::size_t MostBytes = 22;
-    static constexpr unsigned SlotBits = 10;
+    // Three decimals are a thousand decimal parts, in a random order along a survey: twice as
+    // many slots leave few of them taking each other's slot, each time to be measured again.
+    static constexpr unsigned SlotBits = 11;
     struct TSlot {
         std::array<char, MostBytes> Text{};
         std::uint8_t Length = 0;
