@@ -10,6 +10,7 @@
 #include <limits>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -266,10 +267,25 @@ std::array<std::uint64_t, 13> Words(const TLabelShape &s) {
             std::uint64_t{s.BoxCount} << 8 | s.StrokeCount};
 }
 
+// The same numbers bit for bit, as a shape's words are, compared in place: making the words anew
+// for each comparison cost more than the comparing.
+template <class T> bool SameBits(T a, T b) {
+    using TBits = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::uint32_t>;
+    return std::bit_cast<TBits>(a) == std::bit_cast<TBits>(b);
+}
+
+template <class TBox> bool SameBox(const TBox &a, const TBox &b) {
+    return SameBits(a.U0, b.U0) && SameBits(a.V0, b.V0) && SameBits(a.U1, b.U1) &&
+           SameBits(a.V1, b.V1);
+}
+
 } // namespace
 
 bool TLabelShape::operator==(const TLabelShape &other) const {
-    return Words(*this) == Words(other);
+    return SameBits(Cos, other.Cos) && SameBits(Sin, other.Sin) && SameBox(All, other.All) &&
+           SameBox(Boxes[0], other.Boxes[0]) && SameBox(Boxes[1], other.Boxes[1]) &&
+           SameBox(Strokes[0], other.Strokes[0]) && SameBox(Strokes[1], other.Strokes[1]) &&
+           BoxCount == other.BoxCount && StrokeCount == other.StrokeCount;
 }
 
 std::size_t TLabelShapeHash::operator()(const TLabelShape &shape) const {

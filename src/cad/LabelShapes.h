@@ -5,6 +5,7 @@
 
 #include "cad/LabelFootprint.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -26,4 +27,11 @@ public:
 private:
     std::vector<TLabelShape> FShapes;
     std::unordered_map<TLabelShape, TShapeNumber, TLabelShapeHash> FNumbers;
+    // The shape last met in each slot, chosen by a shape's boxes: a run meets its few shapes
+    // again and again, and finds most of them here, compared once, without hashing the whole
+    // shape. A shape's number plus one; zero for none.
+    static constexpr std::size_t RecentSlots = 256;
+    std::array<std::uint32_t, RecentSlots> FRecent{};
+
+    static std::size_t RecentSlot(const TLabelShape &shape);
 };

@@ -5,6 +5,7 @@
 #include "WriterFixture.h"
 
 #include "cad/BoxGrid.h"
+#include "cad/LabelShapes.h"
 #include "drawing/DrawingExtents.h"
 
 #include <gtest/gtest.h>
@@ -614,4 +615,33 @@ TEST(BoxGrid, FindsEveryPairOfBoxesThatMeetOnce) {
             if (BoxesMeet(boxes[i], boxes[j]))
                 expected.emplace_back(i, j);
     EXPECT_EQ(found, expected);
+}
+
+// A shape keeps its number however many shapes come between, also shapes that differ from it in
+// one bit only or that take its place among those met last; numbers start again after Clear.
+TEST(LabelShapes, AShapeKeepsItsNumber) {
+    std::vector<TLabelShape> shapes;
+    for (int i = 0; i < 1000; ++i) {
+        TLabelShape shape;
+        shape.BoxCount = 1;
+        const auto u = static_cast<float>(i % 50);
+        shape.All = {.U0 = -u, .V0 = 0, .U1 = 10, .V1 = 2};
+        shape.Boxes[0] = shape.All;
+        if (i >= 50) // the same boxes as a shape before, a stroke of its own
+            shape.Strokes[0] = {.U0 = 0, .V0 = 0, .U1 = static_cast<float>(i), .V1 = -1};
+        shape.StrokeCount = i >= 50 ? 1 : 0;
+        shapes.push_back(shape);
+    }
+    shapes.push_back(shapes[0]);
+    shapes.back().Cos = std::nextafter(1.0, 0.0);
+
+    TLabelShapes kept;
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            ASSERT_EQ(kept.Add(shapes[i]), static_cast<TShapeNumber>(i)) << i;
+        for (std::size_t i = shapes.size(); i-- > 0;)
+            ASSERT_EQ(kept.Add(shapes[i]), static_cast<TShapeNumber>(i)) << i;
+        EXPECT_EQ(kept.Count(), shapes.size());
+        kept.Clear();
+    }
 }
