@@ -551,11 +551,16 @@ void TfrmMain::FirePointsToCad() {
     }
     // Framed on a thread of its own, a frame a colliding label, while the run still keeps the
     // window from changing or freeing the labels it reads.
+    // A framing that fails (out of memory) still leaves the window to the user, with the
+    // summary, before it is reported.
     drawing::TDrawingOverlay overlay;
+    std::exception_ptr failure;
     if (RunDrawingWindow())
-        RunAsideOrThrow([this, &overlay] { overlay = RunOverlay(); });
+        failure = RunOnThread([this, &overlay] { overlay = RunOverlay(); });
     SetRunning(false);
     ShowRunSummary(std::move(overlay));
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 drawing::TDrawingOverlay TfrmMain::RunOverlay() const {
