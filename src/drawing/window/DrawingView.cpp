@@ -18,8 +18,8 @@ namespace drawing {
 namespace {
 
 // A run adds thousands of entities a second: the view repaints at most every so often meanwhile,
-// and never spends more than about a ninth of the run's time painting, which the run would
-// otherwise share its processor with.
+// and waits eight times as long as its last picture took, so that painting, which shares the
+// processors with the run, takes about a ninth of the run's time.
 constexpr qint64 MinRepaintDelayMs = 300;
 constexpr qint64 MaxRepaintDelayMs = 5000;
 constexpr qint64 PaintShareDivisor = 8;
