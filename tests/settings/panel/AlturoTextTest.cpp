@@ -26,6 +26,14 @@ struct ComboDefault {
     const char *Shown;
 };
 
+// The caption among the client's labels that reads the given text, or null.
+const QLabel *CaptionReading(const QWidget *client, const QString &caption) {
+    for (const QLabel *label : client->findChildren<QLabel *>())
+        if (label->text() == caption)
+            return label;
+    return nullptr;
+}
+
 } // namespace
 
 TEST_F(PanelTest, StartsOnThePointsPageWithEveryOptionAtItsDefault) {
@@ -137,18 +145,12 @@ TEST_F(PanelTest, OverlappingLabelsTakesTheFreePlaceOfTheGrid) {
     EXPECT_EQ(text.FOverlapsCombo->width(), 120);
 
     const QWidget *client = text.FOverlapsCombo->parentWidget();
-    const QLabel *caption = nullptr;
-    for (const QLabel *label : client->findChildren<QLabel *>())
-        if (label->text() == "Overlapping labels :")
-            caption = label;
+    const QLabel *caption = CaptionReading(client, "Overlapping labels :");
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->pos(), QPoint(556, 104));
     // Its clearance below it, in a row of its own.
     EXPECT_EQ(text.FClearanceEdit->pos(), QPoint(672, 134));
-    const QLabel *clearanceCaption = nullptr;
-    for (const QLabel *label : client->findChildren<QLabel *>())
-        if (label->text() == "Overlap clearance :")
-            clearanceCaption = label;
+    const QLabel *clearanceCaption = CaptionReading(client, "Overlap clearance :");
     ASSERT_NE(clearanceCaption, nullptr);
     EXPECT_EQ(clearanceCaption->pos(), QPoint(556, 136));
     // Nothing overlaps the new labels and controls.
