@@ -57,14 +57,19 @@ protected:
     }
     QRect Available() const { return Form->screen()->availableGeometry(); }
 
-    // Opens a file (by default one of five points) from the options page, as the user does.
-    void OpenFromOptionsPage(const std::string &file = "five_points_nezd.csv") {
-        Form->Settings()->ShowPage(1);
+    // Opens a file of the test data through "Open", the user choosing it in the file dialog.
+    void OpenFile(const std::string &file) {
         Form->Prompts.ChooseFile = [file](QWidget *, const TOpenDialogRequest &) {
             return std::optional<TOpenDialogChoice>(TOpenDialogChoice{DataDir + "/" + file, 3});
         };
         Form->mnuFileOpen->trigger();
         ASSERT_TRUE(Form->FileLoaded());
+    }
+
+    // Opens a file (by default one of five points) from the options page, as the user does.
+    void OpenFromOptionsPage(const std::string &file = "five_points_nezd.csv") {
+        Form->Settings()->ShowPage(1);
+        ASSERT_NO_FATAL_FAILURE(OpenFile(file));
         QTest::qWait(10);
     }
 
@@ -205,12 +210,7 @@ TEST_F(ScreenTest, ThePreviewIsInsideTheWindowAcross) {
 // Every column of the point grid shows its texts whole, the descriptions too, inside the window.
 TEST_F(ScreenTest, TheGridShowsEveryTextWhole) {
     ShowForm();
-    Form->Prompts.ChooseFile = [](QWidget *, const TOpenDialogRequest &) {
-        return std::optional<TOpenDialogChoice>(
-            TOpenDialogChoice{DataDir + "/long_descriptions_nezd.csv", 3});
-    };
-    Form->mnuFileOpen->trigger();
-    ASSERT_TRUE(Form->FileLoaded());
+    ASSERT_NO_FATAL_FAILURE(OpenFile("long_descriptions_nezd.csv"));
     Form->Settings()->ShowPage(0);
     QTest::qWait(10);
     TAlturoFileGrid &grid = *Form->Settings()->FGrid;
