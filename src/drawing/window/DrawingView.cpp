@@ -68,12 +68,7 @@ void TDrawingView::Measure() {
     FFonts = Fonts();
     FExtents = {};
     FIndex = {};
-    for (std::size_t i = 0; i < FDrawing->Entities().size(); ++i) {
-        const TEntity &entity = FDrawing->Entities()[i];
-        const TExtents extents = EntityExtents(*FDrawing, entity);
-        FExtents.Add(extents);
-        IndexEntity(FIndex, i, PaintedExtents(entity, extents));
-    }
+    EntitiesChanged(0);
     FIndex.Pack();
 }
 
