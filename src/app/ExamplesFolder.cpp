@@ -62,19 +62,18 @@ QString TExamplesFolder::Path(const QProcessEnvironment &environment) {
 void TExamplesFolder::Execute(QWidget *parent) {
     const QString path = Path(Environment);
     QApplication::clipboard()->setText(path);
+    const QString copied = QStringLiteral("Copy path : \"%1\" to clipboard already.").arg(path);
     // A file manager asked for a missing folder shows an error of its own, or nothing at all,
     // and leaves the user no wiser.
     if (!FolderExists(path)) {
-        ShowMessage(parent,
-                    QStringLiteral("Copy path : \"%1\" to clipboard already.\n\nThe folder does "
-                                   "not exist yet: the setup program puts the example point "
-                                   "files there, and so does scripts/run in a build of Alturo. "
-                                   "Or copy the files of the \"examples\" folder of the sources "
-                                   "into it.")
-                        .arg(path));
+        ShowMessage(parent, copied + QStringLiteral("\n\nThe folder does not exist yet: the setup "
+                                                    "program puts the example point files there, "
+                                                    "and so does scripts/run in a build of "
+                                                    "Alturo. Or copy the files of the "
+                                                    "\"examples\" folder of the sources into it."));
         return;
     }
-    ShowMessage(parent, QStringLiteral("Copy path : \"%1\" to clipboard already.").arg(path));
+    ShowMessage(parent, copied);
     if (!OpenFolder(path))
         throw std::runtime_error(
             QStringLiteral("Cannot open the folder \"%1\".").arg(path).toStdString());
