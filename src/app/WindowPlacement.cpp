@@ -9,6 +9,19 @@
 
 #include <algorithm>
 
+namespace {
+
+// How far the window manager's frame reaches beyond the window's client area on each side;
+// nothing until the window is framed.
+QMargins FrameMargins(const QWidget *window) {
+    const QRect client = window->geometry();
+    const QRect frame = window->frameGeometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
+} // namespace
+
 QRect PlaceInside(const QRect &frame, const QRect &available, bool centre) {
     const QSize size = frame.size().boundedTo(available.size());
     QRect placed(frame.topLeft(), size);
@@ -29,9 +42,7 @@ bool FitIntoScreen(QWidget *window, bool centre) {
         return false;
 
     const QRect client = window->geometry();
-    const QRect frame = window->frameGeometry();
-    const QMargins known(client.left() - frame.left(), client.top() - frame.top(),
-                         frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QMargins known = FrameMargins(window);
     // Until the window manager has framed the window (which it may do after the window is
     // shown, and after the fit queued at showing), its frame is unknown. A window put somewhere
     // new leaves room for a title bar, or a frame drawn later above a client placed at the top
@@ -104,10 +115,7 @@ void PlaceClearOf(QWidget *window, const QWidget *owner, const QWidget *kept) {
         return;
     // The window manager frames both windows alike; until the owner is framed, a title bar is
     // what a frame adds.
-    QMargins margins(owner->geometry().left() - owner->frameGeometry().left(),
-                     owner->geometry().top() - owner->frameGeometry().top(),
-                     owner->frameGeometry().right() - owner->geometry().right(),
-                     owner->frameGeometry().bottom() - owner->geometry().bottom());
+    QMargins margins = FrameMargins(owner);
     if (margins.isNull())
         margins.setTop(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
     const QSize frame = window->size().grownBy(margins);
