@@ -43,6 +43,11 @@ namespace {
 
 const std::string DataDir = ALTURO_APP_TEST_DATA;
 
+// Where a widget lies in one of the widgets that hold it.
+QRect GeometryIn(const QWidget *widget, const QWidget *holder) {
+    return {widget->mapTo(holder, QPoint(0, 0)), widget->size()};
+}
+
 class ScreenTest : public ::testing::Test {
 protected:
     std::unique_ptr<TfrmMain> Form = std::make_unique<TfrmMain>();
@@ -77,10 +82,10 @@ protected:
     // across the whole view where it is wider than that (the Apply button).
     bool ReachableOnOptionsPage(QWidget *control) const {
         QScrollArea *page = Form->Settings()->FOptionsScroll;
-        const QRect r(control->mapTo(page->widget(), QPoint(0, 0)), control->size());
+        const QRect r = GeometryIn(control, page->widget());
         page->ensureVisible(r.center().x(), r.center().y(), r.width() / 2 + 1, r.height() / 2 + 1);
         const QRect view = page->viewport()->rect();
-        const QRect shown(control->mapTo(page->viewport(), QPoint(0, 0)), control->size());
+        const QRect shown = GeometryIn(control, page->viewport());
         const QRect seen = shown.intersected(view);
         const bool wide = shown.width() > view.width();
         return control->isVisible() && seen.height() == shown.height() &&
@@ -138,7 +143,7 @@ TEST_F(ScreenTest, TheOptionsPageScrollsOnceAndTheBandRowsFitAcross) {
     for (int k = 0; k < text.BandRowCount(); ++k)
         for (int position = 0; position < TBandRow::ControlCount; ++position) {
             const QWidget *control = text.BandRow(k).Control(position);
-            const QRect shown(control->mapTo(bands->viewport(), QPoint(0, 0)), control->size());
+            const QRect shown = GeometryIn(control, bands->viewport());
             EXPECT_GE(shown.left(), bandArea.left()) << "row " << k << " control " << position;
             EXPECT_LE(shown.right(), bandArea.right()) << "row " << k << " control " << position;
         }
@@ -153,7 +158,7 @@ TEST_F(ScreenTest, TheOptionsPageScrollsOnceAndTheBandRowsFitAcross) {
         for (QWidget *control : text.FOptionsClient->findChildren<QWidget *>()) {
             if (!control->isVisible() || bands->viewport()->isAncestorOf(control))
                 continue; // the rows are inside the band area, which scrolls down
-            const QRect shown(control->mapTo(page->viewport(), QPoint(0, 0)), control->size());
+            const QRect shown = GeometryIn(control, page->viewport());
             EXPECT_TRUE(view.contains(shown))
                 << control->metaObject()->className() << " " << shown << " in " << view;
         }
@@ -176,7 +181,7 @@ TEST_F(ScreenTest, TheAutoCadGroupFitsThePageAcross) {
         if (!control->isVisible() || qobject_cast<QComboBox *>(control->parentWidget()) ||
             control->children().contains(text.FScaleEdit))
             continue; // a combo box's own line edit goes with it; the client holds them all
-        const QRect r(control->mapTo(page->viewport(), QPoint(0, 0)), control->size());
+        const QRect r = GeometryIn(control, page->viewport());
         EXPECT_GE(r.left(), view.left()) << control->metaObject()->className() << " " << r;
         EXPECT_LE(r.right(), view.right()) << control->metaObject()->className() << " " << r;
         if (qobject_cast<QLineEdit *>(control) == nullptr &&
@@ -198,12 +203,10 @@ TEST_F(ScreenTest, ThePreviewIsInsideTheWindowAcross) {
     TAlturoText &text = *Form->Settings();
     ASSERT_TRUE(text.FPreviewGroup->isVisible());
     QWidget *view = text.FOptionsScroll->viewport();
-    const QRect preview(text.FPreviewGroup->mapTo(text.FOptionsClient, QPoint(0, 0)),
-                        text.FPreviewGroup->size());
+    const QRect preview = GeometryIn(text.FPreviewGroup, text.FOptionsClient);
     EXPECT_LE(preview.right(), view->width() - 1) << preview << " across " << view->width();
     EXPECT_TRUE(ReachableOnOptionsPage(text.FPreviewGroup));
-    const QRect inWindow(text.FPreviewGroup->mapTo(Form.get(), QPoint(0, 0)),
-                         text.FPreviewGroup->size());
+    const QRect inWindow = GeometryIn(text.FPreviewGroup, Form.get());
     EXPECT_TRUE(Form->rect().contains(inWindow)) << inWindow << " in " << Form->rect();
 }
 
@@ -239,7 +242,7 @@ TEST_F(ScreenTest, WithManyBandsOpenThePageScrollsDownOnly) {
     EXPECT_EQ(page->horizontalScrollBar()->maximum(), 0);
     const int across = page->viewport()->width();
     const auto inView = [&](const QWidget *widget) {
-        const QRect shown(widget->mapTo(page->viewport(), QPoint(0, 0)), widget->size());
+        const QRect shown = GeometryIn(widget, page->viewport());
         return shown.left() >= 0 && shown.right() < across;
     };
     ASSERT_TRUE(text.FPreviewGroup->isVisible());
@@ -280,7 +283,7 @@ TEST_F(ScreenTest, TheFocusBringsTheControlIntoViewWithItsCaption) {
         ASSERT_NE(caption, nullptr) << control->metaObject()->className();
         for (const QWidget *shown :
              {static_cast<const QWidget *>(caption), static_cast<const QWidget *>(control)}) {
-            const QRect r(shown->mapTo(page->viewport(), QPoint(0, 0)), shown->size());
+            const QRect r = GeometryIn(shown, page->viewport());
             EXPECT_TRUE(page->viewport()->rect().contains(r))
                 << shown->metaObject()->className() << " " << r << " in "
                 << page->viewport()->rect();
